@@ -1,0 +1,3 @@
+#include "app/frmSplash.h"
+
+TfrmSplash::TfrmSplash(QWidget *padre) : TDialogoFisso(QStringLiteral(" Smistaturni Pro 3.0"), QSize(400, 300), Colori::BluAcciaio, padre) {}

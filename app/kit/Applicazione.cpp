@@ -1,0 +1,23 @@
+#include "app/kit/Applicazione.h"
+
+#include "app/kit/Messaggi.h"
+#include "data/Errori.h"
+
+TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
+{
+    try {
+        return QApplication::notify(destinatario, evento);
+    } catch (const std::exception &errore) {
+        MostraErrore(errore);
+    }
+    return false;
+}
+
+void MostraErrore(const std::exception &errore)
+{
+    const auto *nostro = dynamic_cast<const EErrore *>(&errore);
+    const QString testo = nostro ? nostro->Messaggio() : QString::fromUtf8(errore.what());
+    Messaggi::Avviso(nullptr, testo + QLatin1Char('.'));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The application object. An exception that no handler catches ends here:
+// the standard error report (a plain notice with the text and a full stop),
+// the rest of that action skipped, the event loop going on.
+
+#include <QApplication>
+#include <exception>
+
+class TApplicazione final : public QApplication {
+public:
+    TApplicazione(int &argc, char **argv);
+    bool notify(QObject *destinatario, QEvent *evento) override;
+};
+
+// The error report itself: "text." in a plain notice.
+void MostraErrore(const std::exception &errore);
+
+// Tests build the real application object so the error report is in place.
+#define SM_TEST_MAIN(ClasseTest)                                                                   \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        TApplicazione app(argc, argv);                                                             \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        ClasseTest test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

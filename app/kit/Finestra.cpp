@@ -1,0 +1,97 @@
+#include "app/kit/Finestra.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+QFont FontVerdana(qreal punti, bool grassetto)
+{
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(punti);
+    font.setBold(grassetto);
+    return font;
+}
+
+QFont FontArial(qreal punti, bool grassetto)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(punti);
+    font.setBold(grassetto);
+    return font;
+}
+
+static void DipingiGradiente(QWidget *widget, const QColor &alto, const QColor &basso)
+{
+    QPainter pittore(widget);
+    QLinearGradient gradiente(0, 0, 0, widget->height());
+    gradiente.setColorAt(0, alto);
+    gradiente.setColorAt(1, basso);
+    pittore.fillRect(widget->rect(), gradiente);
+}
+
+TFinestraLavoro::TFinestraLavoro(const QString &didascalia, const QColor &coloreAlto,
+                                 QSize contenitore, QWidget *padre)
+    : QWidget(padre, Qt::Window), m_contenitore(new QWidget(this)), m_alto(coloreAlto)
+{
+    setWindowTitle(didascalia);
+    setFont(FontVerdana(9));
+    m_contenitore->setObjectName(QStringLiteral("panContainer"));
+    m_contenitore->setFixedSize(contenitore);
+    resize(1016, 713);
+}
+
+void TFinestraLavoro::MostraMassimizzata()
+{
+    showMaximized();
+}
+
+void TFinestraLavoro::ImpostaColoreAlto(const QColor &colore)
+{
+    m_alto = colore;
+    update();
+}
+
+void TFinestraLavoro::paintEvent(QPaintEvent *)
+{
+    DipingiGradiente(this, m_alto, m_basso);
+}
+
+void TFinestraLavoro::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    m_contenitore->move((width() - m_contenitore->width()) / 2,
+                        (height() - m_contenitore->height()) / 2);
+}
+
+TDialogoFisso::TDialogoFisso(const QString &didascalia, QSize area, const QColor &coloreAlto,
+                             QWidget *padre, const QColor &coloreBasso)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_alto(coloreAlto), m_basso(coloreBasso)
+{
+    setWindowTitle(didascalia);
+    setFont(FontVerdana(9));
+    setFixedSize(area);
+    setModal(true);
+}
+
+void TDialogoFisso::ImpostaGradiente(const QColor &alto, const QColor &basso)
+{
+    m_alto = alto;
+    m_basso = basso;
+    update();
+}
+
+void TDialogoFisso::paintEvent(QPaintEvent *)
+{
+    DipingiGradiente(this, m_alto, m_basso);
+}
+
+void TDialogoFisso::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = schermo->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}

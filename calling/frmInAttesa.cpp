@@ -1,0 +1,3 @@
+#include "calling/frmInAttesa.h"
+
+TfrmInAttesa::TfrmInAttesa(QWidget *padre) : TDialogoFisso(QStringLiteral(" Smistaturni Pro 3.0"), QSize(400, 300), Colori::BluAcciaio, padre) {}

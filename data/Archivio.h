@@ -1,0 +1,82 @@
+#pragma once
+// The yearly ticket archive of an office: a plain sequence of 217-byte records.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+inline constexpr int DimensioneScheda = 217;
+inline const QString StatoPrenotato = QStringLiteral("PRENOTATO");
+inline const QString StatoServito = QStringLiteral("SERVITO");
+
+// One ticket record: seven length-prefixed Windows-1252 text fields.
+struct TScheda {
+    QString Operatore; // 60
+    QString Servizi;   // 60
+    QString Numero;    // 20
+    QString Ufficio;   // 30
+    QString Data;      // 10
+    QString Ora;       // 10
+    QString Stato;     // 20
+
+    // Each text trimmed, converted to Windows-1252 (closest equivalent or
+    // "?"), cut to its capacity. Always 217 bytes.
+    QByteArray Codifica() const;
+    // `dati` must hold at least 217 bytes. A length byte over the capacity
+    // is read as the capacity. Texts are returned as stored (not trimmed).
+    static TScheda Decodifica(const char *dati);
+};
+
+struct TSchedaPosizionata {
+    qint64 Posizione; // 1-based
+    TScheda Scheda;
+};
+
+// Result of the locked count-and-append.
+struct TAssegnazione {
+    qint64 Posizione; // 1-based position of the new record (= its counter)
+    TScheda Scheda;   // as built by the caller for that counter
+};
+
+enum class TEsitoServito {
+    Servito,    // record rewritten in place
+    Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
+    Errore      // the archive could not be opened, read or written
+};
+
+class TArchivio {
+public:
+    explicit TArchivio(QString percorso);
+    ~TArchivio(); // closes
+
+    // Opens for reading and writing; creates an empty file only when none
+    // exists. An existing file that cannot be opened is never replaced.
+    bool Apri();
+    std::optional<qint64> Conta();
+    std::optional<qint64> Accoda(const TScheda &scheda); // returns the position
+    bool Riscrivi(qint64 posizione, const TScheda &scheda);
+    std::optional<QList<TSchedaPosizionata>> LeggiTutte();
+    void Chiudi();
+
+    static bool Elimina(const QString &percorso);
+
+    // Opens, and under an exclusive lock shared by processes and machines,
+    // counts the records, asks `crea` for the record of counter count+1,
+    // appends it and closes. Two desks never get the same number.
+    static std::optional<TAssegnazione>
+    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea);
+
+    // Under the same lock: rewrites record `posizione` as served with the
+    // given date and time, only if it still holds ticket `numero` of office
+    // `ufficio` with status "PRENOTATO". Never extends the archive.
+    static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
+                                      const QString &numero, const QString &ufficio,
+                                      const QString &data, const QString &ora);
+
+private:
+    QString m_percorso;
+    QFile m_file;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Typed access to the settings file "Smistaturni.ini": organisation data and
+// the ten office sections. Readers return values as stored; writers trim.
+
+#include "data/Cartella.h"
+#include <QString>
+
+struct TUfficio;
+
+struct TDatiEnte {
+    QString Denominazione;
+    QString Indirizzo;
+    QString Recapiti;
+    QString Orari;
+};
+
+struct TDatiUfficio {
+    QString Operatore;
+    QString Servizi;
+};
+
+class TImpostazioni {
+public:
+    explicit TImpostazioni(const TCartella &cartella);
+
+    TDatiEnte LeggiDatiEnte() const;
+    // The four keys trimmed, in one write. Throws EErrore on failure.
+    void ScriviDatiEnte(const TDatiEnte &dati);
+
+    TDatiUfficio LeggiUfficio(const TUfficio &ufficio) const;
+    // Operatore then Servizi, trimmed, in one write. Throws EErrore on failure.
+    void ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati);
+
+    QString Percorso() const;
+
+private:
+    QString m_percorso;
+};

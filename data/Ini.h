@@ -1,0 +1,49 @@
+#pragma once
+// Reader and writer of the INI text files (settings file and password store).
+// Windows-1252, CRLF lines; see the rules in Ini.cpp. Every call opens, works
+// on and closes the file; nothing is cached between calls.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct TValoreIni {
+    QString Sezione;
+    QString Chiave;
+    QString Valore;
+};
+
+class TIniFile {
+public:
+    explicit TIniFile(QString percorso); // never touches the file
+    const QString &Percorso() const { return m_percorso; }
+
+    // Never fails: a missing or unreadable file, section or key gives `predefinito`.
+    // Case-insensitive section and key; blanks trimmed; one pair of enclosing
+    // quotes removed; at most 2047 characters.
+    QString ReadString(const QString &sezione, const QString &chiave,
+                       const QString &predefinito = QString()) const;
+
+    // Creates what is missing, replaces an existing value, keeps every other
+    // line. Throws EErrore("Unable to write to " + full path) on failure, and
+    // then the file on disk is the whole old version.
+    void WriteString(const QString &sezione, const QString &chiave, const QString &valore);
+
+    // Several keys in one locked read-modify-write and one replacement of the
+    // file, in the given order; same failure as WriteString (nothing written).
+    void WriteStrings(const QList<TValoreIni> &valori);
+
+    // One snapshot of the file for several reads (the display's tick).
+    class TInstantanea {
+    public:
+        QString ReadString(const QString &sezione, const QString &chiave,
+                           const QString &predefinito = QString()) const;
+    private:
+        friend class TIniFile;
+        QList<QByteArray> m_righe;
+    };
+    TInstantanea Instantanea() const;
+
+private:
+    QString m_percorso;
+};

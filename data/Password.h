@@ -1,0 +1,16 @@
+#pragma once
+// The password store "unins000.dll": [Accesso] Valore = scrambled password.
+
+#include "data/Cartella.h"
+#include <QString>
+#include <optional>
+
+namespace Password {
+// Read anew every time: Valore unscrambled and trimmed. A missing store gives
+// the empty text; nullopt when the stored digits cannot be unscrambled.
+std::optional<QString> Leggi(const TCartella &cartella);
+// Whether the store can hold `preparata` (at most 255 characters, codes up to 255).
+bool Memorizzabile(const QString &preparata);
+// Scrambles and writes. Throws EErrore("Unable to write to " + path) on failure.
+void Scrivi(const TCartella &cartella, const QString &preparata);
+} // namespace Password

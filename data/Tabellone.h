@@ -1,0 +1,25 @@
+#pragma once
+// The call board: the current call and the four previous ones, kept in the
+// [Chiamata Corrente] and [Chiamata Precedente] sections of the settings file.
+
+#include "data/Cartella.h"
+#include <QString>
+
+struct TTabellone {
+    QString Ufficio;
+    QString Operatore;
+    QString Servizi;
+    QString Numero;
+    QString Prima;
+    QString Seconda;
+    QString Terza;
+    QString Quarta;
+};
+
+// Shifts the history and makes the given call current, in one locked write.
+// Throws EErrore("Unable to write to " + path) on failure.
+void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                      const QString &servizi, const QString &numero);
+
+// The eight texts as read; a missing file or key gives empty texts.
+TTabellone LeggiTabellone(const TCartella &cartella);

@@ -1,0 +1,3 @@
+#include "setup/frmMenuSportelli.h"
+
+TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre) : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0"), Colori::BluAcciaio, QSize(995, 692), padre) {}

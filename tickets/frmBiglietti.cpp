@@ -1,0 +1,3 @@
+#include "tickets/frmBiglietti.h"
+
+TfrmBiglietti::TfrmBiglietti(QWidget *padre) : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0"), Colori::BluAcciaio, QSize(995, 692), padre) {}

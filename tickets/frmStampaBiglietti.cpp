@@ -1,0 +1,3 @@
+#include "tickets/frmStampaBiglietti.h"
+
+TfrmStampaBiglietti::TfrmStampaBiglietti(QWidget *padre) : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0"), Colori::BluAcciaio, QSize(995, 692), padre) {}
