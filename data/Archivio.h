@@ -57,10 +57,15 @@ public:
     bool Apri();
     std::optional<qint64> Conta();
     std::optional<qint64> Accoda(const TScheda &scheda); // returns the position
+    // Only an existing record (1..Conta()): a rewrite never grows the file.
     bool Riscrivi(qint64 posizione, const TScheda &scheda);
+    // Record `posizione` (1..Conta()).
+    std::optional<TScheda> Leggi(qint64 posizione);
     std::optional<QList<TSchedaPosizionata>> LeggiTutte();
     void Chiudi();
 
+    // True when no file of that path exists afterwards (a missing archive
+    // counts as deleted). A read-only archive is not deleted.
     static bool Elimina(const QString &percorso);
 
     // Opens, and under an exclusive lock shared by processes and machines,

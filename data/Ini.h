@@ -3,9 +3,26 @@
 // Windows-1252, CRLF lines; see the rules in Ini.cpp. Every call opens, works
 // on and closes the file; nothing is cached between calls.
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
+
+// The lines of one INI file held in memory, for several reads and writes that
+// must reach the file together (see TIniFile::Modifica).
+class TDocumentoIni {
+public:
+    QString ReadString(const QString &sezione, const QString &chiave,
+                       const QString &predefinito = QString()) const;
+    void WriteString(const QString &sezione, const QString &chiave, const QString &valore);
+
+    static TDocumentoIni DaTesto(const QByteArray &testo);
+    QByteArray Testo() const; // CRLF after every line
+
+private:
+    QList<QByteArray> m_righe; // Windows-1252, without line ends
+};
 
 struct TValoreIni {
     QString Sezione;
@@ -40,9 +57,15 @@ public:
                            const QString &predefinito = QString()) const;
     private:
         friend class TIniFile;
-        QList<QByteArray> m_righe;
+        QByteArray m_testo;
     };
     TInstantanea Instantanea() const;
+
+    // The general locked read-modify-write behind WriteString and
+    // WriteStrings: `modifica` reads and writes the document, which then
+    // replaces the file at once. Throws EErrore like WriteString; an
+    // exception from `modifica` leaves the file untouched.
+    void Modifica(const std::function<void(TDocumentoIni &)> &modifica);
 
 private:
     QString m_percorso;

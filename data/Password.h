@@ -9,8 +9,10 @@ namespace Password {
 // Read anew every time: Valore unscrambled and trimmed. A missing store gives
 // the empty text; nullopt when the stored digits cannot be unscrambled.
 std::optional<QString> Leggi(const TCartella &cartella);
-// Whether the store can hold `preparata` (at most 255 characters, codes up to 255).
+// Whether the store can hold `preparata` (at most 255 characters, codes up to
+// 255) so that it reads back exactly: not empty and already trimmed.
 bool Memorizzabile(const QString &preparata);
-// Scrambles and writes. Throws EErrore("Unable to write to " + path) on failure.
+// Scrambles and writes. Throws EErrore("Unable to write to " + path) on failure,
+// and also, writing nothing, when `preparata` is not Memorizzabile.
 void Scrivi(const TCartella &cartella, const QString &preparata);
 } // namespace Password

@@ -1,0 +1,217 @@
+#include "data/Archivio.h"
+
+#include "data/Blocco.h"
+#include "data/Cp1252.h"
+#include "data/Uffici.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct TCampo {
+    int Posizione; // of the length byte
+    int Capacita;
+};
+
+// Operatore, Servizi, Numero, Ufficio, Data, Ora, Stato.
+constexpr TCampo Campi[7] = {{0, 60}, {61, 60}, {122, 20}, {143, 30}, {174, 10}, {185, 10}, {196, 20}};
+static_assert(Campi[6].Posizione + 1 + Campi[6].Capacita == DimensioneScheda);
+
+// Records read per block when reading the whole archive.
+constexpr qint64 SchedePerBlocco = 4096;
+
+void ScriviCampo(char *scheda, const TCampo &campo, const QString &testo)
+{
+    const QByteArray byte = Cp1252::Codifica(Trim(testo)).left(campo.Capacita);
+    scheda[campo.Posizione] = char(byte.size());
+    memcpy(scheda + campo.Posizione + 1, byte.constData(), size_t(byte.size()));
+}
+
+QString LeggiCampo(const char *scheda, const TCampo &campo)
+{
+    // A damaged length byte never reaches into the next field.
+    const int lunghezza = qMin(int(static_cast<unsigned char>(scheda[campo.Posizione])), campo.Capacita);
+    return Cp1252::Decodifica(scheda + campo.Posizione + 1, lunghezza);
+}
+
+} // namespace
+
+QByteArray TScheda::Codifica() const
+{
+    QByteArray dati(DimensioneScheda, '\0');
+    char *p = dati.data();
+    ScriviCampo(p, Campi[0], Operatore);
+    ScriviCampo(p, Campi[1], Servizi);
+    ScriviCampo(p, Campi[2], Numero);
+    ScriviCampo(p, Campi[3], Ufficio);
+    ScriviCampo(p, Campi[4], Data);
+    ScriviCampo(p, Campi[5], Ora);
+    ScriviCampo(p, Campi[6], Stato);
+    return dati;
+}
+
+TScheda TScheda::Decodifica(const char *dati)
+{
+    TScheda s;
+    s.Operatore = LeggiCampo(dati, Campi[0]);
+    s.Servizi = LeggiCampo(dati, Campi[1]);
+    s.Numero = LeggiCampo(dati, Campi[2]);
+    s.Ufficio = LeggiCampo(dati, Campi[3]);
+    s.Data = LeggiCampo(dati, Campi[4]);
+    s.Ora = LeggiCampo(dati, Campi[5]);
+    s.Stato = LeggiCampo(dati, Campi[6]);
+    return s;
+}
+
+TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
+
+TArchivio::~TArchivio()
+{
+    Chiudi();
+}
+
+bool TArchivio::Apri()
+{
+    Chiudi();
+    m_file.setFileName(m_percorso);
+    // A read-only archive stays as it is, even for a privileged user. Opening
+    // for reading and writing never truncates: an existing file that cannot
+    // be opened is never replaced by an empty one.
+    if (QFileInfo::exists(m_percorso) && !Scrivibile(m_percorso))
+        return false;
+    return m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+std::optional<qint64> TArchivio::Conta()
+{
+    if (!m_file.isOpen())
+        return std::nullopt;
+    return m_file.size() / DimensioneScheda;
+}
+
+std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
+{
+    // Counted again at the moment of writing; a trailing incomplete record
+    // is overwritten.
+    const std::optional<qint64> conteggio = Conta();
+    if (!conteggio)
+        return std::nullopt;
+    const QByteArray dati = scheda.Codifica();
+    if (!m_file.seek(*conteggio * DimensioneScheda) || m_file.write(dati) != DimensioneScheda || !m_file.flush())
+        return std::nullopt;
+    return *conteggio + 1;
+}
+
+bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
+{
+    // Only an existing record: a rewrite never grows the file nor leaves a gap.
+    const std::optional<qint64> conteggio = Conta();
+    if (!conteggio || posizione < 1 || posizione > *conteggio)
+        return false;
+    const QByteArray dati = scheda.Codifica();
+    return m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda
+        && m_file.flush();
+}
+
+std::optional<TScheda> TArchivio::Leggi(qint64 posizione)
+{
+    const std::optional<qint64> conteggio = Conta();
+    if (!conteggio || posizione < 1 || posizione > *conteggio)
+        return std::nullopt;
+    char dati[DimensioneScheda];
+    if (!m_file.seek((posizione - 1) * DimensioneScheda) || m_file.read(dati, DimensioneScheda) != DimensioneScheda)
+        return std::nullopt;
+    return TScheda::Decodifica(dati);
+}
+
+std::optional<QList<TSchedaPosizionata>> TArchivio::LeggiTutte()
+{
+    const std::optional<qint64> conteggio = Conta();
+    if (!conteggio || !m_file.seek(0))
+        return std::nullopt;
+    QList<TSchedaPosizionata> schede;
+    schede.reserve(*conteggio);
+    QByteArray blocco;
+    for (qint64 letti = 0; letti < *conteggio;) {
+        const qint64 quanti = qMin(SchedePerBlocco, *conteggio - letti);
+        blocco.resize(quanti * DimensioneScheda);
+        if (m_file.read(blocco.data(), blocco.size()) != blocco.size())
+            return std::nullopt;
+        for (qint64 i = 0; i < quanti; ++i)
+            schede.append(TSchedaPosizionata{letti + i + 1,
+                                             TScheda::Decodifica(blocco.constData() + i * DimensioneScheda)});
+        letti += quanti;
+    }
+    return schede;
+}
+
+void TArchivio::Chiudi()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+bool TArchivio::Elimina(const QString &percorso)
+{
+    if (!QFileInfo::exists(percorso))
+        return true;
+    // Under the archive's lock, so that a desk never appends into a file that
+    // is being removed. A read-only archive is refused, as on the
+    // workstations' own systems.
+    const TBlocco blocco(percorso);
+    if (!blocco.Acquisito() || !Scrivibile(percorso))
+        return false;
+    QFile::remove(percorso);
+    return !QFileInfo::exists(percorso);
+}
+
+std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
+                                                      const std::function<TScheda(qint64)> &crea)
+{
+    // Declared first, released last: the archive is closed before the lock goes.
+    const TBlocco blocco(percorso);
+    if (!blocco.Acquisito())
+        return std::nullopt;
+    TArchivio archivio(percorso);
+    if (!archivio.Apri())
+        return std::nullopt;
+    const std::optional<qint64> conteggio = archivio.Conta();
+    if (!conteggio)
+        return std::nullopt;
+    const TScheda scheda = crea(*conteggio + 1);
+    const std::optional<qint64> posizione = archivio.Accoda(scheda);
+    if (!posizione || *posizione != *conteggio + 1)
+        return std::nullopt;
+    archivio.Chiudi();
+    return TAssegnazione{*posizione, scheda};
+}
+
+TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
+                                      const QString &ufficio, const QString &data, const QString &ora)
+{
+    const TBlocco blocco(percorso);
+    if (!blocco.Acquisito())
+        return TEsitoServito::Errore;
+    TArchivio archivio(percorso);
+    if (!archivio.Apri())
+        return TEsitoServito::Errore;
+    const std::optional<qint64> conteggio = archivio.Conta();
+    if (!conteggio)
+        return TEsitoServito::Errore;
+    if (posizione < 1 || posizione > *conteggio)
+        return TEsitoServito::Cambiato;
+    std::optional<TScheda> scheda = archivio.Leggi(posizione);
+    if (!scheda)
+        return TEsitoServito::Errore;
+    // Served elsewhere meanwhile, or the archive was reset and refilled.
+    if (Trim(scheda->Numero) != Trim(numero) || Trim(scheda->Ufficio) != Trim(ufficio)
+        || Trim(scheda->Stato) != StatoPrenotato)
+        return TEsitoServito::Cambiato;
+    scheda->Stato = StatoServito;
+    scheda->Data = data;
+    scheda->Ora = ora;
+    if (!archivio.Riscrivi(posizione, *scheda))
+        return TEsitoServito::Errore;
+    archivio.Chiudi();
+    return TEsitoServito::Servito;
+}

@@ -1,0 +1,55 @@
+#include "data/Impostazioni.h"
+
+#include "data/Ini.h"
+#include "data/Uffici.h"
+
+namespace {
+const QString SezioneEnte = QStringLiteral("Dati Ente");
+const QString ChiaveDenominazione = QStringLiteral("Denominazione");
+const QString ChiaveIndirizzo = QStringLiteral("Indirizzo");
+const QString ChiaveRecapiti = QStringLiteral("Recapiti");
+const QString ChiaveOrari = QStringLiteral("Orari");
+const QString ChiaveOperatore = QStringLiteral("Operatore");
+const QString ChiaveServizi = QStringLiteral("Servizi");
+} // namespace
+
+TImpostazioni::TImpostazioni(const TCartella &cartella) : m_percorso(cartella.Impostazioni()) {}
+
+QString TImpostazioni::Percorso() const
+{
+    return m_percorso;
+}
+
+TDatiEnte TImpostazioni::LeggiDatiEnte() const
+{
+    const auto ini = TIniFile(m_percorso).Instantanea();
+    return TDatiEnte{ini.ReadString(SezioneEnte, ChiaveDenominazione),
+                     ini.ReadString(SezioneEnte, ChiaveIndirizzo),
+                     ini.ReadString(SezioneEnte, ChiaveRecapiti),
+                     ini.ReadString(SezioneEnte, ChiaveOrari)};
+}
+
+void TImpostazioni::ScriviDatiEnte(const TDatiEnte &dati)
+{
+    TIniFile(m_percorso).WriteStrings({
+        {SezioneEnte, ChiaveDenominazione, Trim(dati.Denominazione)},
+        {SezioneEnte, ChiaveIndirizzo, Trim(dati.Indirizzo)},
+        {SezioneEnte, ChiaveRecapiti, Trim(dati.Recapiti)},
+        {SezioneEnte, ChiaveOrari, Trim(dati.Orari)},
+    });
+}
+
+TDatiUfficio TImpostazioni::LeggiUfficio(const TUfficio &ufficio) const
+{
+    const auto ini = TIniFile(m_percorso).Instantanea();
+    return TDatiUfficio{ini.ReadString(ufficio.Sezione, ChiaveOperatore),
+                        ini.ReadString(ufficio.Sezione, ChiaveServizi)};
+}
+
+void TImpostazioni::ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati)
+{
+    TIniFile(m_percorso).WriteStrings({
+        {ufficio.Sezione, ChiaveOperatore, Trim(dati.Operatore)},
+        {ufficio.Sezione, ChiaveServizi, Trim(dati.Servizi)},
+    });
+}

@@ -1,0 +1,310 @@
+#include "data/Ini.h"
+
+#include "data/Blocco.h"
+#include "data/Cp1252.h"
+#include "data/Errori.h"
+
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <array>
+#include <optional>
+
+// Rules of the files:
+// - lines end with CR LF (a bare LF is accepted on reading); Windows-1252 text;
+// - "[name]" opens a section; "key=value" is a key line of the section above;
+// - names compare without regard to letter case, accented capitals included;
+// - a value is what follows the first "=", blanks removed at both ends, then
+//   one pair of enclosing single or double quotes removed, at most 2047
+//   characters;
+// - a write replaces the value of an existing key, adds a missing key after
+//   the last line of its section, appends a missing section at the end, and
+//   writes every other line back as it was.
+
+namespace {
+
+constexpr qsizetype LunghezzaMassimaValore = 2047;
+
+// Case folding of Windows-1252 bytes.
+const std::array<unsigned char, 256> &Minuscole()
+{
+    static const std::array<unsigned char, 256> tabella = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = static_cast<unsigned char>(b);
+        for (int b = 'A'; b <= 'Z'; ++b)
+            t[b] = static_cast<unsigned char>(b + 0x20);
+        for (int b = 0xC0; b <= 0xDE; ++b)
+            if (b != 0xD7)
+                t[b] = static_cast<unsigned char>(b + 0x20);
+        t[0x8A] = 0x9A; // Š
+        t[0x8C] = 0x9C; // Œ
+        t[0x8E] = 0x9E; // Ž
+        t[0x9F] = 0xFF; // Ÿ
+        return t;
+    }();
+    return tabella;
+}
+
+bool UgualiSenzaMaiuscole(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto &m = Minuscole();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (m[static_cast<unsigned char>(a[i])] != m[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
+
+QByteArrayView TagliaSpazi(QByteArrayView testo)
+{
+    qsizetype inizio = 0;
+    qsizetype fine = testo.size();
+    while (inizio < fine && static_cast<unsigned char>(testo[inizio]) <= 0x20)
+        ++inizio;
+    while (fine > inizio && static_cast<unsigned char>(testo[fine - 1]) <= 0x20)
+        --fine;
+    return testo.sliced(inizio, fine - inizio);
+}
+
+// The section name of a "[name]" line.
+std::optional<QByteArrayView> NomeSezione(QByteArrayView riga)
+{
+    const QByteArrayView r = TagliaSpazi(riga);
+    if (r.isEmpty() || r[0] != '[')
+        return std::nullopt;
+    const qsizetype chiusa = r.indexOf(']');
+    if (chiusa < 0)
+        return std::nullopt;
+    return TagliaSpazi(r.sliced(1, chiusa - 1));
+}
+
+bool ESezione(QByteArrayView riga, QByteArrayView nome)
+{
+    const auto s = NomeSezione(riga);
+    return s && UgualiSenzaMaiuscole(*s, nome);
+}
+
+bool EChiave(QByteArrayView riga, QByteArrayView chiave)
+{
+    const qsizetype uguale = riga.indexOf('=');
+    return uguale >= 0 && UgualiSenzaMaiuscole(TagliaSpazi(riga.first(uguale)), chiave);
+}
+
+QString Valore(QByteArrayView riga)
+{
+    QByteArrayView v = TagliaSpazi(riga.sliced(riga.indexOf('=') + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.sliced(1, v.size() - 2);
+    return Cp1252::Decodifica(v.data(), qMin(v.size(), LunghezzaMassimaValore));
+}
+
+// Calls `riga(view)` for each line of `testo` until it returns true.
+template<typename F>
+void PerOgniRiga(const QByteArray &testo, F &&riga)
+{
+    qsizetype inizio = 0;
+    const qsizetype n = testo.size();
+    while (inizio < n) {
+        qsizetype fine = testo.indexOf('\n', inizio);
+        if (fine < 0)
+            fine = n;
+        qsizetype fineRiga = fine;
+        if (fineRiga > inizio && testo[fineRiga - 1] == '\r')
+            --fineRiga;
+        if (riga(QByteArrayView(testo.constData() + inizio, fineRiga - inizio)))
+            return;
+        inizio = fine + 1;
+    }
+}
+
+QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QString &chiave,
+                     const QString &predefinito)
+{
+    const QByteArray s = Cp1252::Codifica(sezione);
+    const QByteArray k = Cp1252::Codifica(chiave);
+    bool dentro = false;
+    std::optional<QString> trovato;
+    PerOgniRiga(testo, [&](QByteArrayView riga) {
+        if (const auto nome = NomeSezione(riga)) {
+            if (dentro)
+                return true; // the first section of that name is the one
+            dentro = UgualiSenzaMaiuscole(*nome, s);
+            return false;
+        }
+        if (dentro && EChiave(riga, k)) {
+            trovato = Valore(riga);
+            return true;
+        }
+        return false;
+    });
+    return trovato ? *trovato : predefinito;
+}
+
+// Reads never fail: anything unreadable is a missing file.
+QByteArray LeggiFile(const QString &percorso)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString PercorsoCompleto(const QString &percorso)
+{
+    return QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath());
+}
+
+// A value is one line: a line break in it would start lines of its own.
+QByteArray UnaRiga(const QString &valore)
+{
+    QByteArray v = Cp1252::Codifica(valore);
+    v.replace('\r', ' ');
+    v.replace('\n', ' ');
+    return v;
+}
+
+} // namespace
+
+// --- TDocumentoIni ---
+
+TDocumentoIni TDocumentoIni::DaTesto(const QByteArray &testo)
+{
+    TDocumentoIni documento;
+    PerOgniRiga(testo, [&](QByteArrayView riga) {
+        documento.m_righe.append(riga.toByteArray());
+        return false;
+    });
+    return documento;
+}
+
+QByteArray TDocumentoIni::Testo() const
+{
+    QByteArray testo;
+    qsizetype dimensione = 0;
+    for (const QByteArray &riga : m_righe)
+        dimensione += riga.size() + 2;
+    testo.reserve(dimensione);
+    for (const QByteArray &riga : m_righe) {
+        testo += riga;
+        testo += "\r\n";
+    }
+    return testo;
+}
+
+QString TDocumentoIni::ReadString(const QString &sezione, const QString &chiave,
+                                  const QString &predefinito) const
+{
+    const QByteArray s = Cp1252::Codifica(sezione);
+    const QByteArray k = Cp1252::Codifica(chiave);
+    qsizetype i = 0;
+    while (i < m_righe.size() && !ESezione(m_righe[i], s))
+        ++i;
+    for (++i; i < m_righe.size() && !NomeSezione(m_righe[i]); ++i)
+        if (EChiave(m_righe[i], k))
+            return Valore(m_righe[i]);
+    return predefinito;
+}
+
+void TDocumentoIni::WriteString(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    const QByteArray s = UnaRiga(sezione);
+    const QByteArray k = UnaRiga(chiave);
+    const QByteArray v = UnaRiga(valore);
+
+    qsizetype intestazione = 0;
+    while (intestazione < m_righe.size() && !ESezione(m_righe[intestazione], s))
+        ++intestazione;
+    if (intestazione == m_righe.size()) {
+        m_righe.append('[' + s + ']');
+        m_righe.append(k + '=' + v);
+        return;
+    }
+    qsizetype ultima = intestazione; // last non-blank line of the section
+    qsizetype i = intestazione + 1;
+    for (; i < m_righe.size() && !NomeSezione(m_righe[i]); ++i) {
+        QByteArray &riga = m_righe[i];
+        if (EChiave(riga, k)) {
+            // The key keeps its spelling; only the value changes.
+            riga = TagliaSpazi(QByteArrayView(riga).first(riga.indexOf('='))).toByteArray() + '=' + v;
+            return;
+        }
+        if (!TagliaSpazi(riga).isEmpty())
+            ultima = i;
+    }
+    m_righe.insert(ultima + 1, k + '=' + v);
+}
+
+// --- TIniFile ---
+
+TIniFile::TIniFile(QString percorso) : m_percorso(std::move(percorso)) {}
+
+QString TIniFile::ReadString(const QString &sezione, const QString &chiave,
+                             const QString &predefinito) const
+{
+    return LeggiDaTesto(LeggiFile(m_percorso), sezione, chiave, predefinito);
+}
+
+QString TIniFile::TInstantanea::ReadString(const QString &sezione, const QString &chiave,
+                                           const QString &predefinito) const
+{
+    return LeggiDaTesto(m_testo, sezione, chiave, predefinito);
+}
+
+TIniFile::TInstantanea TIniFile::Instantanea() const
+{
+    TInstantanea istantanea;
+    istantanea.m_testo = LeggiFile(m_percorso);
+    return istantanea;
+}
+
+void TIniFile::WriteString(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    Modifica([&](TDocumentoIni &documento) { documento.WriteString(sezione, chiave, valore); });
+}
+
+void TIniFile::WriteStrings(const QList<TValoreIni> &valori)
+{
+    Modifica([&](TDocumentoIni &documento) {
+        for (const TValoreIni &v : valori)
+            documento.WriteString(v.Sezione, v.Chiave, v.Valore);
+    });
+}
+
+void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
+{
+    const EErrore errore(QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso));
+    const QFileInfo info(m_percorso);
+    // QSaveFile would replace a read-only file by renaming over it.
+    if (!Scrivibile(info.absolutePath()) || (info.exists() && !Scrivibile(m_percorso)))
+        throw errore;
+
+    const TBlocco blocco(m_percorso);
+    if (!blocco.Acquisito())
+        throw errore;
+
+    // Under the lock: nobody else replaces the file between this read and
+    // the replacement below, so no other workstation's write is lost.
+    QByteArray testo;
+    {
+        QFile file(m_percorso);
+        if (file.open(QIODevice::ReadOnly)) {
+            testo = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw errore;
+        } else if (file.exists()) {
+            throw errore; // never replace what could not be read
+        }
+    }
+    TDocumentoIni documento = TDocumentoIni::DaTesto(testo);
+    modifica(documento);
+
+    // Readers see the whole old file or the whole new one, never a part.
+    QSaveFile nuovo(m_percorso);
+    const QByteArray dati = documento.Testo();
+    if (!nuovo.open(QIODevice::WriteOnly) || nuovo.write(dati) != dati.size() || !nuovo.commit())
+        throw errore;
+}
