@@ -1,0 +1,39 @@
+#include "reports/DialogoStampa.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace DialogoStampa {
+namespace {
+TRisponditore &Risponditore()
+{
+    static TRisponditore risponditore;
+    return risponditore;
+}
+} // namespace
+
+void ImpostaRisponditore(TRisponditore risponditore) { Risponditore() = std::move(risponditore); }
+void RimuoviRisponditore() { Risponditore() = nullptr; }
+
+bool Chiedi(QPrinter &stampante, QWidget *padre)
+{
+    if (Risponditore())
+        return Risponditore()(stampante);
+    QPrintDialog dialogo(&stampante, padre);
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+TRisponditore VersoPdf(const QString &percorso, int *risposte)
+{
+    return [percorso, risposte](QPrinter &stampante) {
+        // Changing the output format starts a new print engine: keep the page.
+        const QPageLayout pagina = stampante.pageLayout();
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(percorso);
+        stampante.setPageLayout(pagina);
+        if (risposte)
+            ++*risposte;
+        return true;
+    };
+}
+} // namespace DialogoStampa

@@ -1,0 +1,505 @@
+#include "reports/Report.h"
+
+#include "data/Errori.h"
+#include "data/Orologio.h"
+#include "reports/DialogoStampa.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace {
+// Slices are computed in floating point: a line that ends within this much of
+// the cut is taken as fitting.
+constexpr qreal Tolleranza = 0.001;
+
+QString Stringa(const QJsonObject &o, const char *chiave, const QString &predefinito = QString())
+{
+    const QJsonValue v = o.value(QLatin1String(chiave));
+    return v.isString() ? v.toString() : predefinito;
+}
+
+qreal Numero(const QJsonObject &o, const char *chiave, qreal predefinito = 0)
+{
+    const QJsonValue v = o.value(QLatin1String(chiave));
+    return v.isDouble() ? v.toDouble() : predefinito;
+}
+
+bool Vero(const QJsonObject &o, const char *chiave, bool predefinito = false)
+{
+    const QJsonValue v = o.value(QLatin1String(chiave));
+    return v.isBool() ? v.toBool() : predefinito;
+}
+
+// Throws a plain message; Carica() turns it into the layout's error.
+QColor Colore(const QJsonObject &o, const char *chiave)
+{
+    const QString testo = Stringa(o, chiave);
+    if (testo.isEmpty())
+        return QColor();
+    const QColor colore(testo);
+    if (!colore.isValid())
+        throw QStringLiteral("colore \"%1\" non valido").arg(testo);
+    return colore;
+}
+
+Qt::Alignment Allineamento(const QJsonObject &o)
+{
+    Qt::Alignment a;
+    const QString orizzontale = Stringa(o, "allineamento", QStringLiteral("sinistra"));
+    if (orizzontale == QLatin1String("sinistra"))
+        a |= Qt::AlignLeft;
+    else if (orizzontale == QLatin1String("centro"))
+        a |= Qt::AlignHCenter;
+    else if (orizzontale == QLatin1String("destra"))
+        a |= Qt::AlignRight;
+    else
+        throw QStringLiteral("allineamento \"%1\" non valido").arg(orizzontale);
+    const QString verticale = Stringa(o, "verticale", QStringLiteral("alto"));
+    if (verticale == QLatin1String("alto"))
+        a |= Qt::AlignTop;
+    else if (verticale == QLatin1String("centro"))
+        a |= Qt::AlignVCenter;
+    else if (verticale == QLatin1String("basso"))
+        a |= Qt::AlignBottom;
+    else
+        throw QStringLiteral("allineamento verticale \"%1\" non valido").arg(verticale);
+    return a;
+}
+
+QString SostituisciVariabili(QString testo)
+{
+    testo.replace(QLatin1String("[DATE]"), DataOggi());
+    return testo;
+}
+
+// Font of a text element for `dispositivo`, whose painter is scaled to report units.
+QFont FontElemento(const TElementoReport &e, const QPaintDevice *dispositivo)
+{
+    QFont font(e.Font);
+    // Point sizes are resolved against the device's resolution; the painter
+    // is already scaled from report units to device pixels, so undo one of the two.
+    const qreal dpi = dispositivo ? dispositivo->logicalDpiY() : UnitaReport::PerPollice;
+    font.setPointSizeF(e.Punti * UnitaReport::PerPollice / dpi);
+    font.setBold(e.Grassetto);
+    font.setItalic(e.Corsivo);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void DisegnaElemento(QPainter &pittore, const TElementoReport &e)
+{
+    const QRectF box = e.Posto;
+    if (e.Riempimento.isValid())
+        pittore.fillRect(box, e.Riempimento);
+    if (e.Tipo == TElementoReport::TTipo::Testo) {
+        pittore.save();
+        pittore.setClipRect(box, Qt::IntersectClip);
+        pittore.setFont(FontElemento(e, pittore.device()));
+        pittore.setPen(e.Colore);
+        const QRectF interno = box.adjusted(e.Rientro, 0, -e.Rientro, 0);
+        const int flag = int(e.Allineamento) | Qt::TextSingleLine;
+        if (!e.PiuRighe) {
+            pittore.drawText(interno, flag, e.Testo());
+        } else {
+            const Qt::Alignment orizzontale = e.Allineamento & Qt::AlignHorizontal_Mask;
+            for (int i = 0; i < e.Righe.size(); ++i) {
+                const qreal y = box.top() + i * e.AltezzaRiga;
+                if (y >= box.bottom() - Tolleranza)
+                    break;
+                const QRectF riga(interno.left(), y, interno.width(), e.AltezzaRiga);
+                pittore.drawText(riga, int(orizzontale) | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 e.Righe.at(i));
+            }
+        }
+        pittore.restore();
+    }
+    if (e.Bordo.isValid() && e.SpessoreBordo > 0) {
+        pittore.save();
+        QPen penna(e.Bordo, e.SpessoreBordo);
+        penna.setJoinStyle(Qt::MiterJoin);
+        pittore.setPen(penna);
+        pittore.setBrush(Qt::NoBrush);
+        const qreal m = e.SpessoreBordo / 2;
+        pittore.drawRect(box.adjusted(m, m, -m, -m));
+        pittore.restore();
+    }
+}
+} // namespace
+
+TReport::TReport(const QString &layout)
+{
+    Carica(layout);
+}
+
+bool TReport::Carica(const QString &layout)
+{
+    m_nome = layout;
+    QFile file(layout);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errore = QStringLiteral("Modello di stampa \"%1\" non trovato").arg(layout);
+        return false;
+    }
+    QJsonParseError analisi;
+    const QJsonDocument documento = QJsonDocument::fromJson(file.readAll(), &analisi);
+    if (!documento.isObject()) {
+        m_errore = QStringLiteral("Modello di stampa \"%1\" non valido: %2")
+                           .arg(layout, analisi.errorString());
+        return false;
+    }
+    try {
+        const QJsonObject radice = documento.object();
+        m_nome = Stringa(radice, "nome", layout);
+        const QJsonObject pagina = radice.value(QLatin1String("pagina")).toObject();
+        if (Stringa(pagina, "formato", QStringLiteral("A4")) != QLatin1String("A4"))
+            throw QStringLiteral("formato di pagina non gestito");
+        const QString orientamento = Stringa(pagina, "orientamento", QStringLiteral("verticale"));
+        if (orientamento == QLatin1String("verticale"))
+            m_orientamento = QPageLayout::Portrait;
+        else if (orientamento == QLatin1String("orizzontale"))
+            m_orientamento = QPageLayout::Landscape;
+        else
+            throw QStringLiteral("orientamento \"%1\" non valido").arg(orientamento);
+        const QJsonObject margini = pagina.value(QLatin1String("margini")).toObject();
+        m_margini = QMarginsF(Numero(margini, "sinistro", 10), Numero(margini, "alto", 10),
+                              Numero(margini, "destro", 10), Numero(margini, "basso", 10));
+
+        const QJsonArray bande = radice.value(QLatin1String("bande")).toArray();
+        if (bande.isEmpty())
+            throw QStringLiteral("nessuna banda");
+        QStringList nomi;
+        for (const QJsonValue &vb : bande) {
+            const QJsonObject ob = vb.toObject();
+            TBandaReport banda;
+            banda.Nome = Stringa(ob, "nome");
+            const QString tipo = Stringa(ob, "tipo");
+            if (tipo == QLatin1String("titolo"))
+                banda.Tipo = TBandaReport::TTipo::Titolo;
+            else if (tipo == QLatin1String("dati"))
+                banda.Tipo = TBandaReport::TTipo::Dati;
+            else if (tipo == QLatin1String("piede"))
+                banda.Tipo = TBandaReport::TTipo::Piede;
+            else
+                throw QStringLiteral("banda \"%1\": tipo \"%2\" non valido").arg(banda.Nome, tipo);
+            banda.Altezza = Numero(ob, "altezza");
+            banda.Divisibile = Vero(ob, "divisibile");
+            for (const QJsonValue &ve : ob.value(QLatin1String("elementi")).toArray()) {
+                const QJsonObject oe = ve.toObject();
+                TElementoReport e;
+                e.Nome = Stringa(oe, "nome");
+                const QString tipoElemento = Stringa(oe, "tipo");
+                if (tipoElemento == QLatin1String("rettangolo"))
+                    e.Tipo = TElementoReport::TTipo::Rettangolo;
+                else if (tipoElemento == QLatin1String("testo"))
+                    e.Tipo = TElementoReport::TTipo::Testo;
+                else
+                    throw QStringLiteral("elemento \"%1\": tipo \"%2\" non valido")
+                            .arg(e.Nome, tipoElemento);
+                e.Posto = QRectF(Numero(oe, "sinistra"), Numero(oe, "alto"),
+                                 Numero(oe, "larghezza"), Numero(oe, "altezza"));
+                e.Riempimento = Colore(oe, e.Tipo == TElementoReport::TTipo::Testo ? "sfondo" : "riempimento");
+                e.Bordo = Colore(oe, "bordo");
+                e.SpessoreBordo = Numero(oe, "spessoreBordo", 1);
+                if (e.Tipo == TElementoReport::TTipo::Testo) {
+                    e.Font = Stringa(oe, "font", e.Font);
+                    if (oe.contains(QLatin1String("pixel")))
+                        e.Punti = Numero(oe, "pixel") * 72.0 / UnitaReport::PerPollice;
+                    else
+                        e.Punti = Numero(oe, "punti", e.Punti);
+                    e.Grassetto = Vero(oe, "grassetto");
+                    e.Corsivo = Vero(oe, "corsivo");
+                    const QColor colore = Colore(oe, "colore");
+                    if (colore.isValid())
+                        e.Colore = colore;
+                    e.Allineamento = Allineamento(oe);
+                    e.PiuRighe = Vero(oe, "piuRighe");
+                    e.Rientro = Numero(oe, "rientro", e.Rientro);
+                    e.Espressioni = Vero(oe, "espressioni");
+                    const QString testo = Stringa(oe, "testo");
+                    e.Righe = e.PiuRighe ? testo.split(QLatin1Char('\n')) : QStringList{testo};
+                    if (e.PiuRighe && testo.isEmpty())
+                        e.Righe.clear();
+                    e.AltezzaRiga = Numero(oe, "altezzaRiga");
+                    if (e.PiuRighe && e.AltezzaRiga <= 0) {
+                        QFont font(e.Font);
+                        font.setPixelSize(qMax(1, qRound(e.Punti * UnitaReport::PerPollice / 72.0)));
+                        e.AltezzaRiga = QFontMetricsF(font).lineSpacing();
+                    }
+                    if (!e.Nome.isEmpty()) {
+                        if (nomi.contains(e.Nome))
+                            throw QStringLiteral("campo \"%1\" ripetuto").arg(e.Nome);
+                        nomi << e.Nome;
+                    }
+                }
+                banda.Elementi << e;
+            }
+            m_bande << banda;
+        }
+    } catch (const QString &motivo) {
+        m_bande.clear();
+        m_errore = QStringLiteral("Modello di stampa \"%1\" non valido: %2").arg(layout, motivo);
+        return false;
+    }
+    return true;
+}
+
+void TReport::Verifica() const
+{
+    if (!m_errore.isEmpty())
+        throw EErrore(m_errore);
+}
+
+TElementoReport &TReport::Campo(const QString &campo)
+{
+    return const_cast<TElementoReport &>(std::as_const(*this).Campo(campo));
+}
+
+const TElementoReport &TReport::Campo(const QString &campo) const
+{
+    Verifica();
+    for (const TBandaReport &banda : m_bande)
+        for (const TElementoReport &e : banda.Elementi)
+            if (e.Tipo == TElementoReport::TTipo::Testo && e.Nome == campo)
+                return e;
+    throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha il campo \"%2\"").arg(m_nome, campo));
+}
+
+TBandaReport &TReport::Banda(const QString &banda)
+{
+    return const_cast<TBandaReport &>(std::as_const(*this).Banda(banda));
+}
+
+const TBandaReport &TReport::Banda(const QString &banda) const
+{
+    Verifica();
+    for (const TBandaReport &b : m_bande)
+        if (b.Nome == banda)
+            return b;
+    throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha la banda \"%2\"").arg(m_nome, banda));
+}
+
+void TReport::ImpostaOrientamento(QPageLayout::Orientation orientamento)
+{
+    Verifica();
+    m_orientamento = orientamento;
+}
+
+QPageLayout TReport::LayoutPagina() const
+{
+    return QPageLayout(QPageSize(QPageSize::A4), m_orientamento, m_margini, QPageLayout::Millimeter);
+}
+
+QSizeF TReport::AreaStampabile() const
+{
+    const QRectF area = LayoutPagina().paintRect(QPageLayout::Millimeter);
+    return QSizeF(UnitaReport::DaMm(area.width()), UnitaReport::DaMm(area.height()));
+}
+
+QStringList TReport::Campi() const
+{
+    Verifica();
+    QStringList campi;
+    for (const TBandaReport &banda : m_bande)
+        for (const TElementoReport &e : banda.Elementi)
+            if (e.Tipo == TElementoReport::TTipo::Testo && !e.Nome.isEmpty())
+                campi << e.Nome;
+    return campi;
+}
+
+QString TReport::Testo(const QString &campo) const { return Campo(campo).Testo(); }
+
+void TReport::ImpostaTesto(const QString &campo, const QString &testo)
+{
+    TElementoReport &e = Campo(campo);
+    if (e.PiuRighe)
+        e.Righe = testo.isEmpty() ? QStringList() : testo.split(QLatin1Char('\n'));
+    else
+        e.Righe = QStringList{testo};
+}
+
+QStringList TReport::Righe(const QString &campo) const { return Campo(campo).Righe; }
+
+void TReport::ImpostaRighe(const QString &campo, const QStringList &righe)
+{
+    TElementoReport &e = Campo(campo);
+    e.Righe = e.PiuRighe ? righe : QStringList{righe.join(QLatin1Char(' '))};
+}
+
+void TReport::PulisciRighe(const QString &campo)
+{
+    TElementoReport &e = Campo(campo);
+    e.Righe = e.PiuRighe ? QStringList() : QStringList{QString()};
+}
+
+void TReport::AggiungiRiga(const QString &campo, const QString &riga)
+{
+    TElementoReport &e = Campo(campo);
+    if (e.PiuRighe)
+        e.Righe << riga;
+    else
+        e.Righe = QStringList{e.Righe.value(0) + riga};
+}
+
+qreal TReport::AltezzaCampo(const QString &campo) const { return Campo(campo).Posto.height(); }
+
+void TReport::ImpostaAltezzaCampo(const QString &campo, qreal unita)
+{
+    Campo(campo).Posto.setHeight(qMax<qreal>(0, unita));
+}
+
+qreal TReport::AltezzaRiga(const QString &campo) const { return Campo(campo).AltezzaRiga; }
+
+qreal TReport::AltezzaBanda(const QString &banda) const { return Banda(banda).Altezza; }
+
+void TReport::ImpostaAltezzaBanda(const QString &banda, qreal unita)
+{
+    Banda(banda).Altezza = qMax<qreal>(0, unita);
+}
+
+// The lowest cut at or above `limite` (band units) that splits no line of a
+// multi-line field and no one-line field; `inizio` when none exists below it.
+qreal TReport::PuntoDiTaglio(const TBandaReport &banda, qreal inizio, qreal limite) const
+{
+    qreal taglio = limite;
+    bool spostato = true;
+    while (spostato && taglio > inizio + Tolleranza) {
+        spostato = false;
+        for (const TElementoReport &e : banda.Elementi) {
+            if (e.Tipo != TElementoReport::TTipo::Testo)
+                continue;
+            const qreal alto = e.Posto.top();
+            const qreal basso = e.Posto.bottom();
+            if (taglio <= alto + Tolleranza || taglio >= basso - Tolleranza)
+                continue;
+            qreal nuovo = alto;
+            if (e.PiuRighe && e.AltezzaRiga > 0) {
+                // Lines beyond the field's height are not printed and never hold a cut.
+                const int righe = e.Righe.size();
+                const qreal fine = qMin(basso, alto + righe * e.AltezzaRiga);
+                if (taglio >= fine - Tolleranza)
+                    continue;
+                nuovo = alto + std::floor((taglio - alto + Tolleranza) / e.AltezzaRiga) * e.AltezzaRiga;
+            }
+            if (nuovo < taglio - Tolleranza) {
+                taglio = nuovo;
+                spostato = true;
+            }
+        }
+    }
+    return taglio <= inizio + Tolleranza ? inizio : taglio;
+}
+
+void TReport::Prepara()
+{
+    Verifica();
+    m_pagine.clear();
+    m_preparate = m_bande;
+    for (TBandaReport &banda : m_preparate)
+        for (TElementoReport &e : banda.Elementi)
+            if (e.Espressioni)
+                for (QString &riga : e.Righe)
+                    riga = SostituisciVariabili(riga);
+
+    const qreal altezzaPagina = AreaStampabile().height();
+    m_pagine.append(QList<TPezzoReport>());
+    qreal y = 0;
+    for (int b = 0; b < m_preparate.size(); ++b) {
+        const TBandaReport &banda = m_preparate.at(b);
+        const qreal h = banda.Altezza;
+        if (!banda.Divisibile) {
+            // A band taller than a page is printed on a page of its own and cut at its foot.
+            if (y > 0 && y + h > altezzaPagina + Tolleranza) {
+                m_pagine.append(QList<TPezzoReport>());
+                y = 0;
+            }
+            m_pagine.last().append({b, 0, h, y});
+            y += h;
+            continue;
+        }
+        qreal inizio = 0;
+        while (true) {
+            const qreal resto = h - inizio;
+            const qreal disponibile = altezzaPagina - y;
+            if (resto <= disponibile + Tolleranza) {
+                m_pagine.last().append({b, inizio, resto, y});
+                y += resto;
+                break;
+            }
+            qreal taglio = PuntoDiTaglio(banda, inizio, inizio + disponibile);
+            if (taglio <= inizio) {
+                if (y > 0) {
+                    m_pagine.append(QList<TPezzoReport>());
+                    y = 0;
+                    continue;
+                }
+                taglio = inizio + disponibile; // one line taller than a page: cut it
+            }
+            m_pagine.last().append({b, inizio, taglio - inizio, y});
+            inizio = taglio;
+            m_pagine.append(QList<TPezzoReport>());
+            y = 0;
+        }
+    }
+}
+
+void TReport::Disegna(QPainter &pittore, int pagina) const
+{
+    if (pagina < 0 || pagina >= m_pagine.size())
+        return;
+    const qreal scala = pittore.device() ? pittore.device()->logicalDpiX() / UnitaReport::PerPollice : 1;
+    const qreal larghezza = AreaStampabile().width();
+    pittore.save();
+    pittore.scale(scala, scala);
+    pittore.setRenderHint(QPainter::Antialiasing);
+    pittore.setRenderHint(QPainter::TextAntialiasing);
+    for (const TPezzoReport &pezzo : m_pagine.at(pagina)) {
+        const TBandaReport &banda = m_preparate.at(pezzo.Banda);
+        pittore.save();
+        pittore.translate(0, pezzo.Y - pezzo.Inizio);
+        pittore.setClipRect(QRectF(0, pezzo.Inizio, larghezza, pezzo.Altezza));
+        for (const TElementoReport &e : banda.Elementi)
+            DisegnaElemento(pittore, e);
+        pittore.restore();
+    }
+    pittore.restore();
+}
+
+void TReport::Stampa(QWidget *padre)
+{
+    Verifica();
+    if (!Preparato())
+        Prepara();
+    QPrinter stampante(QPrinter::HighResolution);
+    const QString predefinita = QPrinterInfo::defaultPrinterName();
+    if (!predefinita.isEmpty())
+        stampante.setPrinterName(predefinita);
+    stampante.setDocName(m_nome);
+    stampante.setFullPage(false);
+    stampante.setPageLayout(LayoutPagina());
+    if (!DialogoStampa::Chiedi(stampante, padre))
+        return;
+
+    const QString destinazione = stampante.outputFileName().isEmpty()
+                                         ? stampante.printerName()
+                                         : stampante.outputFileName();
+    QPainter pittore;
+    if (!pittore.begin(&stampante))
+        throw EErrore(QStringLiteral("Impossibile avviare la stampa su \"%1\"").arg(destinazione));
+    for (int i = 0; i < m_pagine.size(); ++i) {
+        if (i > 0 && !stampante.newPage()) {
+            pittore.end();
+            throw EErrore(QStringLiteral("Stampa interrotta su \"%1\"").arg(destinazione));
+        }
+        Disegna(pittore, i);
+    }
+    if (!pittore.end() || stampante.printerState() == QPrinter::Error)
+        throw EErrore(QStringLiteral("Stampa non completata su \"%1\"").arg(destinazione));
+}

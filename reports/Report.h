@@ -1,0 +1,159 @@
+#pragma once
+// The report engine: printed tickets and printed waiting-list summaries.
+//
+// A layout is a JSON file kept in the program's resources (reports/layout/,
+// see Layout:: below). It describes the page (A4, orientation, margins in
+// millimetres) and a list of bands printed one after the other from the top of
+// the printable area: a title band, a data band (which may be split across
+// pages, between two lines of its multi-line fields) and a footer band after
+// it. A band holds elements placed from its top-left corner: rectangles (fill
+// and border) and text fields (name, font, size, weight, colour, background,
+// alignment, one line or several lines). Texts are printed literally, never
+// wrapped or shrunk, and cut at the edges of their box; only fields marked
+// "espressioni" replace the variable [DATE] with today's date text.
+//
+// Units: positions and heights are report units of 1/96 inch
+// (1 mm = 3.7795 units); page margins are millimetres.
+//
+// Use:
+//     TReport rep(Layout::Riepilogo);
+//     rep.ImpostaOrientamento(QPageLayout::Landscape);
+//     rep.ImpostaTesto(QStringLiteral("txtTitolo"), titolo);
+//     rep.PulisciRighe(QStringLiteral("txtRiepilogo"));
+//     rep.AggiungiRiga(QStringLiteral("txtRiepilogo"), riga);           // one per list line
+//     rep.ImpostaAltezzaCampo(QStringLiteral("txtRiepilogo"), n * 12.822);
+//     rep.ImpostaAltezzaBanda(QStringLiteral("MasterData"), n * 12.822 + 10);
+//     rep.Prepara();        // pages afresh, earlier prepared pages discarded
+//     rep.Stampa(this);     // print dialog, system default printer preselected
+//
+// Stampa() shows the print dialog through DialogoStampa (DialogoStampa.h):
+// tests answer it without a person and print to a PDF file instead. Whether
+// the user prints or cancels is not reported. Every failure (layout missing or
+// damaged, unknown field or band, printer that cannot start or finish) throws
+// EErrore, so that it reaches the standard error report.
+
+#include <QColor>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+class QWidget;
+
+namespace UnitaReport {
+inline constexpr qreal PerPollice = 96.0;
+inline constexpr qreal PerMm = 96.0 / 25.4; // 3.7795...
+inline constexpr qreal DaMm(qreal mm) { return mm * PerMm; }
+inline constexpr qreal InMm(qreal unita) { return unita / PerMm; }
+} // namespace UnitaReport
+
+// The layouts shipped with the program.
+namespace Layout {
+inline const QString Biglietto = QStringLiteral(":/reports/Biglietto.json"); // 67 x 64 mm ticket on A4 portrait
+inline const QString Riepilogo = QStringLiteral(":/reports/Riepilogo.json"); // waiting-list summary, A4 landscape
+} // namespace Layout
+
+struct TElementoReport {
+    enum class TTipo { Rettangolo, Testo };
+    TTipo Tipo = TTipo::Testo;
+    QString Nome;
+    QRectF Posto; // report units, from the band's top-left corner
+    QColor Riempimento; // invalid: none
+    QColor Bordo;       // invalid: none
+    qreal SpessoreBordo = 1;
+
+    // Text fields only.
+    QStringList Righe; // one entry for a one-line field
+    QString Font = QStringLiteral("Arial");
+    qreal Punti = 10;
+    bool Grassetto = false;
+    bool Corsivo = false;
+    QColor Colore = Qt::black;
+    Qt::Alignment Allineamento = Qt::AlignLeft | Qt::AlignVCenter;
+    bool PiuRighe = false;
+    qreal AltezzaRiga = 0; // pitch of the lines of a multi-line field
+    qreal Rientro = 2;     // inner left and right padding
+    bool Espressioni = false;
+
+    QString Testo() const { return Righe.join(QLatin1Char('\n')); }
+};
+
+struct TBandaReport {
+    enum class TTipo { Titolo, Dati, Piede };
+    TTipo Tipo = TTipo::Dati;
+    QString Nome;
+    qreal Altezza = 0;
+    bool Divisibile = false;
+    QList<TElementoReport> Elementi;
+};
+
+// One slice of a band placed on a prepared page.
+struct TPezzoReport {
+    int Banda;       // index in the prepared bands
+    qreal Inizio;    // from the band's top
+    qreal Altezza;   // of the slice
+    qreal Y;         // on the page, from the top of the printable area
+};
+
+class TReport {
+public:
+    // Loads the layout; a failure is kept and thrown by the first use.
+    explicit TReport(const QString &layout);
+
+    bool Valido() const { return m_errore.isEmpty(); }
+    QString Errore() const { return m_errore; }
+    QString Nome() const { return m_nome; }
+
+    QPageLayout::Orientation Orientamento() const { return m_orientamento; }
+    void ImpostaOrientamento(QPageLayout::Orientation orientamento);
+    // A4 with the layout's margins in the current orientation.
+    QPageLayout LayoutPagina() const;
+    // Width and height of the printable area, report units.
+    QSizeF AreaStampabile() const;
+
+    QStringList Campi() const;
+    QString Testo(const QString &campo) const;
+    void ImpostaTesto(const QString &campo, const QString &testo);
+    QStringList Righe(const QString &campo) const;
+    void ImpostaRighe(const QString &campo, const QStringList &righe);
+    void PulisciRighe(const QString &campo);
+    void AggiungiRiga(const QString &campo, const QString &riga);
+    qreal AltezzaCampo(const QString &campo) const;
+    void ImpostaAltezzaCampo(const QString &campo, qreal unita);
+    qreal AltezzaRiga(const QString &campo) const;
+    qreal AltezzaBanda(const QString &banda) const;
+    void ImpostaAltezzaBanda(const QString &banda, qreal unita);
+
+    // Lays the bands out on pages afresh, with the texts as they are now.
+    void Prepara();
+    bool Preparato() const { return !m_pagine.isEmpty(); }
+    int NumeroPagine() const { return m_pagine.size(); }
+    const QList<TPezzoReport> &Pezzi(int pagina) const { return m_pagine.at(pagina); }
+    const QList<TBandaReport> &BandePreparate() const { return m_preparate; }
+
+    // Draws prepared page `pagina` (0-based) with the painter's origin at the
+    // top-left corner of the printable area; the painter's device gives the scale.
+    void Disegna(QPainter &pittore, int pagina) const;
+
+    // Prepares if needed, then asks through the print dialog and prints.
+    void Stampa(QWidget *padre);
+
+private:
+    void Verifica() const;
+    TElementoReport &Campo(const QString &campo);
+    const TElementoReport &Campo(const QString &campo) const;
+    TBandaReport &Banda(const QString &banda);
+    const TBandaReport &Banda(const QString &banda) const;
+    qreal PuntoDiTaglio(const TBandaReport &banda, qreal inizio, qreal limite) const;
+    bool Carica(const QString &layout);
+
+    QString m_nome;
+    QString m_errore;
+    QPageLayout::Orientation m_orientamento = QPageLayout::Portrait;
+    QMarginsF m_margini; // mm
+    QList<TBandaReport> m_bande;
+    QList<TBandaReport> m_preparate;
+    QList<QList<TPezzoReport>> m_pagine;
+};
