@@ -15,6 +15,14 @@ public:
 // The error report itself: "text." in a plain notice.
 void MostraErrore(const std::exception &errore);
 
+// Ends the program: the event loop stops and the process exits. No window is
+// asked whether it may close, so nothing is written on the way out.
+void TerminaProgramma();
+// Whether TerminaProgramma() was called since the last AzzeraTerminazione().
+// Without a running event loop (tests) the request has no other effect.
+bool TerminazioneRichiesta();
+void AzzeraTerminazione();
+
 // Tests build the real application object so the error report is in place.
 #define SM_TEST_MAIN(ClasseTest)                                                                   \
     int main(int argc, char **argv)                                                                \

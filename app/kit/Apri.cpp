@@ -1,7 +1,6 @@
 #include "app/kit/Apri.h"
 
 #include <QDesktopServices>
-#include <QUrl>
 
 namespace TMisc {
 namespace {
@@ -18,15 +17,24 @@ void ImpostaOsservatore(std::function<void(const QString &)> osservatore)
 }
 void RimuoviOsservatore() { Osservatore() = nullptr; }
 
+QUrl UrlPerShell(const QString &bersaglio)
+{
+    QString testo = bersaglio.trimmed();
+    const QChar virgolette = QLatin1Char('"');
+    if (testo.size() >= 2 && testo.startsWith(virgolette) && testo.endsWith(virgolette))
+        testo = testo.mid(1, testo.size() - 2);
+    if (testo.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+        || testo.contains(QLatin1String("://")))
+        return QUrl(testo, QUrl::TolerantMode);
+    return QUrl::fromLocalFile(testo);
+}
+
 void Open(const QString &bersaglio)
 {
     if (Osservatore()) {
         Osservatore()(bersaglio);
         return;
     }
-    const QUrl url = bersaglio.contains(QLatin1String("://")) || bersaglio.startsWith(QLatin1String("mailto:"))
-                         ? QUrl(bersaglio)
-                         : QUrl::fromLocalFile(bersaglio);
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(UrlPerShell(bersaglio));
 }
 } // namespace TMisc

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QSvgRenderer>
+#include <QTextOption>
 
 TImmagine::TImmagine(QWidget *padre, const QString &nomeOggetto) : QWidget(padre)
 {
@@ -67,6 +69,7 @@ void TImmagine::paintEvent(QPaintEvent *)
 
 void TImmagine::mousePressEvent(QMouseEvent *evento)
 {
+    emit pulsantePremuto(evento->button());
     if (evento->button() == Qt::LeftButton)
         emit premuto();
     QWidget::mousePressEvent(evento);
@@ -74,6 +77,7 @@ void TImmagine::mousePressEvent(QMouseEvent *evento)
 
 void TImmagine::mouseReleaseEvent(QMouseEvent *evento)
 {
+    emit pulsanteRilasciato(evento->button());
     if (evento->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(evento);
     emit rilasciato();
@@ -144,7 +148,14 @@ TCorniceFuoco::TCorniceFuoco(QWidget *padre, QLineEdit *edit, int margine)
 void TCorniceFuoco::paintEvent(QPaintEvent *)
 {
     QPainter pittore(this);
-    pittore.fillRect(rect(), QColor(0xFF, 0xE0, 0x00));
+    pittore.setRenderHint(QPainter::Antialiasing);
+    const QColor giallo(0xFF, 0xE0, 0x00);
+    QLinearGradient bordo(0, 0, 0, height());
+    bordo.setColorAt(0, giallo);
+    bordo.setColorAt(1, Qt::white);
+    pittore.setPen(QPen(QBrush(bordo), 1.5));
+    pittore.setBrush(giallo);
+    pittore.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
 }
 
 bool TCorniceFuoco::eventFilter(QObject *oggetto, QEvent *evento)
@@ -162,6 +173,149 @@ void InvioSposta(QLineEdit *da, QWidget *a)
 {
     QObject::connect(da, &QLineEdit::returnPressed, a, [a] { a->setFocus(Qt::OtherFocusReason); });
 }
+
+QPushButton *NuovoPulsante(QWidget *padre, const QString &nomeOggetto, const QString &testo,
+                           const QRect &posto, const QFont &font)
+{
+    auto *pulsante = new QPushButton(testo, padre);
+    pulsante->setObjectName(nomeOggetto);
+    pulsante->setGeometry(posto);
+    pulsante->setFont(font);
+    pulsante->setCursor(Qt::PointingHandCursor);
+    pulsante->setAutoDefault(true);
+    return pulsante;
+}
+
+TImmagine *NuovaImmagine(QWidget *padre, const QString &nomeOggetto, const QRect &posto,
+                         TImmagine::TPittore pittore)
+{
+    auto *immagine = new TImmagine(padre, nomeOggetto);
+    immagine->setGeometry(posto);
+    immagine->ImpostaPittore(std::move(pittore));
+    return immagine;
+}
+
+TCollegamento::TCollegamento(QWidget *padre, const QString &nomeOggetto, const QString &testo,
+                             const QRect &posto, const QFont &font)
+    : QLabel(testo, padre)
+{
+    setObjectName(nomeOggetto);
+    setGeometry(posto);
+    QFont sottolineato = font;
+    sottolineato.setUnderline(true);
+    setFont(sottolineato);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(testo);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ImpostaColore(Blu);
+}
+
+void TCollegamento::ImpostaColore(const QColor &colore)
+{
+    m_colore = colore;
+    QPalette tavolozza = palette();
+    tavolozza.setColor(QPalette::WindowText, colore);
+    setPalette(tavolozza);
+}
+
+void TCollegamento::mousePressEvent(QMouseEvent *evento)
+{
+    emit pulsantePremuto(evento->button());
+    evento->accept();
+}
+
+void TCollegamento::mouseReleaseEvent(QMouseEvent *evento)
+{
+    emit pulsanteRilasciato(evento->button());
+    if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint()))
+        emit clicked();
+    evento->accept();
+}
+
+void TCollegamento::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter
+        || evento->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(evento);
+}
+
+namespace Grafica {
+void FacciaPulsante(QPainter &pittore, const QRectF &area, const QString &testo,
+                    const QColor &alto, const QColor &basso)
+{
+    pittore.save();
+    pittore.setRenderHint(QPainter::Antialiasing);
+    const QRectF faccia = area.adjusted(1, 1, -1, -1);
+    const qreal raggio = faccia.height() * 0.22;
+    // Soft shadow, then the face, then a glossy upper half.
+    pittore.setPen(Qt::NoPen);
+    pittore.setBrush(QColor(0, 0, 0, 45));
+    pittore.drawRoundedRect(faccia.translated(0, 1.5), raggio, raggio);
+    QLinearGradient gradiente(faccia.topLeft(), faccia.bottomLeft());
+    gradiente.setColorAt(0, alto);
+    gradiente.setColorAt(1, basso);
+    pittore.setBrush(gradiente);
+    pittore.setPen(QPen(basso.darker(130), 1));
+    pittore.drawRoundedRect(faccia, raggio, raggio);
+    QRectF lucido = faccia.adjusted(2, 2, -2, -faccia.height() / 2);
+    QLinearGradient riflesso(lucido.topLeft(), lucido.bottomLeft());
+    riflesso.setColorAt(0, QColor(255, 255, 255, 110));
+    riflesso.setColorAt(1, QColor(255, 255, 255, 15));
+    pittore.setPen(Qt::NoPen);
+    pittore.setBrush(riflesso);
+    pittore.drawRoundedRect(lucido, raggio * 0.8, raggio * 0.8);
+
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPixelSize(qMax(8, int(faccia.height() * 0.40)));
+    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(testo) > faccia.width() - 16)
+        font.setPixelSize(font.pixelSize() - 1);
+    pittore.setFont(font);
+    pittore.setPen(QColor(0, 0, 0, 90));
+    pittore.drawText(faccia.translated(1, 1), Qt::AlignCenter, testo);
+    pittore.setPen(Qt::white);
+    pittore.drawText(faccia, Qt::AlignCenter, testo);
+    pittore.restore();
+}
+
+void TestoCorsivo(QPainter &pittore, const QRectF &area, const QString &testo, const QFont &font,
+                  const QColor &colore, Qt::Alignment allineamento)
+{
+    pittore.save();
+    QFont corsivo = font;
+    corsivo.setItalic(true);
+    pittore.setFont(corsivo);
+    pittore.setPen(colore);
+    QTextOption opzioni(allineamento);
+    opzioni.setWrapMode(QTextOption::WordWrap);
+    pittore.drawText(area, testo, opzioni);
+    pittore.restore();
+}
+
+void Striscia(QPainter &pittore, const QRectF &area, const QString &testo, const QFont &font)
+{
+    pittore.save();
+    pittore.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradiente(area.topLeft(), area.bottomLeft());
+    gradiente.setColorAt(0, QColor(0x4D, 0x8F, 0xD6));
+    gradiente.setColorAt(0.5, QColor(0x1F, 0x5F, 0xAE));
+    gradiente.setColorAt(1, QColor(0x12, 0x45, 0x8A));
+    pittore.setPen(Qt::NoPen);
+    pittore.setBrush(gradiente);
+    pittore.drawRoundedRect(area, 3, 3);
+    QFont corsivo = font;
+    corsivo.setItalic(true);
+    pittore.setFont(corsivo);
+    pittore.setPen(Qt::white);
+    pittore.drawText(area, Qt::AlignCenter, testo);
+    pittore.restore();
+}
+} // namespace Grafica
 
 QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString &testo,
                        const QRect &posto, const QFont &font, const QColor &colore,

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 
 // A picture: a pixmap, an SVG (file or resource) or a painting function,
 // scaled to the control. Clickable ones show the hand pointer and carry an
@@ -30,8 +31,11 @@ public:
 
 signals:
     void clicked();
-    void premuto();    // mouse button down
-    void rilasciato(); // mouse button up
+    void premuto();    // left mouse button down
+    void rilasciato(); // left mouse button up
+    // Any mouse button (links change colour on every button).
+    void pulsantePremuto(Qt::MouseButton pulsante);
+    void pulsanteRilasciato(Qt::MouseButton pulsante);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -66,7 +70,8 @@ private:
     qreal m_raggio;
 };
 
-// The yellow frame (`eff...`) behind an edit box, shown while it has the focus.
+// The yellow frame (`eff...`) behind an edit box, shown while it has the
+// focus: yellow fill, border shaded from yellow to white.
 class TCorniceFuoco : public QWidget {
     Q_OBJECT
 public:
@@ -80,8 +85,58 @@ private:
     QLineEdit *m_edit;
 };
 
-// Enter (Return or keypad Enter) in `da` moves the focus to `a`.
+// Enter (Return or keypad Enter) in `da` moves the focus to `a`. The fixed
+// dialog and the job window let no Enter go further, so it starts nothing else.
 void InvioSposta(QLineEdit *da, QWidget *a);
+
+// A push button with the hand pointer that Enter presses while it has the focus.
+QPushButton *NuovoPulsante(QWidget *padre, const QString &nomeOggetto, const QString &testo,
+                           const QRect &posto, const QFont &font);
+
+// A picture at its place painted by `pittore`.
+TImmagine *NuovaImmagine(QWidget *padre, const QString &nomeOggetto, const QRect &posto,
+                         TImmagine::TPittore pittore);
+
+// A link text (`lnk...`): underlined, dark blue; turns orange while a mouse
+// button is held on it and dark blue again on release (the window sets the
+// colours in its handlers, which the icon beside the link shares).
+class TCollegamento : public QLabel {
+    Q_OBJECT
+public:
+    static inline const QColor Blu = QColor(0x00, 0x00, 0x8B);     // dark blue
+    static inline const QColor Arancio = QColor(0xFF, 0xA5, 0x00); // orange
+
+    TCollegamento(QWidget *padre, const QString &nomeOggetto, const QString &testo,
+                  const QRect &posto, const QFont &font);
+    void ImpostaColore(const QColor &colore);
+    QColor Colore() const { return m_colore; }
+
+signals:
+    void clicked(); // left button released over the link, or Enter/space
+    void pulsantePremuto(Qt::MouseButton pulsante);
+    void pulsanteRilasciato(Qt::MouseButton pulsante);
+
+protected:
+    void mousePressEvent(QMouseEvent *evento) override;
+    void mouseReleaseEvent(QMouseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    QColor m_colore;
+};
+
+// Artwork painters shared by the windows' pictures.
+namespace Grafica {
+// A blue button face: rounded, vertical gradient, white bold italic caption.
+void FacciaPulsante(QPainter &pittore, const QRectF &area, const QString &testo,
+                    const QColor &alto = QColor(0x3E, 0x86, 0xD1),
+                    const QColor &basso = QColor(0x0B, 0x3C, 0x7D));
+// Wrapped italic text (a description picture), justified by default.
+void TestoCorsivo(QPainter &pittore, const QRectF &area, const QString &testo, const QFont &font,
+                  const QColor &colore, Qt::Alignment allineamento = Qt::AlignJustify);
+// A horizontal blue strip with one line of white italic text, centred.
+void Striscia(QPainter &pittore, const QRectF &area, const QString &testo, const QFont &font);
+} // namespace Grafica
 
 // A label with its own font, colour and place, never wrapping.
 QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString &testo,

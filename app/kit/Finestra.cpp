@@ -1,6 +1,8 @@
 #include "app/kit/Finestra.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -28,6 +30,30 @@ static void DipingiGradiente(QWidget *widget, const QColor &alto, const QColor &
     gradiente.setColorAt(0, alto);
     gradiente.setColorAt(1, basso);
     pittore.fillRect(widget->rect(), gradiente);
+}
+
+QFont FontTahoma(qreal punti, bool grassetto)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(punti);
+    font.setBold(grassetto);
+    return font;
+}
+
+static bool TastoInvio(const QKeyEvent *evento)
+{
+    return (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
+           && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter that reached the window: presses the focused button, if any.
+static bool PremiPulsanteAFuoco(QWidget *finestra)
+{
+    auto *pulsante = qobject_cast<QAbstractButton *>(finestra->focusWidget());
+    if (!pulsante || !pulsante->isEnabled() || !pulsante->isVisible())
+        return false;
+    pulsante->click();
+    return true;
 }
 
 TFinestraLavoro::TFinestraLavoro(const QString &didascalia, const QColor &coloreAlto,
@@ -64,6 +90,15 @@ void TFinestraLavoro::resizeEvent(QResizeEvent *evento)
                         (height() - m_contenitore->height()) / 2);
 }
 
+void TFinestraLavoro::keyPressEvent(QKeyEvent *evento)
+{
+    if (TastoInvio(evento) && PremiPulsanteAFuoco(this)) {
+        evento->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
 TDialogoFisso::TDialogoFisso(const QString &didascalia, QSize area, const QColor &coloreAlto,
                              QWidget *padre, const QColor &coloreBasso)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -90,8 +125,26 @@ void TDialogoFisso::paintEvent(QPaintEvent *)
 void TDialogoFisso::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
-    if (QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QWidget *proprietario = parentWidget() ? parentWidget()->window() : nullptr;
+    if (m_suProprietario && proprietario && proprietario->isVisible()) {
+        const QRect area = proprietario->frameGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    } else if (QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect area = schermo->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TDialogoFisso::keyPressEvent(QKeyEvent *evento)
+{
+    if (TastoInvio(evento)) {
+        PremiPulsanteAFuoco(this);
+        evento->accept();
+        return;
+    }
+    if (evento->key() == Qt::Key_Escape) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }

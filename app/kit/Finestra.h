@@ -16,6 +16,7 @@ inline const QColor Bianco = Qt::white;
 // DejaVu Sans and Arial to Liberation Sans here.
 QFont FontVerdana(qreal punti, bool grassetto = false);
 QFont FontArial(qreal punti, bool grassetto = false);
+QFont FontTahoma(qreal punti, bool grassetto = false);
 
 class TFinestraLavoro : public QWidget {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
+    // Enter on a focused button presses it, as in every window of the system.
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     QWidget *m_contenitore;
@@ -44,10 +47,16 @@ public:
     TDialogoFisso(const QString &didascalia, QSize area, const QColor &coloreAlto,
                   QWidget *padre = nullptr, const QColor &coloreBasso = Colori::Bianco);
     void ImpostaGradiente(const QColor &alto, const QColor &basso);
+    // Centre on the owner window instead of the screen (the splash window).
+    void ImpostaCentraSuProprietario(bool suProprietario) { m_suProprietario = suProprietario; }
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
-    void showEvent(QShowEvent *evento) override; // centres on the screen
+    void showEvent(QShowEvent *evento) override; // centres on the screen (or the owner)
+    // Enter presses the focused button and nothing else: there is no default
+    // button, so Enter in an edit box never starts an action by itself.
+    // Escape does nothing (no close box either).
+    void keyPressEvent(QKeyEvent *evento) override;
     // Without title-bar buttons the window leaves only through its own controls.
     void reject() override {}
     void ChiudiDialogo() { QDialog::done(QDialog::Rejected); }
@@ -55,4 +64,5 @@ protected:
 private:
     QColor m_alto;
     QColor m_basso;
+    bool m_suProprietario = false;
 };
