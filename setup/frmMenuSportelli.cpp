@@ -1,3 +1,258 @@
 #include "setup/frmMenuSportelli.h"
 
-TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre) : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0"), Colori::BluAcciaio, QSize(995, 692), padre) {}
+#include "app/frmGuida.h"
+#include "app/kit/Applicazione.h"
+#include "app/kit/Finestre.h"
+#include "app/kit/Logo.h"
+#include "data/Cartella.h"
+#include "data/Errori.h"
+#include "data/Impostazioni.h"
+#include "data/Uffici.h"
+#include "setup/DialogoFile.h"
+#include "setup/Disegni.h"
+#include "setup/FileLogo.h"
+#include "setup/frmImpostaSportelli.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+const QString TfrmMenuSportelli::TitoloDialogo =
+    QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap.");
+const QString TfrmMenuSportelli::FiltroDialogo =
+    QStringLiteral("Immagine JPEG (*.jpg; *.jpeg)|*.jpg;*.jpeg|Immagine Bitmap (*.bmp)|*.bmp");
+const QString TfrmMenuSportelli::EstensioneDialogo = QStringLiteral("JPG,JPEG,BMP");
+
+namespace {
+const QColor BluMedio(0x3A, 0x6E, 0xB4);
+const QColor BluScuro(0x22, 0x47, 0x6B);
+const QColor Chartreuse(0x7F, 0xFF, 0x00);
+const QColor GrigioBordo(0xB8, 0xC4, 0xD2);
+
+// The placeholder on white, so that saved as JPEG it keeps a white ground.
+QImage Segnaposto()
+{
+    QImage immagine(119, 118, QImage::Format_RGB32);
+    immagine.fill(Qt::white);
+    QPainter pittore(&immagine);
+    pittore.drawImage(0, 0, LogoSegnaposto(immagine.size()));
+    return immagine;
+}
+
+QImage Puntino()
+{
+    QImage immagine(2, 2, QImage::Format_RGB32);
+    immagine.fill(Qt::white);
+    return immagine;
+}
+
+QLineEdit *NuovoCampo(QWidget *padre, const QString &nome, const QRect &posto)
+{
+    auto *campo = new QLineEdit(padre);
+    campo->setObjectName(nome);
+    campo->setGeometry(posto);
+    campo->setFont(FontVerdana(12, true));
+    return campo;
+}
+} // namespace
+
+TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
+    : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Impostazione Uffici"),
+                      Colori::BluAcciaio, QSize(995, 692), padre),
+      imgBlank(Segnaposto()), imgPuntino(Puntino()), m_logo(imgBlank)
+{
+    setObjectName(QStringLiteral("frmMenuSportelli"));
+    QWidget *pan = Contenitore();
+
+    // Header band: logo, instructions, the organisation's four boxes.
+    new TRettangolo(pan, QRect(0, 0, 995, 258), BluMedio, BluScuro, 1, 8);
+    new TRettangolo(pan, QRect(14, 14, 200, 230), Qt::white, GrigioBordo, 2, 4);
+    imgLogo = new TImmagine(pan, QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(22, 22, 184, 214);
+    imgLogo->ImpostaPittore([this](QPainter &pittore, const QRect &area) {
+        Disegni::DisegnaAdattata(pittore, area, m_logo);
+    });
+    imgLogo->RendiCliccabile(QStringLiteral("Logo"));
+    btnCancLogo = new TImmagine(pan, QStringLiteral("btnCancLogo"));
+    btnCancLogo->setGeometry(186, 216, 34, 34);
+    btnCancLogo->ImpostaSvg(QStringLiteral(":/setup/Gomma.svg"));
+    btnCancLogo->RendiCliccabile(QStringLiteral("Cancella logo"));
+
+    icoIstruzioni = new TImmagine(pan, QStringLiteral("icoIstruzioni"));
+    icoIstruzioni->setGeometry(232, 10, 749, 62);
+    QFont corsivo = FontVerdana(9.5);
+    corsivo.setItalic(true);
+    icoIstruzioni->ImpostaPittore(Disegni::Testo(
+        QStringLiteral("Caricare un logo e indicare la denominazione e i recapiti della propria "
+                       "ditta o studio associato e gli orari di apertura al pubblico.\n"
+                       "Immettere per ogni ufficio il nome dell'operatore presente nel giorno "
+                       "corrente unitamente alla descrizione dei servizi erogati."),
+        corsivo, Qt::white));
+
+    new TRettangolo(pan, QRect(226, 76, 755, 168), Chartreuse, QColor(0x5C, 0xB8, 0x00), 1, 4);
+    txtDenominazione = NuovoCampo(pan, QStringLiteral("txtDenominazione"), QRect(238, 86, 731, 32));
+    txtIndirizzo = NuovoCampo(pan, QStringLiteral("txtIndirizzo"), QRect(238, 124, 731, 32));
+    txtRecapiti = NuovoCampo(pan, QStringLiteral("txtRecapiti"), QRect(238, 162, 731, 32));
+    icoOrari = new TImmagine(pan, QStringLiteral("icoOrari"));
+    icoOrari->setGeometry(238, 200, 176, 32);
+    QFont corsivoGrassetto = FontVerdana(11, true);
+    corsivoGrassetto.setItalic(true);
+    icoOrari->ImpostaPittore(
+        Disegni::Testo(QStringLiteral("Orari di apertura:"), corsivoGrassetto, BluScuro));
+    txtOrari = NuovoCampo(pan, QStringLiteral("txtOrari"), QRect(420, 200, 549, 32));
+    setTabOrder(txtDenominazione, txtIndirizzo);
+    setTabOrder(txtIndirizzo, txtRecapiti);
+    setTabOrder(txtRecapiti, txtOrari);
+    // Enter only moves the focus, wrapping from the hours to the name.
+    InvioSposta(txtDenominazione, txtIndirizzo);
+    InvioSposta(txtIndirizzo, txtRecapiti);
+    InvioSposta(txtRecapiti, txtOrari);
+    InvioSposta(txtOrari, txtDenominazione);
+
+    // Body band: the ten office tiles, A-E above, F-L below.
+    new TRettangolo(pan, QRect(0, 266, 995, 346), Qt::white, GrigioBordo, 1, 8);
+    for (const TUfficio &ufficio : Uffici::Tutti()) {
+        const int indice = ufficio.Posizione - 1;
+        const int x = 20 + (indice % 5) * 194;
+        const int y = 278 + (indice / 5) * 168;
+        new TRettangolo(pan, QRect(x - 2, y - 2, 183, 124), QColor(0xE4, 0xEC, 0xF5),
+                        GrigioBordo, 1, 3);
+        auto *foto = new TImmagine(pan, QStringLiteral("appSportello") + ufficio.Posizione2());
+        foto->setGeometry(x, y, 179, 120);
+        foto->ImpostaSvg(QStringLiteral(":/setup/Sportello.svg"));
+        auto *targa = new TImmagine(pan, QStringLiteral("btnSportello") + ufficio.Posizione2());
+        targa->setGeometry(x, y + 124, 179, 34);
+        targa->ImpostaPittore(Disegni::Targa(ufficio.NomeVisualizzato));
+        // Photo and plate are one tile; only the plate is a stop of the Tab key.
+        foto->RendiCliccabile(ufficio.NomeVisualizzato);
+        foto->setFocusPolicy(Qt::NoFocus);
+        targa->RendiCliccabile(ufficio.NomeVisualizzato);
+        connect(foto, &TImmagine::clicked, this, [this, ufficio] { appSportelloClick(ufficio); });
+        connect(targa, &TImmagine::clicked, this, [this, ufficio] { appSportelloClick(ufficio); });
+        appSportello[std::size_t(indice)] = foto;
+        btnSportello[std::size_t(indice)] = targa;
+    }
+
+    // Footer band: guide and exit.
+    new TRettangolo(pan, QRect(0, 620, 995, 72), Qt::white, GrigioBordo, 1, 8);
+    imgGuida = new TImmagine(pan, QStringLiteral("imgGuida"));
+    imgGuida->setGeometry(20, 630, 150, 52);
+    imgGuida->ImpostaPittore(Disegni::Pulsante(QStringLiteral(":/setup/Guida.svg"),
+                                               QStringLiteral("Guida")));
+    imgGuida->RendiCliccabile(QStringLiteral("Guida"));
+    imgEsci = new TImmagine(pan, QStringLiteral("imgEsci"));
+    imgEsci->setGeometry(825, 630, 150, 52);
+    imgEsci->ImpostaPittore(Disegni::Pulsante(QStringLiteral(":/setup/Esci.svg"),
+                                              QStringLiteral("Esci")));
+    imgEsci->RendiCliccabile(QStringLiteral("Esci"));
+
+    connect(imgLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::imgLogoClick);
+    connect(btnCancLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::btnCancLogoClick);
+    connect(imgGuida, &TImmagine::clicked, this, &TfrmMenuSportelli::imgGuidaClick);
+    connect(imgEsci, &TImmagine::clicked, this, &TfrmMenuSportelli::imgEsciClick);
+}
+
+void TfrmMenuSportelli::showEvent(QShowEvent *evento)
+{
+    TFinestraLavoro::showEvent(evento);
+    // Restoring from the task bar is not a new showing.
+    if (!evento->spontaneous())
+        FormShow();
+}
+
+void TfrmMenuSportelli::closeEvent(QCloseEvent *evento)
+{
+    try {
+        FormClose();
+        evento->accept();
+    } catch (const EErrore &errore) {
+        // The screen stays open with nothing else done, so the user can close it again.
+        MostraErrore(errore);
+        evento->ignore();
+    }
+}
+
+void TfrmMenuSportelli::FormShow()
+{
+    const TCartella cartella = TCartella::Programma();
+    const TDatiEnte dati = TImpostazioni(cartella).LeggiDatiEnte();
+    txtDenominazione->setText(dati.Denominazione);
+    txtIndirizzo->setText(dati.Indirizzo);
+    txtRecapiti->setText(dati.Recapiti);
+    txtOrari->setText(dati.Orari);
+
+    QImage letta;
+    switch (CaricaImmagine(cartella.Logo(), letta)) {
+    case TEsitoCaricamento::Caricata:
+        ImpostaLogo(letta);
+        txtDenominazione->setFocus(Qt::OtherFocusReason);
+        break;
+    case TEsitoCaricamento::NonDecodificata:
+        // Opened but not understood: the logo stays as it was.
+        txtDenominazione->setFocus(Qt::OtherFocusReason);
+        break;
+    case TEsitoCaricamento::NonAperta:
+    case TEsitoCaricamento::EstensioneIgnota:
+        ImpostaLogo(imgBlank);
+        break;
+    }
+}
+
+void TfrmMenuSportelli::FormClose()
+{
+    const TCartella cartella = TCartella::Programma();
+    TImpostazioni(cartella).ScriviDatiEnte({txtDenominazione->text(), txtIndirizzo->text(),
+                                            txtRecapiti->text(), txtOrari->text()});
+    // A logo that cannot be written is not reported; the screen shows the placeholder.
+    if (!SalvaImmagine(m_logo, cartella.Logo()))
+        ImpostaLogo(imgBlank);
+    MostraAvvio();
+}
+
+void TfrmMenuSportelli::imgLogoClick()
+{
+    const std::optional<QString> scelto =
+        DialogoFile::Apri(this, {TitoloDialogo, FiltroDialogo, EstensioneDialogo});
+    if (!scelto)
+        return;
+    QImage letta;
+    switch (CaricaImmagine(*scelto, letta)) {
+    case TEsitoCaricamento::Caricata:
+        ImpostaLogo(letta);
+        break;
+    case TEsitoCaricamento::NonAperta:
+        ImpostaLogo(imgBlank);
+        break;
+    case TEsitoCaricamento::EstensioneIgnota:
+    case TEsitoCaricamento::NonDecodificata:
+        break; // not a picture: the logo stays as it was
+    }
+}
+
+void TfrmMenuSportelli::btnCancLogoClick()
+{
+    ImpostaLogo(imgPuntino);
+}
+
+void TfrmMenuSportelli::appSportelloClick(const TUfficio &ufficio)
+{
+    TfrmImpostaSportelli editor(this);
+    editor.txtSportello->setText(ufficio.NomeVisualizzato);
+    editor.exec();
+}
+
+void TfrmMenuSportelli::imgGuidaClick()
+{
+    ApriGuida(this, TArgomentoGuida::ImpostazioneUffici);
+}
+
+void TfrmMenuSportelli::imgEsciClick()
+{
+    close();
+}
+
+void TfrmMenuSportelli::ImpostaLogo(const QImage &logo)
+{
+    m_logo = logo;
+    imgLogo->update();
+}

@@ -1,10 +1,61 @@
 #pragma once
-// Placeholder until this window is built.
+// The office setup screen: the organisation's data and logo, and the ten
+// office tiles that open the office editor. Built once at start-up, then only
+// shown and hidden; it reloads at every showing and saves at every closing.
 
+#include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+
+#include <QImage>
+#include <array>
+
+class QLineEdit;
+struct TUfficio;
 
 class TfrmMenuSportelli : public TFinestraLavoro {
     Q_OBJECT
 public:
     explicit TfrmMenuSportelli(QWidget *padre = nullptr);
+
+    // The logo picture as held in memory, at its own pixel size.
+    QImage Logo() const { return m_logo; }
+
+    TImmagine *imgLogo;
+    TImmagine *btnCancLogo;
+    TImmagine *icoIstruzioni;
+    TImmagine *icoOrari;
+    QLineEdit *txtDenominazione;
+    QLineEdit *txtIndirizzo;
+    QLineEdit *txtRecapiti;
+    QLineEdit *txtOrari;
+    std::array<TImmagine *, 10> appSportello{}; // appSportello01 ... appSportello10
+    std::array<TImmagine *, 10> btnSportello{}; // btnSportello01 ... btnSportello10
+    TImmagine *imgGuida;
+    TImmagine *imgEsci;
+
+    // The hidden pictures that serve as values: the placeholder logo and the
+    // white 2 x 2 picture of an erased logo.
+    const QImage imgBlank;
+    const QImage imgPuntino;
+
+    static const QString TitoloDialogo;
+    static const QString FiltroDialogo;
+    static const QString EstensioneDialogo;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void FormShow();
+    void FormClose(); // throws EErrore when the settings file cannot be written
+    void imgLogoClick();
+    void btnCancLogoClick();
+    void appSportelloClick(const TUfficio &ufficio);
+    void imgGuidaClick();
+    void imgEsciClick();
+
+    void ImpostaLogo(const QImage &logo);
+
+    QImage m_logo;
 };

@@ -1,0 +1,76 @@
+#include "setup/DialogoFile.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace DialogoFile {
+
+static TRisponditore &Risponditore()
+{
+    static TRisponditore risponditore;
+    return risponditore;
+}
+
+void ImpostaRisponditore(TRisponditore risponditore)
+{
+    Risponditore() = std::move(risponditore);
+}
+
+void RimuoviRisponditore()
+{
+    Risponditore() = nullptr;
+}
+
+QString ConEstensione(const QString &percorso, const QString &estensionePredefinita)
+{
+    const QString prima = estensionePredefinita.section(QLatin1Char(','), 0, 0).trimmed();
+    if (prima.isEmpty() || !QFileInfo(percorso).suffix().isEmpty())
+        return percorso;
+    // "name." has an empty suffix too: do not double the full stop.
+    if (percorso.endsWith(QLatin1Char('.')))
+        return percorso + prima;
+    return percorso + QLatin1Char('.') + prima;
+}
+
+// "Descr (*.a; *.b)|*.a;*.b|..." becomes Qt's "Descr (*.a *.b)" entries: Qt
+// reads the patterns from the brackets and splits them at blanks only.
+static QStringList FiltriQt(const QString &filtro)
+{
+    static const QRegularExpression parentesi(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parti = filtro.split(QLatin1Char('|'));
+    QStringList filtri;
+    for (int i = 0; i + 1 < parti.size(); i += 2) {
+        QString descrizione = parti.at(i);
+        descrizione.remove(parentesi);
+        QStringList modelli = parti.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &modello : modelli)
+            modello = modello.trimmed();
+        filtri << descrizione + QStringLiteral(" (") + modelli.join(QLatin1Char(' '))
+                      + QLatin1Char(')');
+    }
+    return filtri;
+}
+
+std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta)
+{
+    std::optional<QString> scelto;
+    if (Risponditore()) {
+        scelto = Risponditore()(richiesta);
+    } else {
+        QFileDialog dialogo(padre, richiesta.Titolo);
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.setFileMode(QFileDialog::AnyFile); // the file need not exist
+        const QStringList filtri = FiltriQt(richiesta.Filtro);
+        dialogo.setNameFilters(filtri);
+        if (!filtri.isEmpty())
+            dialogo.selectNameFilter(filtri.first());
+        if (dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
+            scelto = dialogo.selectedFiles().first();
+    }
+    if (!scelto || scelto->isEmpty())
+        return std::nullopt;
+    return ConEstensione(*scelto, richiesta.EstensionePredefinita);
+}
+
+} // namespace DialogoFile

@@ -1,0 +1,35 @@
+#pragma once
+// The file-open dialog behind a seam, so tests choose a file (or cancel)
+// without a person.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace DialogoFile {
+
+struct TRichiesta {
+    QString Titolo;
+    // Pairs "description|patterns|description|patterns"; the first pair is
+    // selected when the dialog opens.
+    QString Filtro;
+    // Comma-separated; a name typed without an extension gets the first one.
+    QString EstensionePredefinita;
+};
+
+// Lets the user pick any name (the file need not exist). The full path, or
+// nothing if the user cancelled.
+std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta);
+
+// Tests: when set, no dialog is shown; the hook receives each request and
+// answers with a path (before the default extension is applied) or nothing.
+using TRisponditore = std::function<std::optional<QString>(const TRichiesta &)>;
+void ImpostaRisponditore(TRisponditore risponditore);
+void RimuoviRisponditore();
+
+// Appends "." and the first default extension to a name that has none.
+QString ConEstensione(const QString &percorso, const QString &estensionePredefinita);
+
+} // namespace DialogoFile

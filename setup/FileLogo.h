@@ -1,0 +1,22 @@
+#pragma once
+// Loading a picture chosen by the user (or "Logo.jpg") and saving the logo.
+
+#include <QImage>
+#include <QString>
+
+enum class TEsitoCaricamento {
+    Caricata,          // `immagine` holds the picture
+    EstensioneIgnota,  // not a picture format by its extension: not even opened
+    NonAperta,         // missing file, or a file that cannot be opened
+    NonDecodificata,   // opened, but nothing a picture decoder understands
+};
+
+// The extension (letter case ignored) decides whether the file is a picture;
+// the content decides how it is decoded, whatever its real format.
+TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine);
+
+// Writes `immagine` to `percorso` in the format its extension names (JPEG for
+// "Logo.jpg"), at the picture's own pixel size. Transparent parts become white,
+// as JPEG has no transparency. The old file is replaced only by a complete new
+// one, so a display reading it meanwhile never sees half a picture.
+bool SalvaImmagine(const QImage &immagine, const QString &percorso);
