@@ -34,11 +34,37 @@ const TTabelle &Tabelle()
     return tabelle;
 }
 
+// Letters and signs with no decomposition whose closest equivalent is plain.
+char Sostituto(char16_t c)
+{
+    switch (c) {
+    case 0x0110: return 'D'; // Đ
+    case 0x0111: return 'd';
+    case 0x0126: return 'H'; // Ħ
+    case 0x0127: return 'h';
+    case 0x0131: return 'i'; // dotless i
+    case 0x0141: return 'L'; // Ł
+    case 0x0142: return 'l';
+    case 0x0166: return 'T'; // Ŧ
+    case 0x0167: return 't';
+    case 0x2010: case 0x2011: case 0x2012: case 0x2212: return '-';
+    case 0x2032: return '\'';
+    case 0x2033: return '"';
+    default: return 0;
+    }
+}
+
 // Closest equivalent of one character the code page lacks: its compatibility
 // decomposition without combining marks, when all of that fits; else "?".
 void AccodaEquivalente(QByteArray &uscita, QStringView carattere)
 {
     const auto &t = Tabelle();
+    if (carattere.size() == 1) {
+        if (const char s = Sostituto(carattere[0].unicode())) {
+            uscita.append(s);
+            return;
+        }
+    }
     const QString scomposto = carattere.toString().normalized(QString::NormalizationForm_KD);
     QByteArray equivalente;
     for (const QChar c : scomposto) {

@@ -1,0 +1,143 @@
+#include "data/TestiGuida.h"
+
+#include "data/Installazione.h"
+
+namespace TestiGuida {
+namespace {
+const QString Separatore = QStringLiteral("\r\n\r\n");
+
+// The seventeen paragraphs of the guide, word for word.
+const std::array<QString, NumeroParagrafi> &Testi()
+{
+    static const std::array<QString, NumeroParagrafi> testi = {
+        // 1
+        QStringLiteral("Smistaturni Pro 3.0 è un software facile e intuitivo rivolto a studi professionali o associati per erogare biglietti smistaturni per uno o più uffici o sportelli e gestire la chiamata progressiva dei clienti in sala d'attesa. ")
+            % QStringLiteral("Il programma si compone di diverse applicazioni interagenti che consentono di impostare giornalmente i nomi degli operatori assegnati a ciascun ufficio o sportello, di rilasciare a ogni cliente un biglietto con il numero progressivo di chiamata, di attivare le postazioni di lavoro degli operatori e di avviare il display smistaturni in sala d'attesa per gestire la chiamata dei clienti che aspettano il proprio turno."),
+        // 2
+        QStringLiteral("Smistaturni Pro 3.0 permette di gestire fino a dieci uffici o sportelli e si adatta a qualsiasi struttura lavorativa condivisa da più professionisti che forniscono servizi uguali o diversi. ")
+            % QStringLiteral("E' un software progettato soprattutto per studi associati di commercialisti, consulenti del lavoro, ingegneri, geometri, avvocati, medici, dentisti e così via. ")
+            % QStringLiteral("Il programma va utilizzato in una rete locale e va installato una sola volta in una cartella condivisa sul computer che funziona da server. ")
+            % QStringLiteral("Sulle postazioni client della LAN sarà sufficiente inserire un link al file eseguibile dell'applicazione presente nella cartella condivisa e, in questo modo, i dati potranno essere aggiornati da ciascun operatore. ")
+            % QStringLiteral("Inoltre, in sala d'attesa si dovrà mettere un computer client, collegato a un monitor preferibilmente di grandi dimensioni, da cui lanciare l'applicazione che visualizza sul display i numeri progressivi dei clienti chiamati dai singoli operatori."),
+        // 3
+        QStringLiteral("L'applicazione Impostazione Uffici è studiata per inserire il logo, la denominazione, l'indirizzo e i recapiti del proprio studio associato e gli orari di apertura al pubblico da visualizzare sul monitor in sala d'attesa. ")
+            % QStringLiteral("In questo ambiente è anche possibile impostare per ogni ufficio il nome dell'operatore e i servizi erogati in giornata. ")
+            % QStringLiteral("Tali dati appariranno nella finestra di lavoro per la stampa dei biglietti smistaturni e ciò consentirà di individuare facilmente l'ufficio erogante il servizio richiesto."),
+        // 4
+        QStringLiteral("La prima operazione da effettuare all'inizio della giornata lavorativa sarà quindi quella di associare alle singole postazioni di lavoro gli operatori con i relativi servizi forniti, nel caso in cui essi non coincidano con quelli del giorno precedente. ")
+            % QStringLiteral("I dati, il logo e i recapiti del proprio studio associato, che si presuppone siano sempre gli stessi, vanno ovviamente inseriti una sola volta, a meno che non subiscano variazioni."),
+        // 5
+        QStringLiteral("Per inserire il logo della ditta, basta fare clic sul riquadro dell'immagine presente in alto a sinistra e caricare il file grafico in formato Jpeg o Bitmap. ")
+            % QStringLiteral("I dati testuali relativi alla ditta inseriti negli appositi campi si salveranno in automatico alla chiusura della schermata. ")
+            % QStringLiteral("Per impostare i nomi degli operatori e i servizi erogati, bisogna fare clic sull'etichetta di ogni postazione di lavoro, compilare i campi di testo e premere il pulsante Applica e chiudi."),
+        // 6
+        QStringLiteral("L'applicazione Stampa Biglietti mostra in apertura una finestra con dei riquadri che rappresentano i dieci uffici dello studio associato, ciascuno con l'indicazione del nome dell'operatore incaricato e dei servizi erogati. ")
+            % QStringLiteral("Per garantire un utilizzo corretto, è buona norma far gestire l'erogazione dei biglietti numerati da un addetto al servizio di segreteria la cui postazione di lavoro dovrebbe essere collocata nel luogo di accettazione dei clienti."),
+        // 7
+        QStringLiteral("Dopo aver selezionato un ufficio in base al servizio richiesto dal cliente, nella nuova schermata che appare bisogna premere il pulsante Assegna numero per attribuire un numero progressivo al biglietto. ")
+            % QStringLiteral("Tale numero inizierà con una lettera coincidente con quella che indica l'ufficio, seguita dal numero progressivo fornito automaticamente dal software. ")
+            % QStringLiteral("A questo punto bisogna fare clic sul pulsante con la scritta Stampa biglietto. ")
+            % QStringLiteral("Una volta effettuata la stampa del biglietto smistaturni su carta, sarà possibile uscire dalla schermata premendo il pulsante Chiudi e quindi provvedere, se necessario, all'erogazione di un nuovo biglietto."),
+        // 8
+        QStringLiteral("Se si vuole azzerare la numerazione dei biglietti per l'ufficio selezionato facendola ripartire da 1, bisogna usare il pulsante con l'icona del cestino in basso a sinistra, il quale permette di eliminare l'archivio dei biglietti emessi."),
+        // 9
+        QStringLiteral("Il biglietto stampato su carta contiene, in alto, il nome dell'operatore con il tipo di servizio fornito; al centro, il numero progressivo in grandi caratteri per essere facilmente leggibile e, in basso, l'indicazione dell'ufficio presso cui il cliente dovrà recarsi. ")
+            % QStringLiteral("In calce compaiono anche la data e l'ora di stampa, unitamente a un promemoria che ricorda al cliente di conservare il biglietto e di esibirlo all'operatore al momento della chiamata."),
+        // 10
+        QStringLiteral("L'emissione dei biglietti crea in automatico gli elenchi dei clienti visibili agli operatori dei singoli uffici. ")
+            % QStringLiteral("Ciascun operatore avrà quindi la possibilità di sapere in ogni momento quanti clienti sono in attesa."),
+        // 11
+        QStringLiteral("L'applicazione Chiamata Clienti consente di accedere a due diversi ambienti di lavoro: il primo va utilizzato da ciascun operatore per servire i clienti del proprio ufficio, il secondo consente di attivare il display smistaturni in sala d'attesa."),
+        // 12
+        QStringLiteral("Per servire un cliente in attesa, l'operatore deve prima di tutto attivare la propria postazione di lavoro premendo il pulsante relativo al numero di ufficio che gli è stato assegnato nel giorno corrente. ")
+            % QStringLiteral("Nella finestra successiva, deve quindi selezionare un cliente tra quelli in attesa. ")
+            % QStringLiteral("A tal fine, basta premere il pulsante Seleziona cliente in attesa e fare doppio clic sul nominativo presente nell'elenco che appare. ")
+            % QStringLiteral("A questo punto, l'operatore deve premere il pulsante Chiama cliente sul display ed attendere che lo stesso si presenti. ")
+            % QStringLiteral("Dopo aver prestato il servizio richiesto, l'operatore deve premere il pulsante Cliente servito. ")
+            % QStringLiteral("Fatto ciò, la schermata si aggiornerà in automatico e l'operatore potrà servire un nuovo cliente. ")
+            % QStringLiteral("Al termine della giornata di lavoro, l'operatore dovrà premere il pulsante Chiudi ufficio."),
+        // 13
+        QStringLiteral("Per attivare il monitor che consentirà ai clienti in sala d'attesa di controllare la progressione dei numeri chiamati dagli operatori, bisogna premere il pulsante Attiva display smistaturni lanciando l'applicazione dal computer client collegato al monitor posizionato nella stessa sala. ")
+            % QStringLiteral("Il cliente dovrà fare attenzione al numero progressivo che apparirà sul monitor sotto la dicitura \"SERVIAMO IL NUMERO\". ")
+            % QStringLiteral("Ogni nuova chiamata è annunciata da un segnale acustico e da un messaggio visivo che appare per qualche istante. ")
+            % QStringLiteral("Ogni volta che l'operatore chiama un cliente, sul display compare, oltre al numero di biglietto, l'ufficio presso cui recarsi, il nome del professionista e il tipo di servizio erogato. ")
+            % QStringLiteral("Il monitor visualizza, inoltre, i dati relativi alle quattro chiamate precedenti."),
+        // 14
+        QStringLiteral("Come già accennato, Smistaturni Pro 3.0 deve essere utilizzato in una rete locale per poter condividere gli archivi fra più postazioni di lavoro."),
+        // 15
+        QStringLiteral("Tutti gli archivi che servono al funzionamento di Smistaturni Pro 3.0 risiedono nella stessa cartella. ")
+            % QStringLiteral("Pertanto, la copia di tale cartella su chiavetta USB o su dispositivo esterno è il metodo più veloce per effettuare il backup dei dati archiviati."),
+        // 16: built in Paragrafo(), as it names the initial password.
+        QString(),
+        // 17
+        QStringLiteral("Smistaturni Pro 3.0 è quindi lo strumento ideale per tutti gli uffici degli studi associati che hanno bisogno di un sistema veloce per gestire con semplicità i flussi dei clienti in attesa. ")
+            % QStringLiteral("L'utente rimarrà piacevolmente sorpreso nel constatare come il software richieda tempi di apprendimento praticamente nulli."),
+    };
+    return testi;
+}
+
+struct TDefinizione {
+    TArgomentoGuida Argomento;
+    const char16_t *Titolo;
+    int Primo;
+    int Ultimo;
+};
+
+constexpr std::array<TDefinizione, 4> Definizioni = {{
+    {TArgomentoGuida::Generale, u"Uno sguardo a Smistaturni Pro 3.0.", 1, 17},
+    {TArgomentoGuida::ImpostazioneUffici, u"Applicazione Impostazione Uffici.", 3, 5},
+    {TArgomentoGuida::StampaBiglietti, u"Applicazione Stampa Biglietti.", 6, 10},
+    {TArgomentoGuida::ChiamataClienti, u"Applicazione Chiamata Clienti.", 11, 13},
+}};
+
+const TDefinizione &Definizione(TArgomentoGuida argomento)
+{
+    for (const TDefinizione &definizione : Definizioni)
+        if (definizione.Argomento == argomento)
+            return definizione;
+    return Definizioni.front();
+}
+} // namespace
+
+QString Paragrafo(int numero)
+{
+    if (numero < 1 || numero > NumeroParagrafi)
+        return QString();
+    if (numero == 16)
+        return QStringLiteral("L'accesso al software è protetto da una password aggiornabile dall'utente "
+                              "che può essere cambiata tutte le volte che si desidera. "
+                              "Per il primo accesso al programma, bisogna utilizzare la parola chiave \"")
+               % QString::fromUtf8(Installazione::PasswordIniziale)
+               % QStringLiteral("\" (scritta senza le virgolette).");
+    return Testi()[numero - 1];
+}
+
+const std::array<TArgomentoGuida, 4> &Argomenti()
+{
+    static const std::array<TArgomentoGuida, 4> argomenti = {
+        TArgomentoGuida::Generale, TArgomentoGuida::ImpostazioneUffici,
+        TArgomentoGuida::StampaBiglietti, TArgomentoGuida::ChiamataClienti};
+    return argomenti;
+}
+
+QString Titolo(TArgomentoGuida argomento)
+{
+    return QString::fromUtf16(Definizione(argomento).Titolo);
+}
+
+int PrimoParagrafo(TArgomentoGuida argomento) { return Definizione(argomento).Primo; }
+int UltimoParagrafo(TArgomentoGuida argomento) { return Definizione(argomento).Ultimo; }
+
+QStringList Paragrafi(TArgomentoGuida argomento)
+{
+    QStringList paragrafi;
+    for (int numero = PrimoParagrafo(argomento); numero <= UltimoParagrafo(argomento); ++numero)
+        paragrafi << Paragrafo(numero);
+    return paragrafi;
+}
+
+QString Testo(TArgomentoGuida argomento)
+{
+    return Paragrafi(argomento).join(Separatore);
+}
+} // namespace TestiGuida
