@@ -1,3 +1,272 @@
 #include "calling/frmInAttesa.h"
 
-TfrmInAttesa::TfrmInAttesa(QWidget *padre) : TDialogoFisso(QStringLiteral(" Smistaturni Pro 3.0"), QSize(400, 300), Colori::BluAcciaio, padre) {}
+#include "app/kit/Controlli.h"
+#include "app/kit/Messaggi.h"
+#include "calling/Disegni.h"
+#include "calling/RigaAttesa.h"
+#include "data/Archivio.h"
+#include "data/Orologio.h"
+#include "data/Uffici.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+// Height of one printed line of the summary, report units.
+constexpr qreal AltezzaRigaRiepilogo = 12.822;
+// Width of every list row, so long lines scroll sideways.
+constexpr int LarghezzaRiga = 1500;
+
+QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo,
+                      const QRect &posto)
+{
+    auto *pulsante = new QPushButton(testo, padre);
+    pulsante->setObjectName(nome);
+    pulsante->setGeometry(posto);
+    pulsante->setFont(FontVerdana(10));
+    pulsante->setCursor(Qt::PointingHandCursor);
+    return pulsante;
+}
+
+TScheda Rifilata(const TScheda &s)
+{
+    return TScheda{Trim(s.Operatore), Trim(s.Servizi), Trim(s.Numero), Trim(s.Ufficio),
+                   Trim(s.Data),      Trim(s.Ora),     Trim(s.Stato)};
+}
+} // namespace
+
+TfrmInAttesa::TfrmInAttesa(QWidget *padre)
+    : TDialogoFisso(QStringLiteral(" Clienti in attesa"), QSize(862, 560), Qt::black, padre),
+      frxReport(Layout::Riepilogo)
+{
+    setObjectName(QStringLiteral("frmInAttesa"));
+    using namespace ColoriChiamate;
+
+    // Banner with the title on a slate-blue bar.
+    auto *banner = new TImmagine(this, QStringLiteral("imgBanner"));
+    banner->setGeometry(0, 0, 862, 70);
+    banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    banner->ImpostaPittore([](QPainter &pittore, const QRect &r) {
+        QLinearGradient fondo(r.topLeft(), r.bottomLeft());
+        fondo.setColorAt(0, QColor(0x1C, 0x1C, 0x2E));
+        fondo.setColorAt(1, QColor(0x0A, 0x0A, 0x12));
+        pittore.fillRect(r, fondo);
+        QLinearGradient barra(0, 10, 0, 60);
+        barra.setColorAt(0, QColor(0x8A, 0x7D, 0xE0));
+        barra.setColorAt(1, BluArdesia.darker(130));
+        pittore.setRenderHint(QPainter::Antialiasing);
+        pittore.setPen(QPen(QColor(0xB8, 0xB0, 0xF0), 1));
+        pittore.setBrush(barra);
+        pittore.drawRoundedRect(QRectF(10.5, 10.5, r.width() - 21, 50), 8, 8);
+        Disegni::Svg(pittore, QStringLiteral("biglietto.svg"), QRectF(22, 17, 52, 36));
+        Disegni::Svg(pittore, QStringLiteral("biglietto.svg"), QRectF(r.width() - 74, 17, 52, 36));
+    });
+    txtTitolo = NuovaEtichetta(this, QStringLiteral("txtTitolo"),
+                               QStringLiteral("CLIENTI IN ATTESA UFFICIO"),
+                               QRect(80, 10, 702, 50), FontVerdana(26), Qt::white, Qt::AlignCenter);
+    txtTitolo->setTextFormat(Qt::PlainText);
+
+    lblRigo01 = NuovaEtichetta(this, QStringLiteral("lblRigo01"),
+                               QStringLiteral("Immettere una o più parole consecutive presenti "
+                                              "nella scheda in elenco da cercare e premere il "
+                                              "pulsante Trova."),
+                               QRect(14, 74, 840, 18), FontVerdana(9), Qt::white);
+    lblRigo02 = NuovaEtichetta(this, QStringLiteral("lblRigo02"),
+                               QStringLiteral("Per spostarsi sulla voce successiva contenente la "
+                                              "stessa chiave di ricerca, fare di nuovo clic su "
+                                              "Trova."),
+                               QRect(14, 92, 840, 18), FontVerdana(9), Qt::white);
+
+    // Search: magnifier, field on its yellow focus frame, "Trova".
+    auto *pannelloRicerca = new TRettangolo(this, QRect(10, 116, 842, 58), GrigioArdesia,
+                                            QColor(0x9A, 0xA8, 0xB6), 1, 6);
+    pannelloRicerca->ImpostaGradiente(QColor(0x4A, 0x55, 0x62), QColor(0x2A, 0x31, 0x3A));
+    new TRettangolo(this, QRect(20, 123, 44, 44), Qt::white, QColor(0x9A, 0xA8, 0xB6), 1, 4);
+    auto *lente = new TImmagine(this, QStringLiteral("imgLente"));
+    lente->setGeometry(24, 127, 36, 36);
+    lente->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lente->ImpostaPittore([](QPainter &pittore, const QRect &r) {
+        Disegni::Svg(pittore, QStringLiteral("lente.svg"), r);
+    });
+    txtTrova = new QLineEdit(this);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setGeometry(80, 130, 580, 30);
+    txtTrova->setFont(FontVerdana(12, true));
+    effTrova = new TCorniceFuoco(this, txtTrova, 4);
+    effTrova->setObjectName(QStringLiteral("effTrova"));
+    btnTrova = Pulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"),
+                        QRect(680, 128, 160, 34));
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmInAttesa::btnTrovaClick);
+    // Enter only moves on to "Trova" (a further Enter presses it); the key is
+    // consumed so the dialog's default button is not pressed with it.
+    txtTrova->installEventFilter(this);
+
+    // The list, in fixed columns.
+    auto *pannelloLista = new TRettangolo(this, QRect(10, 182, 842, 300), GrigioArdesia,
+                                          QColor(0x9A, 0xA8, 0xB6), 1, 6);
+    pannelloLista->ImpostaGradiente(QColor(0xE6, 0xEC, 0xF2), QColor(0xB4, 0xC2, 0xD0));
+    lstRecords = new QListWidget(this);
+    lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    lstRecords->setGeometry(18, 190, 826, 284);
+    lstRecords->setFont(FontCourier(12));
+    lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstRecords->setUniformItemSizes(true);
+    lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(lstRecords, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *) { lstRecordsDblClick(); });
+
+    lblRigo03 = NuovaEtichetta(this, QStringLiteral("lblRigo03"),
+                               QStringLiteral("Per richiamare i dati di una scheda, selezionarla "
+                                              "con un doppio clic."),
+                               QRect(14, 488, 834, 22), FontVerdana(10, true), Cremisi);
+
+    btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                         QRect(10, 516, 150, 34));
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmInAttesa::btnChiudiClick);
+    btnStampa = Pulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
+                         QRect(702, 516, 150, 34));
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmInAttesa::btnStampaClick);
+
+    lblFile = new QLabel(this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->hide();
+    lblUfficio = new QLabel(this);
+    lblUfficio->setObjectName(QStringLiteral("lblUfficio"));
+    lblUfficio->hide();
+}
+
+void TfrmInAttesa::showEvent(QShowEvent *evento)
+{
+    TDialogoFisso::showEvent(evento);
+    if (!evento->spontaneous())
+        FormShow();
+}
+
+bool TfrmInAttesa::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == txtTrova && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            btnTrova->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return TDialogoFisso::eventFilter(oggetto, evento);
+}
+
+void TfrmInAttesa::AggiungiVoce(const QString &riga)
+{
+    auto *voce = new QListWidgetItem(riga);
+    // Own font and colour, not the style's, so the columns line up.
+    voce->setFont(FontCourier(12));
+    voce->setForeground(Qt::black);
+    voce->setSizeHint(QSize(LarghezzaRiga, QFontMetrics(voce->font()).height() + 4));
+    lstRecords->addItem(voce);
+}
+
+void TfrmInAttesa::FormShow()
+{
+    m_ultimaChiave.clear();
+    txtTrova->clear();
+    TArchivio archivio(Trim(lblFile->text()));
+    const bool aperto = archivio.Apri();
+    lstRecords->clear();
+    if (aperto) {
+        // An archive that cannot be read leaves the list empty, silently.
+        if (const auto schede = archivio.LeggiTutte()) {
+            for (const TSchedaPosizionata &scheda : *schede) {
+                if (Trim(scheda.Scheda.Stato) == StatoPrenotato)
+                    AggiungiVoce(RigaAttesa(scheda.Scheda));
+            }
+        }
+        archivio.Chiudi();
+    }
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmInAttesa::btnTrovaClick()
+{
+    if (lstRecords->count() == 0) {
+        Messaggi::Avviso(this, QStringLiteral("Ricerca non applicabile: la lista non contiene "
+                                              "nessuna voce."));
+        return;
+    }
+    if (lstRecords->currentRow() < 0)
+        lstRecords->setCurrentRow(0);
+    QStringList righe;
+    righe.reserve(lstRecords->count());
+    for (int i = 0; i < lstRecords->count(); ++i)
+        righe.append(lstRecords->item(i)->text());
+    const int trovata =
+        CercaRiga(righe, lstRecords->currentRow(), txtTrova->text(), m_ultimaChiave);
+    if (trovata >= 0) {
+        lstRecords->setCurrentRow(trovata);
+        lstRecords->scrollToItem(lstRecords->item(trovata));
+    }
+    m_ultimaChiave = MinuscoleAZ(txtTrova->text());
+}
+
+void TfrmInAttesa::lstRecordsDblClick()
+{
+    QListWidgetItem *voce = lstRecords->currentItem();
+    if (!voce || !voce->isSelected()) {
+        btnChiudiClick();
+        return;
+    }
+    const QString cercata = Trim(voce->text());
+    TArchivio archivio(Trim(lblFile->text()));
+    if (archivio.Apri()) {
+        const auto schede = archivio.LeggiTutte();
+        archivio.Chiudi();
+        // Found by its line, not by its place in the list: tickets appended
+        // meanwhile do not disturb, and one served meanwhile (its date and
+        // time rewritten) no longer matches. Of equal lines the last wins.
+        const TSchedaPosizionata *scelta = nullptr;
+        if (schede) {
+            for (const TSchedaPosizionata &scheda : *schede) {
+                if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
+                    scelta = &scheda;
+            }
+        }
+        if (scelta)
+            emit BigliettoScelto(Rifilata(scelta->Scheda), scelta->Posizione);
+    }
+    btnChiudiClick();
+}
+
+void TfrmInAttesa::btnChiudiClick() { ChiudiDialogo(); }
+
+void TfrmInAttesa::PreparaRiepilogo(TReport &report) const
+{
+    report.ImpostaOrientamento(QPageLayout::Landscape);
+    report.ImpostaTesto(QStringLiteral("txtTitolo"),
+                        Trim(txtTitolo->text()) + QStringLiteral(" IN DATA ") + DataOggi());
+    const QString campo = QStringLiteral("txtRiepilogo");
+    report.PulisciRighe(campo);
+    for (int i = 0; i < lstRecords->count(); ++i)
+        report.AggiungiRiga(campo, lstRecords->item(i)->text());
+    const qreal altezza = report.Righe(campo).size() * AltezzaRigaRiepilogo;
+    report.ImpostaAltezzaCampo(campo, altezza);
+    report.ImpostaAltezzaBanda(QStringLiteral("MasterData"), altezza + 10);
+}
+
+void TfrmInAttesa::btnStampaClick()
+{
+    PreparaRiepilogo(frxReport);
+    frxReport.Prepara();
+    // Failures of the engine or the printer throw to the error report.
+    frxReport.Stampa(this);
+}
+
+void TfrmInAttesa::done(int risultato)
+{
+    lstRecords->clear();
+    TDialogoFisso::done(risultato);
+}

@@ -1,10 +1,63 @@
 #pragma once
-// Placeholder until this window is built.
+// The waiting list: every ticket of the office's archive for this year still
+// "PRENOTATO", one line each; a search over the lines, a printed summary, and
+// a double click that hands the chosen ticket to the counter window.
 
 #include "app/kit/Finestra.h"
+#include "reports/Report.h"
+
+#include <QtGlobal>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TCorniceFuoco;
+struct TScheda;
 
 class TfrmInAttesa : public TDialogoFisso {
     Q_OBJECT
 public:
     explicit TfrmInAttesa(QWidget *padre = nullptr);
+
+    // Fills the list from the archive (each time the window is shown).
+    void FormShow();
+    void btnTrovaClick();
+    void lstRecordsDblClick();
+    void btnChiudiClick();
+    void btnStampaClick();
+
+    // Fills the summary layout from the list as it is now (used by "Stampa").
+    void PreparaRiepilogo(TReport &report) const;
+    QString UltimaChiave() const { return m_ultimaChiave; }
+
+    // Set by the caller.
+    QLabel *txtTitolo;
+    QLabel *lblFile;
+    QLabel *lblUfficio;
+
+    QLabel *lblRigo01;
+    QLabel *lblRigo02;
+    QLabel *lblRigo03;
+    QLineEdit *txtTrova;
+    TCorniceFuoco *effTrova;
+    QPushButton *btnTrova;
+    QListWidget *lstRecords;
+    QPushButton *btnChiudi;
+    QPushButton *btnStampa;
+    TReport frxReport;
+
+signals:
+    // A choice: the seven fields of the record, trimmed, and its 1-based position.
+    void BigliettoScelto(const TScheda &scheda, qint64 posizione);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void done(int risultato) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void AggiungiVoce(const QString &riga);
+
+    QString m_ultimaChiave;
 };

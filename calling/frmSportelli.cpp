@@ -1,3 +1,299 @@
 #include "calling/frmSportelli.h"
 
-TfrmSportelli::TfrmSportelli(QWidget *padre) : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0"), Colori::BluAcciaio, QSize(995, 692), padre) {}
+#include "app/kit/Controlli.h"
+#include "app/kit/Messaggi.h"
+#include "calling/Disegni.h"
+#include "calling/frmInAttesa.h"
+#include "data/Archivio.h"
+#include "data/Cartella.h"
+#include "data/Impostazioni.h"
+#include "data/Orologio.h"
+#include "data/Tabellone.h"
+#include "data/Uffici.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+const QString Trattini = QStringLiteral("- - -");
+
+QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &posto,
+                  const QFont &font, const QColor &colore,
+                  Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    QLabel *etichetta = NuovaEtichetta(padre, nome, testo, posto, font, colore, allineamento);
+    etichetta->setTextFormat(Qt::PlainText);
+    return etichetta;
+}
+
+QLabel *Nascosta(QWidget *padre, const QString &nome)
+{
+    auto *etichetta = new QLabel(padre);
+    etichetta->setObjectName(nome);
+    etichetta->setTextFormat(Qt::PlainText);
+    etichetta->hide();
+    return etichetta;
+}
+
+QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo,
+                      const QRect &posto, const QFont &font)
+{
+    auto *pulsante = new QPushButton(testo, padre);
+    pulsante->setObjectName(nome);
+    pulsante->setGeometry(posto);
+    pulsante->setFont(font);
+    pulsante->setCursor(Qt::PointingHandCursor);
+    return pulsante;
+}
+
+TImmagine *Immagine(QWidget *padre, const QString &nome, const QRect &posto,
+                    TImmagine::TPittore pittore)
+{
+    auto *immagine = new TImmagine(padre, nome);
+    immagine->setGeometry(posto);
+    immagine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    immagine->ImpostaPittore(std::move(pittore));
+    return immagine;
+}
+} // namespace
+
+TfrmSportelli::TfrmSportelli(QWidget *padre)
+    : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Chiamata Clienti"),
+                      Colori::BluAcciaio, QSize(995, 692), padre)
+{
+    setObjectName(QStringLiteral("frmSportelli"));
+    using namespace ColoriChiamate;
+    QWidget *p = Contenitore();
+
+    // Header: office, operator, services, and the way out.
+    auto *barra = new TRettangolo(p, QRect(0, 0, 995, 64), BluAcciaio, BluAcciaioScuro, 2, 6);
+    barra->ImpostaGradiente(QColor(0x6C, 0x9E, 0xC9), BluAcciaioScuro);
+    txtUfficio = Etichetta(p, QStringLiteral("txtUfficio"), QStringLiteral("UFFICIO"),
+                           QRect(0, 0, 995, 64), FontVerdana(30, true), Qt::white,
+                           Qt::AlignCenter);
+    auto *intestazione = new TRettangolo(p, QRect(0, 72, 995, 92), BluAcciaio, AzzurroPallido,
+                                         2, 6);
+    intestazione->ImpostaGradiente(QColor(0x5D, 0x85, 0xA6), QColor(0x3E, 0x67, 0x8C));
+    titOperatore = Etichetta(p, QStringLiteral("titOperatore"), QStringLiteral("Operatore:"),
+                             QRect(16, 84, 190, 30), FontVerdana(14), Qt::white);
+    new TRettangolo(p, QRect(206, 82, 540, 34), Qt::white, AzzurroPallido, 1, 4);
+    txtOperatore = Etichetta(p, QStringLiteral("txtOperatore"), QStringLiteral("Operatore"),
+                             QRect(214, 84, 526, 30), FontVerdana(14), Qt::black);
+    titServizi = Etichetta(p, QStringLiteral("titServizi"), QStringLiteral("Servizi erogati:"),
+                           QRect(16, 122, 190, 30), FontVerdana(14), Qt::white);
+    new TRettangolo(p, QRect(206, 120, 540, 34), Qt::white, AzzurroPallido, 1, 4);
+    txtServizi = Etichetta(p, QStringLiteral("txtServizi"), QStringLiteral("Servizi erogati"),
+                           QRect(214, 122, 526, 30), FontVerdana(14), Qt::black);
+    btnChiudiSportello = Pulsante(p, QStringLiteral("btnChiudiSportello"),
+                                  QStringLiteral("CHIUDI UFFICIO"), QRect(770, 92, 210, 52),
+                                  FontVerdana(14));
+    btnChiudiSportello->setIcon(Disegni::Icona(QStringLiteral("chiudi.svg"), 24));
+    btnChiudiSportello->setIconSize(QSize(24, 24));
+    connect(btnChiudiSportello, &QPushButton::clicked, this,
+            &TfrmSportelli::btnChiudiSportelloClick);
+
+    auto *barraData = new TRettangolo(p, QRect(0, 172, 995, 36), BluAcciaio);
+    barraData->ImpostaGradiente(BluAcciaioScuro, BluAcciaio);
+    txtData = Etichetta(p, QStringLiteral("txtData"),
+                        QStringLiteral("GESTIONE CHIAMATA CLIENTI DEL GIORNO"),
+                        QRect(0, 172, 995, 36), FontVerdana(14, true), Qt::white,
+                        Qt::AlignCenter);
+
+    // Left: the selected ticket on a display screen.
+    new TRettangolo(p, QRect(0, 218, 480, 470), AzzurroPallido, QColor(0xA9, 0xC0, 0xD6), 2, 8);
+    new TRettangolo(p, QRect(12, 230, 456, 446), Qt::white, QColor(0xA9, 0xC0, 0xD6), 1, 6);
+    Immagine(p, QStringLiteral("imgSelezionato"), QRect(28, 246, 424, 48),
+             [](QPainter &pittore, const QRect &r) {
+                 Disegni::Fascia(pittore, r, QStringLiteral("BIGLIETTO SELEZIONATO:"),
+                                 QColor(0xE8, 0xEE, 0xF4), AzzurroPallido,
+                                 QColor(0x1E, 0x3F, 0x63), 15, QStringLiteral("biglietto.svg"));
+             });
+    Immagine(p, QStringLiteral("imgSchermo"), QRect(30, 330, 420, 280),
+             [](QPainter &pittore, const QRect &r) {
+                 Disegni::Svg(pittore, QStringLiteral("schermo.svg"), r);
+             });
+    txtNumeroNew = Etichetta(p, QStringLiteral("txtNumeroNew"), Trattini,
+                             QRect(50, 392, 380, 154), FontVerdana(48, true), Lime,
+                             Qt::AlignCenter);
+
+    // Right: the three steps, each on an orange box with a yellow border.
+    new TRettangolo(p, QRect(492, 218, 503, 470), AzzurroPallido, QColor(0xA9, 0xC0, 0xD6), 2,
+                    8);
+    const char *nomiPulsanti[] = {"btnSelCliente", "btnChiamaCliente", "btnServito"};
+    const char *nomiFrecce[] = {"icoSelCliente", "icoChiamaCliente", "icoServito"};
+    const QString testi[] = {QStringLiteral("SELEZIONA CLIENTE IN ATTESA"),
+                             QStringLiteral("CHIAMA CLIENTE SUL DISPLAY"),
+                             QStringLiteral("CLIENTE SERVITO")};
+    QPushButton *pulsanti[3];
+    TImmagine *frecce[3];
+    for (int passo = 0; passo < 3; ++passo) {
+        const int y = 262 + passo * 136;
+        auto *riquadro = new TRettangolo(p, QRect(590, y - 14, 390, 86), Arancio, Giallo, 4, 10);
+        riquadro->ImpostaGradiente(QColor(0xFF, 0xB7, 0x4D), QColor(0xF5, 0x7C, 0x00));
+        NuovaEtichetta(p, QStringLiteral("lblPasso%1").arg(passo + 1),
+                       QString::number(passo + 1), QRect(506, y - 14, 40, 86),
+                       FontVerdana(28, true), QColor(0x1E, 0x3F, 0x63), Qt::AlignCenter);
+        frecce[passo] = Immagine(p, QString::fromLatin1(nomiFrecce[passo]),
+                                 QRect(540, y + 8, 44, 32), [](QPainter &pittore, const QRect &r) {
+                                     Disegni::Svg(pittore, QStringLiteral("freccia.svg"), r);
+                                 });
+        pulsanti[passo] = Pulsante(p, QString::fromLatin1(nomiPulsanti[passo]), testi[passo],
+                                   QRect(604, y, 362, 58), FontVerdana(14));
+    }
+    btnSelCliente = pulsanti[0];
+    btnChiamaCliente = pulsanti[1];
+    btnServito = pulsanti[2];
+    icoSelCliente = frecce[0];
+    icoChiamaCliente = frecce[1];
+    icoServito = frecce[2];
+    connect(btnSelCliente, &QPushButton::clicked, this, &TfrmSportelli::btnSelClienteClick);
+    connect(btnChiamaCliente, &QPushButton::clicked, this, &TfrmSportelli::btnChiamaClienteClick);
+    connect(btnServito, &QPushButton::clicked, this, &TfrmSportelli::btnServitoClick);
+
+    lblFile = Nascosta(p, QStringLiteral("lblFile"));
+    txtOperatoreNew = Nascosta(p, QStringLiteral("txtOperatoreNew"));
+    txtServiziNew = Nascosta(p, QStringLiteral("txtServiziNew"));
+    txtUfficioNew = Nascosta(p, QStringLiteral("txtUfficioNew"));
+    txtDataNew = Nascosta(p, QStringLiteral("txtDataNew"));
+    txtOraNew = Nascosta(p, QStringLiteral("txtOraNew"));
+    txtStatoNew = Nascosta(p, QStringLiteral("txtStatoNew"));
+    lblPosizione = Nascosta(p, QStringLiteral("lblPosizione"));
+    for (int i = 0; i < 5; ++i)
+        memPrecedente[i] = Nascosta(p, QStringLiteral("memPrecedente0%1").arg(i));
+    txtOperatoreNew->setText(Trattini);
+    txtServiziNew->setText(Trattini);
+    ImpostaPassi(TStato::Idle);
+}
+
+void TfrmSportelli::showEvent(QShowEvent *evento)
+{
+    TFinestraLavoro::showEvent(evento);
+    if (!evento->spontaneous())
+        FormShow();
+}
+
+void TfrmSportelli::FormShow()
+{
+    // An unknown office name leaves the header empty rather than showing
+    // another office's operator.
+    TDatiUfficio dati;
+    if (const TUfficio *ufficio = Uffici::PerNome(txtUfficio->text()))
+        dati = TImpostazioni(TCartella::Programma()).LeggiUfficio(*ufficio);
+    txtOperatore->setText(dati.Operatore);
+    txtServizi->setText(dati.Servizi);
+    txtData->setText(QStringLiteral("GESTIONE CHIAMATA CLIENTI DEL ") + DataOggi());
+    EntraIdle();
+    lblPosizione->clear();
+}
+
+void TfrmSportelli::EntraIdle()
+{
+    txtNumeroNew->setText(Trattini);
+    txtOperatoreNew->setText(Trattini);
+    txtServiziNew->setText(Trattini);
+    txtUfficioNew->clear();
+    txtDataNew->clear();
+    txtOraNew->clear();
+    txtStatoNew->clear();
+    for (QLabel *copia : memPrecedente)
+        copia->clear();
+    ImpostaPassi(TStato::Idle);
+}
+
+void TfrmSportelli::ImpostaPassi(TStato stato)
+{
+    m_stato = stato;
+    btnSelCliente->setEnabled(stato == TStato::Idle);
+    icoSelCliente->setVisible(stato == TStato::Idle);
+    btnChiamaCliente->setEnabled(stato == TStato::BigliettoCaricato);
+    icoChiamaCliente->setVisible(stato == TStato::BigliettoCaricato);
+    btnServito->setEnabled(stato == TStato::Chiamato);
+    icoServito->setVisible(stato == TStato::Chiamato);
+}
+
+void TfrmSportelli::btnSelClienteClick()
+{
+    TfrmInAttesa lista(this);
+    lista.txtTitolo->setText(QStringLiteral("CLIENTI IN ATTESA ") + MaiuscoleAZ(txtUfficio->text()));
+    lista.lblFile->setText(Trim(lblFile->text()));
+    lista.lblUfficio->setText(Trim(txtUfficio->text()));
+    connect(&lista, &TfrmInAttesa::BigliettoScelto, this, &TfrmSportelli::CaricaBiglietto);
+    lista.exec();
+}
+
+void TfrmSportelli::CaricaBiglietto(const TScheda &scheda, qint64 posizione)
+{
+    txtNumeroNew->setText(scheda.Numero);
+    txtOperatoreNew->setText(scheda.Operatore);
+    txtServiziNew->setText(scheda.Servizi);
+    txtUfficioNew->setText(scheda.Ufficio);
+    txtDataNew->setText(scheda.Data);
+    txtOraNew->setText(scheda.Ora);
+    txtStatoNew->setText(scheda.Stato);
+    lblPosizione->setText(QString::number(posizione));
+    ImpostaPassi(TStato::BigliettoCaricato);
+}
+
+void TfrmSportelli::btnChiamaClienteClick()
+{
+    const TCartella cartella = TCartella::Programma();
+    // Scratch copies of what the publication moves: the leaving call's entry
+    // and the old history. Nothing reads them.
+    const TTabellone prima = LeggiTabellone(cartella);
+    memPrecedente[0]->setText(Trim(prima.Ufficio + QStringLiteral(" - Biglietto n. ") + prima.Numero));
+    memPrecedente[1]->setText(prima.Prima);
+    memPrecedente[2]->setText(prima.Seconda);
+    memPrecedente[3]->setText(prima.Terza);
+    memPrecedente[4]->setText(prima.Quarta);
+    // The header's office and today's operator; the ticket's own services and
+    // number. A failed write throws to the error report and the window stays
+    // in Ticket loaded.
+    PubblicaChiamata(cartella, Trim(txtUfficio->text()), Trim(txtOperatore->text()),
+                     Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()));
+    ImpostaPassi(TStato::Chiamato);
+}
+
+void TfrmSportelli::btnServitoClick()
+{
+    const QString percorso = Trim(lblFile->text());
+    const QString posizione = Trim(lblPosizione->text());
+    if (posizione.isEmpty()) {
+        // Opening alone still creates a missing archive, as every opening does.
+        TArchivio archivio(percorso);
+        archivio.Apri();
+        return;
+    }
+    bool valida = false;
+    const qint64 k = posizione.toLongLong(&valida);
+    if (!valida || k < 1)
+        return;
+
+    // Rewritten only if the record there is still this waiting ticket: an
+    // archive reset or another counter may have changed it since the choice.
+    switch (TArchivio::SegnaServito(percorso, k, Trim(txtNumeroNew->text()),
+                                    Trim(txtUfficioNew->text()), DataOggi(), OraAdesso())) {
+    case TEsitoServito::Errore:
+        // Silent; still Called, so the operator can press again.
+        return;
+    case TEsitoServito::Cambiato:
+        Messaggi::Avviso(this, QStringLiteral("Il biglietto %1 non risulta più in attesa "
+                                              "nell'archivio: può essere stato già servito da "
+                                              "un'altra postazione oppure l'archivio è stato "
+                                              "azzerato. Nessuna modifica è stata salvata.")
+                                   .arg(Trim(txtNumeroNew->text())));
+        EntraIdle();
+        lblPosizione->clear();
+        return;
+    case TEsitoServito::Servito:
+        break;
+    }
+    Messaggi::Informazione(this, QStringLiteral("La chiamata corrente è stata archiviata.")
+                                     + QStringLiteral("\n\r\n\r")
+                                     + QStringLiteral("Premere OK per servire un nuovo cliente."));
+    // The position stays until the next showing or the next choice.
+    EntraIdle();
+}
+
+void TfrmSportelli::btnChiudiSportelloClick() { close(); }

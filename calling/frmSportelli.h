@@ -1,10 +1,70 @@
 #pragma once
-// Placeholder until this window is built.
+// The counter window: one office's workplace. Three steps, one button each:
+// choose a waiting ticket, call it on the display, mark it served.
 
 #include "app/kit/Finestra.h"
+
+#include <QtGlobal>
+
+class QLabel;
+class QPushButton;
+class TImmagine;
+struct TScheda;
 
 class TfrmSportelli : public TFinestraLavoro {
     Q_OBJECT
 public:
+    enum class TStato { Idle, BigliettoCaricato, Chiamato };
+
     explicit TfrmSportelli(QWidget *padre = nullptr);
+
+    // Header from the settings, the date line, and the state Idle.
+    void FormShow();
+    void btnSelClienteClick();
+    void btnChiamaClienteClick();
+    void btnServitoClick();
+    void btnChiudiSportelloClick();
+
+    // The waiting list hands the chosen ticket (fields trimmed) and its
+    // 1-based record position over here: the state becomes Ticket loaded.
+    void CaricaBiglietto(const TScheda &scheda, qint64 posizione);
+
+    TStato Stato() const { return m_stato; }
+
+    // Set by the calling menu.
+    QLabel *txtUfficio;
+    QLabel *lblFile;
+    // Header.
+    QLabel *titOperatore;
+    QLabel *txtOperatore;
+    QLabel *titServizi;
+    QLabel *txtServizi;
+    QLabel *txtData;
+    QPushButton *btnChiudiSportello;
+    // The loaded ticket; only the number is shown.
+    QLabel *txtNumeroNew;
+    QLabel *txtOperatoreNew;
+    QLabel *txtServiziNew;
+    QLabel *txtUfficioNew;
+    QLabel *txtDataNew;
+    QLabel *txtOraNew;
+    QLabel *txtStatoNew;
+    QLabel *lblPosizione;
+    QLabel *memPrecedente[5]; // memPrecedente00 .. memPrecedente04, never shown
+    // The three steps.
+    QPushButton *btnSelCliente;
+    QPushButton *btnChiamaCliente;
+    QPushButton *btnServito;
+    TImmagine *icoSelCliente;
+    TImmagine *icoChiamaCliente;
+    TImmagine *icoServito;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void EntraIdle();
+    void ImpostaPassi(TStato stato);
+
+    TStato m_stato = TStato::Idle;
 };

@@ -1,0 +1,135 @@
+#include "calling/Disegni.h"
+
+#include "app/kit/Finestra.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+QFont FontCourier(qreal punti, bool grassetto)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(punti);
+    font.setBold(grassetto);
+    return font;
+}
+
+namespace Disegni {
+
+void Svg(QPainter &pittore, const QString &nome, const QRectF &area)
+{
+    QSvgRenderer disegno(QStringLiteral(":/calling/") + nome);
+    if (!disegno.isValid())
+        return;
+    QSizeF dimensione = disegno.defaultSize();
+    dimensione.scale(area.size(), Qt::KeepAspectRatio);
+    const QRectF posto(area.x() + (area.width() - dimensione.width()) / 2,
+                       area.y() + (area.height() - dimensione.height()) / 2, dimensione.width(),
+                       dimensione.height());
+    disegno.render(&pittore, posto);
+}
+
+QIcon Icona(const QString &nome, int lato)
+{
+    QIcon icona;
+    for (int scala : {1, 2}) {
+        QPixmap immagine(lato * scala, lato * scala);
+        immagine.fill(Qt::transparent);
+        QPainter pittore(&immagine);
+        pittore.setRenderHint(QPainter::Antialiasing);
+        Svg(pittore, nome, QRectF(0, 0, lato * scala, lato * scala));
+        pittore.end();
+        immagine.setDevicePixelRatio(scala);
+        icona.addPixmap(immagine);
+    }
+    return icona;
+}
+
+void Titolo(QPainter &pittore, const QRect &area, const QString &titolo,
+            const QString &descrizione, const QString &icona)
+{
+    pittore.save();
+    pittore.setRenderHint(QPainter::Antialiasing);
+    QRect testo = area;
+    if (!icona.isEmpty()) {
+        const int lato = area.height() - 8;
+        Svg(pittore, icona, QRectF(area.x() + 4, area.y() + 4, lato, lato));
+        testo.setLeft(area.x() + lato + 16);
+    }
+    QFont grande = FontVerdana(22, true);
+    pittore.setFont(grande);
+    const QRect sopra(testo.x(), testo.y(), testo.width(), testo.height() * 3 / 5);
+    // A soft shadow lifts the heading off the gradient.
+    pittore.setPen(QColor(0, 0, 0, 90));
+    pittore.drawText(sopra.translated(2, 2), Qt::AlignLeft | Qt::AlignBottom, titolo);
+    pittore.setPen(Qt::white);
+    pittore.drawText(sopra, Qt::AlignLeft | Qt::AlignBottom, titolo);
+    QFont piccolo = FontVerdana(10);
+    piccolo.setItalic(true);
+    pittore.setFont(piccolo);
+    pittore.setPen(QColor(0xF4, 0xF8, 0xFC));
+    pittore.drawText(QRect(testo.x() + 2, sopra.bottom() + 4, testo.width(),
+                           testo.height() - sopra.height() - 4),
+                     Qt::AlignLeft | Qt::AlignTop, descrizione);
+    pittore.restore();
+}
+
+void Fascia(QPainter &pittore, const QRect &area, const QString &testo, const QColor &sfondo,
+            const QColor &sfondoBasso, const QColor &colore, qreal punti, const QString &icona)
+{
+    pittore.save();
+    pittore.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradiente(area.topLeft(), area.bottomLeft());
+    gradiente.setColorAt(0, sfondo);
+    gradiente.setColorAt(1, sfondoBasso.isValid() ? sfondoBasso : sfondo);
+    pittore.setPen(Qt::NoPen);
+    pittore.setBrush(gradiente);
+    pittore.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    QRect spazio = area.adjusted(12, 0, -12, 0);
+    if (!icona.isEmpty()) {
+        const int lato = area.height() - 8;
+        Svg(pittore, icona, QRectF(spazio.x(), area.y() + 4, lato * 1.4, lato));
+        spazio.setLeft(spazio.x() + int(lato * 1.4) + 10);
+    }
+    pittore.setFont(FontVerdana(punti, true));
+    pittore.setPen(colore);
+    pittore.drawText(spazio, Qt::AlignLeft | Qt::AlignVCenter, testo);
+    pittore.restore();
+}
+
+void NuovaChiamata(QPainter &pittore, const QRect &area)
+{
+    pittore.save();
+    pittore.setRenderHint(QPainter::Antialiasing);
+    // A light burst behind the megaphone draws the eye.
+    const QRectF megafono(area.x() + 40, area.y() + 8, area.width() - 80, area.height() * 0.64);
+    QRadialGradient alone(megafono.center(), megafono.width() * 0.55);
+    alone.setColorAt(0, QColor(0xFF, 0xE8, 0x7A));
+    alone.setColorAt(0.6, QColor(0xFF, 0xF4, 0xC2, 160));
+    alone.setColorAt(1, QColor(0xFF, 0xFF, 0xFF, 0));
+    pittore.setPen(Qt::NoPen);
+    pittore.setBrush(alone);
+    pittore.drawEllipse(megafono.center(), megafono.width() * 0.55, megafono.height() * 0.6);
+    Svg(pittore, QStringLiteral("megafono.svg"), megafono);
+
+    const QRectF scritta(area.x(), megafono.bottom() + 10, area.width(),
+                         area.bottom() - megafono.bottom() - 14);
+    QLinearGradient fondo(scritta.topLeft(), scritta.bottomLeft());
+    fondo.setColorAt(0, QColor(0xE5, 0x39, 0x35));
+    fondo.setColorAt(1, QColor(0xA3, 0x15, 0x15));
+    pittore.setBrush(fondo);
+    pittore.setPen(QPen(QColor(0x6E, 0x0D, 0x06), 2));
+    pittore.drawRoundedRect(scritta.adjusted(6, 4, -6, -4), 18, 18);
+    QFont font = FontVerdana(40, true);
+    pittore.setFont(font);
+    pittore.setPen(QColor(0, 0, 0, 100));
+    pittore.drawText(scritta.translated(3, 3), Qt::AlignCenter, QStringLiteral("NUOVA CHIAMATA"));
+    pittore.setPen(Qt::white);
+    pittore.drawText(scritta, Qt::AlignCenter, QStringLiteral("NUOVA CHIAMATA"));
+    pittore.restore();
+}
+
+} // namespace Disegni

@@ -1,0 +1,47 @@
+#include "calling/MediaPlayer.h"
+
+#include "data/Errori.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace {
+std::function<void(const QString &)> &Osservatore()
+{
+    static std::function<void(const QString &)> osservatore;
+    return osservatore;
+}
+} // namespace
+
+TMediaPlayer::TMediaPlayer(QObject *padre) : QObject(padre) {}
+
+void TMediaPlayer::ImpostaOsservatore(std::function<void(const QString &)> osservatore)
+{
+    Osservatore() = std::move(osservatore);
+}
+
+void TMediaPlayer::RimuoviOsservatore() { Osservatore() = nullptr; }
+
+void TMediaPlayer::Suona(const QString &percorso)
+{
+    if (!QFileInfo(percorso).isFile())
+        throw EErrore(QStringLiteral("File not found"));
+    if (Osservatore()) {
+        Osservatore()(QStringLiteral("played ") + percorso);
+        return;
+    }
+    if (!m_lettore) {
+        m_lettore = new QMediaPlayer(this);
+        m_uscita = new QAudioOutput(this);
+        m_lettore->setAudioOutput(m_uscita);
+    }
+    // Emptying the source first makes the player read the file again even
+    // when the name is unchanged (the file may have been replaced).
+    m_lettore->stop();
+    m_lettore->setSource(QUrl());
+    m_lettore->setSource(QUrl::fromLocalFile(percorso));
+    m_lettore->setPosition(0);
+    m_lettore->play();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The display's media player, behind a seam: tests receive "played <path>"
+// instead of sound. A missing file is reported here, before the player is
+// asked, because the player itself never says "File not found".
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+class TMediaPlayer final : public QObject {
+    Q_OBJECT
+public:
+    explicit TMediaPlayer(QObject *padre = nullptr);
+
+    // Loads `percorso` afresh and plays it from the beginning. Throws
+    // EErrore("File not found") when the file does not exist. A file the
+    // player cannot decode plays nothing and says nothing.
+    void Suona(const QString &percorso);
+
+    // Tests: receives "played <path>" for each sound instead of the player.
+    static void ImpostaOsservatore(std::function<void(const QString &)> osservatore);
+    static void RimuoviOsservatore();
+
+private:
+    QMediaPlayer *m_lettore = nullptr; // made at the first sound
+    QAudioOutput *m_uscita = nullptr;
+};
