@@ -1,3 +1,204 @@
 #include "tickets/frmBiglietti.h"
 
-TfrmBiglietti::TfrmBiglietti(QWidget *padre) : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0"), Colori::BluAcciaio, QSize(995, 692), padre) {}
+#include "data/Archivio.h"
+#include "data/Uffici.h"
+#include "tickets/DisegniBiglietti.h"
+#include "tickets/frmIstruzioni.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+const QString TfrmBiglietti::Didascalia = QStringLiteral(" Smistaturni Pro 3.0 - Stampa Biglietti");
+const QString TfrmBiglietti::NumeroVuoto = QStringLiteral("- - -");
+
+namespace {
+const QString TestoTitolo = QStringLiteral(
+        "Utilizza i pulsanti in basso per assegnare un numero progressivo al biglietto e per stamparlo su carta.");
+const QString TestoSottotitolo = QStringLiteral(
+        "Dopo aver effettuato la stampa del biglietto, premi il pulsante Chiudi per uscire da questa schermata.");
+
+QLabel *EtichettaAnteprima(QWidget *c, const QString &nome, const QString &testo, const QRect &posto,
+                           const QFont &font, Qt::Alignment allineamento)
+{
+    QLabel *etichetta = NuovaEtichetta(c, nome, testo, posto, font, Qt::black, allineamento);
+    // Texts that come from the settings file are shown literally, never as markup.
+    etichetta->setTextFormat(Qt::PlainText);
+    return etichetta;
+}
+
+TImmagine *Scritta(QWidget *c, const QString &nome, const QRect &posto, const QString &testo)
+{
+    TImmagine *immagine = NuovaImmagine(c, nome, posto, [testo](QPainter &p, const QRect &r) {
+        QFont font(QStringLiteral("Verdana"));
+        font.setItalic(true);
+        font.setPixelSize(14);
+        DisegniBiglietti::Scritta(p, r, testo, font, QColor(0x10, 0x2A, 0x4A));
+    });
+    immagine->setAccessibleName(testo);
+    return immagine;
+}
+} // namespace
+
+TfrmBiglietti::TfrmBiglietti(QWidget *padre)
+    : TFinestraLavoro(Didascalia, DisegniBiglietti::BluTitolo, QSize(994, 692), padre),
+      repDocumento(Layout::Biglietto)
+{
+    setObjectName(QStringLiteral("frmBiglietti"));
+    QWidget *c = Contenitore();
+    using namespace DisegniBiglietti;
+
+    // Panels and strips.
+    new TRettangolo(c, QRect(16, 16, 962, 668), GrigioAzzurro);
+    new TRettangolo(c, QRect(24, 36, 946, 56), Qt::white);
+    auto *fondo = new TRettangolo(c, QRect(24, 100, 946, 464), BluTitolo);
+    fondo->ImpostaGradiente(Colori::BluAcciaio, Qt::white);
+    new TRettangolo(c, QRect(24, 572, 946, 31), Qt::white);
+    new TRettangolo(c, QRect(24, 611, 946, 67), Qt::white);
+
+    icoIcona = NuovaImmagine(c, QStringLiteral("icoIcona"), QRect(32, 39, 52, 50),
+                             [](QPainter &p, const QRect &r) { IconaBiglietto(p, r); });
+    icoTitolo = Scritta(c, QStringLiteral("icoTitolo"), QRect(94, 54, 855, 21), TestoTitolo);
+    icoSottotitolo = Scritta(c, QStringLiteral("icoSottotitolo"), QRect(42, 578, 847, 19), TestoSottotitolo);
+
+    // The ticket preview: shadow, paper, three lines.
+    new TRettangolo(c, QRect(374, 174, 266, 313), Ombra);
+    new TRettangolo(c, QRect(368, 168, 266, 313), Qt::white);
+    for (int y : {252, 418, 448})
+        new TRettangolo(c, QRect(378, y, 246, 2), Qt::black);
+
+    lblOperatore = EtichettaAnteprima(c, QStringLiteral("lblOperatore"), QStringLiteral("Operatore"),
+                                      QRect(378, 180, 246, 26), FontVerdana(14, true), Qt::AlignCenter);
+    lblServizi = EtichettaAnteprima(c, QStringLiteral("lblServizi"), QStringLiteral("Servizi"),
+                                    QRect(378, 210, 246, 39), FontVerdana(12), Qt::AlignHCenter | Qt::AlignTop);
+    lblServizi->setWordWrap(true);
+    lblNumero = EtichettaAnteprima(c, QStringLiteral("lblNumero"), NumeroVuoto, QRect(378, 280, 246, 97),
+                                   FontVerdana(48, true), Qt::AlignCenter);
+    lblUfficio = EtichettaAnteprima(c, QStringLiteral("lblUfficio"), QStringLiteral("Ufficio"),
+                                    QRect(378, 420, 246, 26), FontVerdana(14), Qt::AlignCenter);
+    lblData = EtichettaAnteprima(c, QStringLiteral("lblData"), QStringLiteral("gg/mm/aaaa"),
+                                 QRect(378, 450, 119, 22), FontVerdana(12), Qt::AlignLeft | Qt::AlignVCenter);
+    lblOra = EtichettaAnteprima(c, QStringLiteral("lblOra"), QStringLiteral("hh:mm:ss"),
+                                QRect(505, 450, 119, 22), FontVerdana(12), Qt::AlignRight | Qt::AlignVCenter);
+    lblFile = new QLabel(c);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setTextFormat(Qt::PlainText);
+    lblFile->hide();
+
+    btnAssegna = NuovoPulsante(c, QStringLiteral("btnAssegna"), QStringLiteral("Assegna numero"),
+                               QRect(304, 637, 186, 34), FontVerdana(12));
+    btnStampa = NuovoPulsante(c, QStringLiteral("btnStampa"), QStringLiteral("Stampa biglietto"),
+                              QRect(544, 637, 186, 34), FontVerdana(12));
+    btnChiudi = NuovoPulsante(c, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                              QRect(784, 637, 186, 34), FontVerdana(12));
+    const auto mano = [](QPainter &p, const QRect &r) { ManoIndice(p, r); };
+    icoManoAssegna = NuovaImmagine(c, QStringLiteral("icoManoAssegna"), QRect(260, 647, 36, 19), mano);
+    icoManoStampa = NuovaImmagine(c, QStringLiteral("icoManoStampa"), QRect(500, 647, 36, 19), mano);
+    icoManoChiudi = NuovaImmagine(c, QStringLiteral("icoManoChiudi"), QRect(740, 647, 36, 19), mano);
+    imgCestino = NuovaImmagine(c, QStringLiteral("imgCestino"), QRect(26, 631, 46, 45),
+                               [](QPainter &p, const QRect &r) { Cestino(p, r); });
+    imgCestino->RendiCliccabile(QStringLiteral("Azzeramento numerazione"));
+
+    connect(btnAssegna, &QPushButton::clicked, this, &TfrmBiglietti::btnAssegnaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmBiglietti::btnStampaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmBiglietti::btnChiudiClick);
+    connect(imgCestino, &TImmagine::clicked, this, &TfrmBiglietti::imgCestinoClick);
+
+    Pronto();
+}
+
+void TfrmBiglietti::MostraModale()
+{
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop ciclo;
+    connect(this, &TfrmBiglietti::chiusa, &ciclo, &QEventLoop::quit);
+    MostraMassimizzata();
+    btnAssegna->setFocus(Qt::OtherFocusReason);
+    if (isVisible())
+        ciclo.exec();
+}
+
+void TfrmBiglietti::closeEvent(QCloseEvent *evento)
+{
+    FormClose();
+    evento->accept();
+    emit chiusa();
+}
+
+void TfrmBiglietti::FormClose()
+{
+    // Closing never touches the archive.
+}
+
+void TfrmBiglietti::Pronto()
+{
+    lblNumero->setText(NumeroVuoto);
+    icoManoAssegna->show();
+    icoManoStampa->hide();
+    icoManoChiudi->hide();
+    btnStampa->setEnabled(false);
+    btnAssegna->setEnabled(true);
+}
+
+void TfrmBiglietti::btnAssegnaClick()
+{
+    const QString percorso = Trim(lblFile->text());
+    const TUfficio *ufficio = Uffici::PerNome(lblUfficio->text());
+    if (percorso.isEmpty() || !ufficio)
+        return;
+    // Counted and appended under the archive's lock: two desks never get the
+    // same number. Any failure ends the action silently, in the Ready state.
+    const std::optional<TAssegnazione> assegnato = TArchivio::AssegnaNumero(percorso, [&](qint64 contatore) {
+        TScheda scheda;
+        scheda.Operatore = Trim(lblOperatore->text());
+        scheda.Servizi = Trim(lblServizi->text());
+        scheda.Numero = QString(ufficio->Lettera) + QString::number(contatore);
+        scheda.Ufficio = Trim(lblUfficio->text());
+        scheda.Data = Trim(lblData->text());
+        scheda.Ora = Trim(lblOra->text());
+        scheda.Stato = StatoPrenotato;
+        return scheda;
+    });
+    if (!assegnato)
+        return;
+    lblNumero->setText(assegnato->Scheda.Numero);
+    icoManoAssegna->hide();
+    icoManoStampa->show();
+    btnStampa->setEnabled(true);
+    btnAssegna->setEnabled(false);
+    btnStampa->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmBiglietti::btnStampaClick()
+{
+    // A failure here throws EErrore and reaches the error report; the hands stay.
+    repDocumento.ImpostaOrientamento(QPageLayout::Portrait);
+    const std::pair<const char *, QLabel *> campi[] = {
+            {"lblOperatore", lblOperatore}, {"lblServizi", lblServizi}, {"lblNumero", lblNumero},
+            {"lblUfficio", lblUfficio},     {"lblData", lblData},       {"lblOra", lblOra}};
+    for (const auto &[nome, etichetta] : campi)
+        repDocumento.ImpostaTesto(QLatin1String(nome), Trim(etichetta->text()));
+    repDocumento.Prepara();
+    repDocumento.Stampa(this);
+    icoManoAssegna->hide();
+    icoManoStampa->hide();
+    icoManoChiudi->show();
+    btnChiudi->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmBiglietti::btnChiudiClick()
+{
+    close();
+}
+
+void TfrmBiglietti::imgCestinoClick()
+{
+    TfrmIstruzioni istruzioni(this);
+    // Ready again before the dialog opens, whatever is done in it.
+    Pronto();
+    istruzioni.lblFile->setText(Trim(lblFile->text()));
+    istruzioni.exec();
+}

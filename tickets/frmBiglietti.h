@@ -1,10 +1,61 @@
 #pragma once
-// Placeholder until this window is built.
+// The ticket window: issues one ticket for one office. The chooser fills its
+// labels (archive path, operator, services, office, date and time of the
+// click), shows it modally and destroys it when it closes. "Assegna numero"
+// numbers and stores the ticket, "Stampa biglietto" prints it, the trash can
+// opens the archive reset.
 
+#include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "reports/Report.h"
+
+class QLabel;
+class QPushButton;
 
 class TfrmBiglietti : public TFinestraLavoro {
     Q_OBJECT
 public:
     explicit TfrmBiglietti(QWidget *padre = nullptr);
+
+    // Shows the window maximised and modal; returns when it has closed.
+    void MostraModale();
+
+    TImmagine *icoIcona;
+    TImmagine *icoTitolo;
+    TImmagine *icoSottotitolo;
+    QLabel *lblFile; // not shown
+    QLabel *lblOperatore;
+    QLabel *lblServizi;
+    QLabel *lblNumero;
+    QLabel *lblUfficio;
+    QLabel *lblData;
+    QLabel *lblOra;
+    QPushButton *btnAssegna;
+    QPushButton *btnStampa;
+    QPushButton *btnChiudi;
+    TImmagine *icoManoAssegna;
+    TImmagine *icoManoStampa;
+    TImmagine *icoManoChiudi;
+    TImmagine *imgCestino;
+
+    // The ticket layout, kept with the window.
+    TReport repDocumento;
+
+    static const QString Didascalia;
+    static const QString NumeroVuoto; // "- - -"
+
+signals:
+    void chiusa();
+
+protected:
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void btnAssegnaClick();
+    void btnStampaClick();
+    void btnChiudiClick();
+    void imgCestinoClick();
+    void FormClose();
+
+    void Pronto(); // the Ready state
 };

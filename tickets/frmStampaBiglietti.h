@@ -1,10 +1,47 @@
 #pragma once
-// Placeholder until this window is built.
+// The ticket office chooser: ten office tiles, each showing the operator and
+// services of that office as the settings file held them when the chooser was
+// last shown. A click on a tile opens a ticket window for that office.
+// Created once at start-up, then only shown and hidden.
 
+#include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class TfrmBiglietti;
+struct TUfficio;
 
 class TfrmStampaBiglietti : public TFinestraLavoro {
     Q_OBJECT
 public:
     explicit TfrmStampaBiglietti(QWidget *padre = nullptr);
+
+    TImmagine *icoIcona;
+    TImmagine *icoTitolo;
+    TImmagine *icoSottotitolo;
+    TImmagine *imgGuida;
+    TRettangolo *shpSepara;
+    // One entry per office, in position order (A ... I, L).
+    std::array<TImmagine *, 10> topUfficio{};
+    std::array<TRettangolo *, 10> bkgUfficio{};
+    std::array<TImmagine *, 10> appUfficio{};
+    std::array<TImmagine *, 10> botUfficio{};
+    std::array<QLabel *, 10> lblOperatore{};
+    std::array<QLabel *, 10> lblServizi{};
+
+    static const QString Didascalia;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void appUfficioClick(const TUfficio &ufficio);
+    void imgGuidaClick();
 };
