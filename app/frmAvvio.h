@@ -1,10 +1,52 @@
 #pragma once
-// Placeholder until this window is built.
+// The start menu: the three jobs (office setup, ticket issuing, customer
+// calling), the guide, information and splash windows, the maker's web site,
+// and the end of the program.
 
+#include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
 
 class TfrmAvvio : public TFinestraLavoro {
     Q_OBJECT
 public:
     explicit TfrmAvvio(QWidget *padre = nullptr);
+
+    TRettangolo *bkgSfondo; // the white rectangle carrying every control
+    TImmagine *imgTitolo;
+    TImmagine *imgVersione;
+    TImmagine *imgSottotitolo;
+    TImmagine *imgImpostaSportelli;
+    TImmagine *btnImpostaSportelli;
+    TImmagine *infImpostaSportelli;
+    TImmagine *imgBiglietti;
+    TImmagine *btnBiglietti;
+    TImmagine *infBiglietti;
+    TImmagine *imgChiamata;
+    TImmagine *btnChiamata;
+    TImmagine *infChiamata;
+    TImmagine *imgSito;
+    TImmagine *imgInfo;
+    TImmagine *imgGuida;
+    TImmagine *imgCopyright;
+    TImmagine *imgEsci;
+
+    void imgImpostaSportelliClick();
+    void imgBigliettiClick();
+    void imgChiamataClick();
+    void imgInfoClick();
+    void imgCopyrightClick();
+    void imgGuidaClick();
+    void imgSitoClick();
+    void imgEsciClick();
+
+    // The descriptions of the three tiles, as the pictures show them.
+    static QString DescrizioneImpostaSportelli();
+    static QString DescrizioneBiglietti();
+    static QString DescrizioneChiamata();
+
+protected:
+    void closeEvent(QCloseEvent *evento) override; // FormClose
+
+private:
+    void MostraLavoro(QWidget *finestra);
 };

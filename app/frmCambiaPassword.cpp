@@ -1,3 +1,215 @@
 #include "app/frmCambiaPassword.h"
 
-TfrmCambiaPassword::TfrmCambiaPassword(QWidget *padre) : TDialogoFisso(QStringLiteral(" Smistaturni Pro 3.0"), QSize(400, 300), Colori::BluAcciaio, padre) {}
+#include "app/Disegni.h"
+#include "app/frmPassword.h"
+#include "app/kit/Finestre.h"
+#include "app/kit/Messaggi.h"
+#include "data/Cartella.h"
+#include "data/Crypt.h"
+#include "data/Password.h"
+#include "data/Uffici.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int LunghezzaMassima = 255; // what the store can hold
+
+QLineEdit *NuovaPassword(QWidget *padre, const QString &nome, const QString &accessibile, int y)
+{
+    auto *edit = new QLineEdit(padre);
+    edit->setObjectName(nome);
+    edit->setGeometry(28, y, 355, 34);
+    edit->setFont(FontVerdana(14, true));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setAccessibleName(accessibile);
+    return edit;
+}
+} // namespace
+
+TfrmCambiaPassword::TfrmCambiaPassword(QWidget *padre)
+    : TDialogoFisso(QStringLiteral(" Cambia password"), QSize(411, 418), Colori::BluAcciaio, padre)
+{
+    setObjectName(QStringLiteral("frmCambiaPassword"));
+    setModal(false);
+
+    shpSfondo = new TRettangolo(this, QRect(6, 6, 399, 118), Colori::BluAcciaio, QColor(0x3F, 0x66, 0x88), 1, 6);
+    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
+    shpSfondo->ImpostaGradiente(Colori::BluAcciaio, Colori::Bianco);
+    imgLogo = NuovaImmagine(this, QStringLiteral("imgLogo"), QRect(10, 10, 391, 110),
+                            [](QPainter &p, const QRect &r) {
+                                Disegni::LogoAccesso(
+                                    p, r, QStringLiteral("Cambia password"),
+                                    {QStringLiteral("Compila i campi sottostanti e premi OK per "
+                                                    "salvare la nuova password di accesso.")});
+                            });
+
+    const QColor scuro(0x10, 0x2A, 0x43);
+    lblRigo05 = NuovaEtichetta(this, QStringLiteral("lblRigo05"), QStringLiteral("Vecchia password:"),
+                               QRect(26, 138, 360, 20), FontVerdana(10, true), scuro);
+    txtPasswordOld = NuovaPassword(this, QStringLiteral("txtPasswordOld"), QStringLiteral("Vecchia password"), 162);
+    lblRigo06 = NuovaEtichetta(this, QStringLiteral("lblRigo06"), QStringLiteral("Nuova password:"),
+                               QRect(26, 210, 360, 20), FontVerdana(10, true), scuro);
+    txtPasswordNew = NuovaPassword(this, QStringLiteral("txtPasswordNew"), QStringLiteral("Nuova password"), 234);
+    lblRigo07 = NuovaEtichetta(this, QStringLiteral("lblRigo07"), QStringLiteral("Conferma nuova password:"),
+                               QRect(26, 282, 360, 20), FontVerdana(10, true), scuro);
+    txtConferma = NuovaPassword(this, QStringLiteral("txtConferma"), QStringLiteral("Conferma nuova password"), 306);
+
+    effPasswordOld = new TCorniceFuoco(this, txtPasswordOld, 4);
+    effPasswordOld->setObjectName(QStringLiteral("effPasswordOld"));
+    effPasswordNew = new TCorniceFuoco(this, txtPasswordNew, 4);
+    effPasswordNew->setObjectName(QStringLiteral("effPasswordNew"));
+    effConferma = new TCorniceFuoco(this, txtConferma, 4);
+    effConferma->setObjectName(QStringLiteral("effConferma"));
+
+    cmdOK = NuovoPulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(185, 368, 96, 34),
+                          FontVerdana(10, true));
+    cmdOK->setEnabled(false);
+    cmdEsci = NuovoPulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
+                            QRect(291, 368, 96, 34), FontVerdana(9));
+
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->hide();
+
+    setTabOrder(txtPasswordOld, txtPasswordNew);
+    setTabOrder(txtPasswordNew, txtConferma);
+    setTabOrder(txtConferma, cmdOK);
+    setTabOrder(cmdOK, cmdEsci);
+
+    // Enter moves around the three edits and never starts the change.
+    InvioSposta(txtPasswordOld, txtPasswordNew);
+    InvioSposta(txtPasswordNew, txtConferma);
+    InvioSposta(txtConferma, txtPasswordOld);
+    for (QLineEdit *edit : {txtPasswordOld, txtPasswordNew, txtConferma}) {
+        connect(edit, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtChange);
+        edit->installEventFilter(this);
+    }
+    connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+}
+
+QString TfrmCambiaPassword::MessaggioTroppoLunga()
+{
+    return QStringLiteral("Attenzione: la nuova password è troppo lunga e non può essere memorizzata. "
+                          "Può contenere al massimo 255 caratteri. E' necessario reinserire entrambi i valori.");
+}
+
+QString TfrmCambiaPassword::MessaggioCaratteri()
+{
+    return QStringLiteral("Attenzione: la nuova password contiene caratteri che non possono essere "
+                          "memorizzati, come il simbolo dell'euro o lettere di alfabeti non latini. "
+                          "E' necessario reinserire entrambi i valori.");
+}
+
+void TfrmCambiaPassword::showEvent(QShowEvent *evento)
+{
+    TDialogoFisso::showEvent(evento);
+    txtPasswordOld->clear();
+    txtPasswordNew->clear();
+    txtConferma->clear();
+    lblMemory->clear();
+    RegolaOK();
+    txtPasswordOld->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmCambiaPassword::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    // Every key release applies the OK rule, as every change of text does.
+    if (evento->type() == QEvent::KeyRelease
+        && (oggetto == txtPasswordOld || oggetto == txtPasswordNew || oggetto == txtConferma))
+        RegolaOK();
+    return TDialogoFisso::eventFilter(oggetto, evento);
+}
+
+void TfrmCambiaPassword::RegolaOK()
+{
+    cmdOK->setEnabled(!Trim(txtPasswordOld->text()).isEmpty() && !Trim(txtPasswordNew->text()).isEmpty()
+                      && !Trim(txtConferma->text()).isEmpty());
+}
+
+void TfrmCambiaPassword::txtChange() { RegolaOK(); }
+
+void TfrmCambiaPassword::ErroreModifica()
+{
+    Messaggi::Avviso(this, QStringLiteral("Attenzione: si è verificato un errore durante la procedura di "
+                                          "modifica della password. Si consiglia di reinstallare il software."));
+}
+
+void TfrmCambiaPassword::cmdOKClick()
+{
+    const TCartella cartella = TCartella::Programma();
+    std::optional<QString> memorizzata;
+    try {
+        memorizzata = Password::Leggi(cartella);
+    } catch (const std::exception &) {
+        memorizzata.reset();
+    }
+    if (!memorizzata) {
+        ErroreModifica();
+        return;
+    }
+    lblMemory->setText(*memorizzata);
+
+    // The old password first, then the confirmation.
+    const QString vecchia = Trim(MaiuscoleAZ(txtPasswordOld->text()));
+    if (vecchia.isEmpty() || vecchia != *memorizzata) {
+        Messaggi::Avviso(this, QStringLiteral("Attenzione: vecchia password errata."));
+        txtPasswordOld->clear();
+        txtPasswordOld->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (Trim(txtPasswordNew->text()) != Trim(txtConferma->text())) {
+        Messaggi::Avviso(this, QStringLiteral("Attenzione: la nuova password non è stata confermata "
+                                              "correttamente. E' necessario reinserire entrambi i valori."));
+        txtPasswordNew->clear();
+        txtConferma->clear();
+        txtPasswordNew->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    const QString nuova = Trim(MaiuscoleAZ(txtPasswordNew->text()));
+    // The store keeps one byte per character and at most 255 of them: a
+    // password it would not give back exactly is refused, nothing written.
+    if (!Password::Memorizzabile(nuova)) {
+        Messaggi::Avviso(this, nuova.size() > LunghezzaMassima ? MessaggioTroppoLunga() : MessaggioCaratteri());
+        txtPasswordNew->clear();
+        txtConferma->clear();
+        txtPasswordNew->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    lblMemory->setText(nuova);
+    try {
+        Password::Scrivi(cartella, nuova);
+    } catch (const std::exception &) {
+        ErroreModifica();
+        return;
+    }
+    lblMemory->setText(Crypt::Codifica(nuova));
+
+    Messaggi::Avviso(this, QStringLiteral("Modifica della password completata con successo."));
+    Chiudi();
+}
+
+void TfrmCambiaPassword::cmdEsciClick() { Chiudi(); }
+
+void TfrmCambiaPassword::Chiudi()
+{
+    // The login window is shown before this one hides, so the program never
+    // finds itself without a visible window.
+    FormClose();
+    hide();
+}
+
+void TfrmCambiaPassword::FormClose()
+{
+    auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+    if (!login)
+        return;
+    login->txtPassword->clear();
+    login->lblMemory->clear();
+    login->show();
+    login->activateWindow();
+    login->txtPassword->setFocus(Qt::OtherFocusReason);
+}
