@@ -1,0 +1,191 @@
+// Several workstations at once on one folder, as real processes: the locked
+// numbering and the whole-file settings writes.
+
+#include "supporto/FileProva.h"
+
+#include "data/Archivio.h"
+#include "data/Ini.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#ifndef SM_LAVORATORE_DATI
+#error "SM_LAVORATORE_DATI must name the worker executable"
+#endif
+
+class TestConcorrenza : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::vector<std::unique_ptr<QProcess>> m_processi;
+
+    void Avvia(const QStringList &argomenti)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(SM_LAVORATORE_DATI), argomenti);
+        QVERIFY2(p->waitForStarted(), qPrintable(p->errorString()));
+        m_processi.push_back(std::move(p));
+    }
+
+    // Waits until every worker has ended, calling `intanto` between polls.
+    template<typename F>
+    void AttendiTutti(F &&intanto)
+    {
+        QDeadlineTimer scadenza(300000);
+        for (;;) {
+            intanto();
+            bool finiti = true;
+            for (auto &p : m_processi)
+                if (p->state() != QProcess::NotRunning && !p->waitForFinished(1))
+                    finiti = false;
+            if (finiti)
+                break;
+            QVERIFY2(!scadenza.hasExpired(), "workers did not end");
+        }
+        for (auto &p : m_processi) {
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_temporanea = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temporanea->isValid());
+    }
+    void cleanup()
+    {
+        for (auto &p : m_processi) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+        m_processi.clear();
+        m_temporanea.reset();
+    }
+
+    // 8 desks issue 250 tickets each for one office at the same time.
+    void ottoPostazioniCentoBiglietti()
+    {
+        const QString archivio = m_temporanea->filePath(QStringLiteral("2022.ufa"));
+        const QString via = m_temporanea->filePath(QStringLiteral("via"));
+        for (int i = 0; i < 8; ++i)
+            Avvia({QStringLiteral("biglietti"), archivio, QStringLiteral("250"), via});
+        QVERIFY(FileProva::Scrivi(via, "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(QFileInfo(archivio).size(), 2000 * DimensioneScheda);
+        TArchivio a(archivio);
+        QVERIFY(a.Apri());
+        const auto schede = a.LeggiTutte();
+        QVERIFY(schede);
+        QCOMPARE(schede->size(), 2000);
+        // Position k holds number A<k>: each of A1..A2000 exactly once.
+        for (const TSchedaPosizionata &s : *schede)
+            QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
+        QVERIFY(!QFile::exists(archivio + QStringLiteral(".lock")));
+    }
+
+    // 4 workstations write their own key 200 times while the display reads
+    // the file every few milliseconds.
+    void quattroScrittoriUnLettore()
+    {
+        const QString ini = m_temporanea->filePath(QStringLiteral("Smistaturni.ini"));
+        const QString via = m_temporanea->filePath(QStringLiteral("via"));
+        const QByteArray testa = "[Dati Ente]\r\nDenominazione=Studio Associato\r\n[Prova]\r\n";
+        const QByteArray coda = "[Chiamata Corrente]\r\nNumero=B7\r\n";
+        QVERIFY(FileProva::Scrivi(ini, testa + coda));
+        const int scrittori = 4;
+        const int scritture = 200;
+        for (int i = 0; i < scrittori; ++i)
+            Avvia({QStringLiteral("scrivi"), ini, QStringLiteral("K%1").arg(i), QString::number(scritture), via});
+        QVERIFY(FileProva::Scrivi(via, "1"));
+
+        const QRegularExpression riga(QStringLiteral("^K([0-9])=K\\1-([0-9]+)$"));
+        std::vector<int> ultimo(scrittori, 0);
+        int letture = 0;
+        QString difetto;
+        AttendiTutti([&] {
+            if (!difetto.isEmpty())
+                return;
+            QThread::msleep(2);
+            QFile f(ini);
+            if (!f.open(QIODevice::ReadOnly)) {
+                difetto = QStringLiteral("file missing");
+                return;
+            }
+            const QByteArray dati = f.readAll();
+            ++letture;
+            // A whole file: the untouched lines around, one line per key
+            // written so far, no key going back to an older value.
+            if (!dati.startsWith(testa) || !dati.endsWith(coda)) {
+                difetto = QStringLiteral("partial file: ") + QString::fromLatin1(dati);
+                return;
+            }
+            const QByteArray mezzo = dati.mid(testa.size(), dati.size() - testa.size() - coda.size());
+            QList<QByteArray> righe = mezzo.split('\n');
+            if (!righe.isEmpty() && righe.last().isEmpty())
+                righe.removeLast();
+            std::vector<bool> vista(scrittori, false);
+            for (const QByteArray &r : righe) {
+                const auto m = riga.match(QString::fromLatin1(r.chopped(r.endsWith('\r') ? 1 : 0)));
+                const int k = m.hasMatch() ? m.captured(1).toInt() : -1;
+                if (!r.endsWith('\r') || k < 0 || k >= scrittori || vista[k]) {
+                    difetto = QStringLiteral("bad line: ") + QString::fromLatin1(r);
+                    return;
+                }
+                vista[k] = true;
+                const int valore = m.captured(2).toInt();
+                if (valore < ultimo[k] || valore > scritture) {
+                    difetto = QStringLiteral("value went back: ") + QString::fromLatin1(r);
+                    return;
+                }
+                ultimo[k] = valore;
+            }
+            for (int k = 0; k < scrittori; ++k)
+                if (ultimo[k] > 0 && !vista[k])
+                    difetto = QStringLiteral("key K%1 lost").arg(k);
+        });
+        QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
+        QVERIFY2(letture >= 10, "the reader did not overlap the writers");
+
+        const TIniFile finale(ini);
+        for (int k = 0; k < scrittori; ++k)
+            QCOMPARE(finale.ReadString(QStringLiteral("Prova"), QStringLiteral("K%1").arg(k)),
+                     QStringLiteral("K%1-%2").arg(k).arg(scritture));
+        QCOMPARE(finale.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")), QStringLiteral("B7"));
+        QCOMPARE(FileProva::Contenuto(m_temporanea->path()),
+                 (QStringList{QStringLiteral("Smistaturni.ini"), QStringLiteral("via")}));
+    }
+
+    // A desk that dies holding the lock does not stop the others.
+    void postazioneCaduta()
+    {
+        const QString archivio = m_temporanea->filePath(QStringLiteral("2022.ufb"));
+        Avvia({QStringLiteral("blocca-e-muori"), archivio});
+        QVERIFY(m_processi.back()->waitForFinished());
+        QCOMPARE(m_processi.back()->exitCode(), 3);
+        QVERIFY(QFile::exists(archivio + QStringLiteral(".lock")));
+        const auto a = TArchivio::AssegnaNumero(archivio, [](qint64 n) {
+            TScheda s;
+            s.Numero = QStringLiteral("B") + QString::number(n);
+            return s;
+        });
+        QVERIFY(a);
+        QCOMPARE(a->Posizione, 1);
+        QVERIFY(!QFile::exists(archivio + QStringLiteral(".lock")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConcorrenza)
+#include "tst_data_concorrenza.moc"
