@@ -1,0 +1,552 @@
+// The office setup screen: showing, choosing and erasing the logo, closing,
+// the Enter key, the tiles and the guide.
+
+#include "setup/supporto/Banco.h"
+
+#include "app/kit/Applicazione.h"
+#include "data/Cartella.h"
+#include "data/Ini.h"
+#include "setup/DialogoFile.h"
+#include "setup/frmImpostaSportelli.h"
+#include "setup/frmMenuSportelli.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+QImage LeggiJpeg(const QString &percorso, QByteArray *formato = nullptr)
+{
+    QImageReader lettore(percorso);
+    lettore.setDecideFormatFromContent(true);
+    if (formato)
+        *formato = lettore.format();
+    return lettore.read();
+}
+
+QPoint Centro(QWidget *w)
+{
+    return w->rect().center();
+}
+} // namespace
+
+class TestMenuSportelli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        DialogoFile::RimuoviRisponditore();
+    }
+
+    // First use: nothing in the folder.
+    void primoUso()
+    {
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        for (QLineEdit *campo : {schermo.txtDenominazione, schermo.txtIndirizzo,
+                                 schermo.txtRecapiti, schermo.txtOrari})
+            QVERIFY(campo->text().isEmpty());
+        QCOMPARE(schermo.Logo(), schermo.imgBlank);
+        QCOMPARE(schermo.imgBlank.size(), QSize(119, 118));
+
+        QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+
+        QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
+                                                QStringLiteral("Denominazione="),
+                                                QStringLiteral("Indirizzo="),
+                                                QStringLiteral("Recapiti="),
+                                                QStringLiteral("Orari=")}));
+        QByteArray formato;
+        const QImage logo = LeggiJpeg(banco.Logo(), &formato);
+        QCOMPARE(formato, QByteArray("jpeg"));
+        QVERIFY(Simili(logo, schermo.imgBlank));
+        // The placeholder's ground is white, not the black of lost transparency.
+        QVERIFY(qGray(logo.pixel(0, 0)) > 240);
+        QVERIFY(!schermo.isVisible());
+        QVERIFY(banco.Avvio()->isVisible());
+        QVERIFY(banco.Messaggi().isEmpty());
+    }
+
+    // The four boxes go to their own keys, in order, and come back.
+    void quattroChiavi()
+    {
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        schermo.txtDenominazione->setText(QStringLiteral("Studio Rossi"));
+        schermo.txtIndirizzo->setText(QStringLiteral("Via Roma 1, Torino"));
+        schermo.txtRecapiti->setText(QStringLiteral("Tel. 011 123456"));
+        schermo.txtOrari->setText(QStringLiteral("Lun-Ven 9-13"));
+        schermo.close();
+        QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
+                                                QStringLiteral("Denominazione=Studio Rossi"),
+                                                QStringLiteral("Indirizzo=Via Roma 1, Torino"),
+                                                QStringLiteral("Recapiti=Tel. 011 123456"),
+                                                QStringLiteral("Orari=Lun-Ven 9-13")}));
+        for (QLineEdit *campo : {schermo.txtDenominazione, schermo.txtIndirizzo,
+                                 schermo.txtRecapiti, schermo.txtOrari})
+            campo->clear();
+        schermo.show();
+        QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Rossi"));
+        QCOMPARE(schermo.txtIndirizzo->text(), QStringLiteral("Via Roma 1, Torino"));
+        QCOMPARE(schermo.txtRecapiti->text(), QStringLiteral("Tel. 011 123456"));
+        QCOMPARE(schermo.txtOrari->text(), QStringLiteral("Lun-Ven 9-13"));
+    }
+
+    // What is typed is stored trimmed, and shown as read at the next showing.
+    void testoSalvatoERiletto_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("nelFile");
+        QTest::addColumn<QString>("riletto");
+        QTest::newRow("blanks around") << QStringLiteral("  Studio Rossi   ")
+                                       << QStringLiteral("Denominazione=Studio Rossi")
+                                       << QStringLiteral("Studio Rossi");
+        QTest::newRow("blanks only") << QStringLiteral("    ") << QStringLiteral("Denominazione=")
+                                     << QString();
+        QTest::newRow("quotes kept in the file, dropped on reading")
+            << QStringLiteral("\"Studio Rossi & C.\"")
+            << QStringLiteral("Denominazione=\"Studio Rossi & C.\"")
+            << QStringLiteral("Studio Rossi & C.");
+        QTest::newRow("accented letters") << QString::fromUtf8("Società è più")
+                                          << QString::fromUtf8("Denominazione=Società è più")
+                                          << QString::fromUtf8("Società è più");
+    }
+
+    void testoSalvatoERiletto()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, nelFile);
+        QFETCH(QString, riletto);
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&schermo));
+        schermo.txtDenominazione->setFocus();
+        for (const QChar carattere : digitato) // typed, as a user would
+            QTest::sendKeyEvent(QTest::Click, schermo.txtDenominazione, Qt::Key_unknown,
+                                QString(carattere), Qt::NoModifier);
+        QCOMPARE(schermo.txtDenominazione->text(), digitato);
+        schermo.close();
+        QCOMPARE(banco.RigheIni().value(1), nelFile);
+        schermo.show();
+        QCOMPARE(schermo.txtDenominazione->text(), riletto);
+    }
+
+    // Showing reads the file every time, also what another workstation wrote
+    // meanwhile, and keeps what the file holds beyond [Dati Ente].
+    void mostrareRilegge()
+    {
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Chiamata Corrente]"), QStringLiteral("Numero=B7"),
+                         QStringLiteral("[dati ente]"), QStringLiteral("denominazione=Studio Bianchi"),
+                         QStringLiteral("Orari=8-12")});
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Bianchi"));
+        QCOMPARE(schermo.txtOrari->text(), QStringLiteral("8-12"));
+        QVERIFY(schermo.txtIndirizzo->text().isEmpty());
+        schermo.close();
+        TIniFile(banco.Ini()).WriteString(QStringLiteral("Dati Ente"),
+                                           QStringLiteral("Indirizzo"), QStringLiteral("Via Po 3"));
+        schermo.show();
+        QCOMPARE(schermo.txtIndirizzo->text(), QStringLiteral("Via Po 3"));
+        schermo.close();
+        QCOMPARE(TIniFile(banco.Ini()).ReadString(QStringLiteral("Chiamata Corrente"),
+                                                  QStringLiteral("Numero")),
+                 QStringLiteral("B7"));
+    }
+
+    // The logo file as found when the screen is shown.
+    void logoAllaMostra_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("atteso"); // "file", "placeholder", "as before"
+        QTest::addColumn<bool>("fuocoAlNome");
+        QTest::newRow("a JPEG") << QStringLiteral("jpeg") << QStringLiteral("file") << true;
+        QTest::newRow("a BMP under the name Logo.jpg")
+            << QStringLiteral("bmp") << QStringLiteral("file") << true;
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("placeholder") << false;
+        QTest::newRow("cannot be opened")
+            << QStringLiteral("folder") << QStringLiteral("placeholder") << false;
+        QTest::newRow("nothing a decoder understands")
+            << QStringLiteral("garbage") << QStringLiteral("as before") << true;
+    }
+
+    void logoAllaMostra()
+    {
+        QFETCH(QString, stato);
+        QFETCH(QString, atteso);
+        QFETCH(bool, fuocoAlNome);
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        // What the screen held before this showing: the logo of the last one.
+        const QImage prima = Disegno(QSize(32, 32), Qt::green);
+        QVERIFY(prima.save(banco.Logo(), "JPG"));
+        schermo.show();
+        schermo.hide();
+        QVERIFY(Simili(schermo.Logo(), prima));
+        QFile::remove(banco.Logo());
+
+        const QImage disegno = Disegno(QSize(48, 32), QColor(0x20, 0x40, 0xC0));
+        if (stato == QLatin1String("jpeg"))
+            QVERIFY(disegno.save(banco.Logo(), "JPG"));
+        else if (stato == QLatin1String("bmp"))
+            QVERIFY(disegno.save(banco.Logo(), "BMP"));
+        else if (stato == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(banco.Logo()));
+        else if (stato == QLatin1String("garbage")) {
+            QFile file(banco.Logo());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("this is not a picture");
+        }
+        schermo.txtOrari->setFocus();
+        schermo.show();
+
+        if (atteso == QLatin1String("file"))
+            QVERIFY(Simili(schermo.Logo(), disegno));
+        else if (atteso == QLatin1String("placeholder"))
+            QCOMPARE(schermo.Logo(), schermo.imgBlank);
+        else
+            QVERIFY(Simili(schermo.Logo(), prima));
+        QCOMPARE(schermo.focusWidget() == schermo.txtDenominazione, fuocoAlNome);
+        QVERIFY(banco.Messaggi().isEmpty());
+    }
+
+    // A click on the logo: the file dialog and what each choice does.
+    void sceltaDelLogo_data()
+    {
+        QTest::addColumn<QString>("creato");             // file put in the folder ("" none)
+        QTest::addColumn<QByteArray>("formato");         // its content
+        QTest::addColumn<std::optional<QString>>("scelto"); // what the dialog answers
+        QTest::addColumn<QString>("atteso");             // "file", "placeholder", "as before"
+
+        const auto nome = [](const char *n) { return std::optional<QString>(QString::fromLatin1(n)); };
+        QTest::newRow("BMP") << QStringLiteral("logo.bmp") << QByteArray("BMP") << nome("logo.bmp")
+                             << QStringLiteral("file");
+        QTest::newRow("JPEG, extension in capitals")
+            << QStringLiteral("LOGO.JPEG") << QByteArray("JPG") << nome("LOGO.JPEG") << QStringLiteral("file");
+        QTest::newRow("decoded by content, not by name")
+            << QStringLiteral("finto.bmp") << QByteArray("PNG") << nome("finto.bmp") << QStringLiteral("file");
+        QTest::newRow("typed without extension gets .JPG")
+            << QStringLiteral("marchio.JPG") << QByteArray("JPG") << nome("marchio") << QStringLiteral("file");
+        QTest::newRow("typed name that does not exist")
+            << QString() << QByteArray() << nome("manca.bmp") << QStringLiteral("placeholder");
+        QTest::newRow("not a picture by its extension")
+            << QStringLiteral("logo.txt") << QByteArray("BMP") << nome("logo.txt") << QStringLiteral("as before");
+        QTest::newRow("a picture name holding no picture")
+            << QStringLiteral("rotto.jpg") << QByteArray("garbage") << nome("rotto.jpg")
+            << QStringLiteral("as before");
+        QTest::newRow("cancelled") << QStringLiteral("logo.bmp") << QByteArray("BMP")
+                                   << std::optional<QString>() << QStringLiteral("as before");
+    }
+
+    void sceltaDelLogo()
+    {
+        QFETCH(QString, creato);
+        QFETCH(QByteArray, formato);
+        QFETCH(std::optional<QString>, scelto);
+        QFETCH(QString, atteso);
+        TBanco banco;
+        const QImage prima = Disegno(QSize(32, 32), Qt::green);
+        QVERIFY(prima.save(banco.Logo(), "JPG"));
+        const QImage disegno = Disegno(QSize(64, 48), QColor(0xC0, 0x30, 0x30));
+        if (!creato.isEmpty()) {
+            if (formato == "garbage") {
+                QFile file(banco.File(creato));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("GIF89a but not really");
+            } else {
+                QVERIFY(disegno.save(banco.File(creato), formato.constData()));
+            }
+        }
+        QList<DialogoFile::TRichiesta> richieste;
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &richiesta) {
+            richieste.append(richiesta);
+            return scelto ? std::optional<QString>(banco.File(*scelto)) : std::nullopt;
+        });
+
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QTest::mouseClick(schermo.imgLogo, Qt::LeftButton, {}, Centro(schermo.imgLogo));
+
+        QCOMPARE(richieste.size(), 1);
+        QCOMPARE(richieste[0].Titolo,
+                 QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."));
+        QCOMPARE(richieste[0].Filtro,
+                 QStringLiteral("Immagine JPEG (*.jpg; *.jpeg)|*.jpg;*.jpeg|Immagine Bitmap (*.bmp)|*.bmp"));
+        QCOMPARE(richieste[0].EstensionePredefinita, QStringLiteral("JPG,JPEG,BMP"));
+        if (atteso == QLatin1String("file"))
+            QVERIFY(Simili(schermo.Logo(), disegno));
+        else if (atteso == QLatin1String("placeholder"))
+            QCOMPARE(schermo.Logo(), schermo.imgBlank);
+        else
+            QVERIFY(Simili(schermo.Logo(), prima));
+        // Nothing is written before the screen closes.
+        QVERIFY(Simili(LeggiJpeg(banco.Logo()), prima));
+        QVERIFY(!QFile::exists(banco.Ini()));
+
+        schermo.close();
+        QByteArray salvato;
+        const QImage logo = LeggiJpeg(banco.Logo(), &salvato);
+        QCOMPARE(salvato, QByteArray("jpeg"));
+        QVERIFY(Simili(logo, schermo.Logo()));
+        QVERIFY(banco.Messaggi().isEmpty());
+    }
+
+    void defaultExtension_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("no extension") << QStringLiteral("/a/logo") << QStringLiteral("/a/logo.JPG");
+        QTest::newRow("trailing full stop") << QStringLiteral("/a/logo.") << QStringLiteral("/a/logo.JPG");
+        QTest::newRow("own extension kept") << QStringLiteral("/a/logo.bmp") << QStringLiteral("/a/logo.bmp");
+        QTest::newRow("full stop in the folder only")
+            << QStringLiteral("/a.b/logo") << QStringLiteral("/a.b/logo.JPG");
+    }
+
+    void defaultExtension()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        QCOMPARE(DialogoFile::ConEstensione(digitato, QStringLiteral("JPG,JPEG,BMP")), atteso);
+    }
+
+    // The eraser, then closing: a white 2 x 2 JPEG.
+    void gomma()
+    {
+        TBanco banco;
+        QVERIFY(Disegno(QSize(32, 32), Qt::blue).save(banco.Logo(), "JPG"));
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
+        QCOMPARE(schermo.Logo(), schermo.imgPuntino);
+        QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+
+        QByteArray formato;
+        const QImage logo = LeggiJpeg(banco.Logo(), &formato);
+        QCOMPARE(formato, QByteArray("jpeg"));
+        QCOMPARE(logo.size(), QSize(2, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                QVERIFY2(qGray(logo.pixel(x, y)) >= 250, "the erased logo is white");
+    }
+
+    // Closing without a change still rewrites the four keys and the logo.
+    void chiusuraSenzaModifiche()
+    {
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio")});
+        QVERIFY(Disegno(QSize(48, 32), Qt::darkCyan).save(banco.Logo(), "BMP")); // not a JPEG yet
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        schermo.close();
+        QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
+                                                QStringLiteral("Denominazione=Studio"),
+                                                QStringLiteral("Indirizzo="),
+                                                QStringLiteral("Recapiti="),
+                                                QStringLiteral("Orari=")}));
+        QByteArray formato;
+        QVERIFY(Simili(LeggiJpeg(banco.Logo(), &formato), Disegno(QSize(48, 32), Qt::darkCyan)));
+        QCOMPARE(formato, QByteArray("jpeg"));
+    }
+
+    // A settings file that cannot be written: the error report, and the
+    // screen stays open with nothing else done; the next closing succeeds.
+    void impostazioniNonScrivibili_data()
+    {
+        QTest::addColumn<bool>("conEsci"); // the "Esci" picture, or the close box
+        QTest::newRow("Esci") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void impostazioniNonScrivibili()
+    {
+        QFETCH(bool, conEsci);
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Vecchio")});
+        banco.RendiSolaLettura(NomiFile::Impostazioni);
+        const QByteArray iniPrima = banco.Byte(NomiFile::Impostazioni);
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&schermo));
+        schermo.txtDenominazione->setText(QStringLiteral("Nuovo"));
+        QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
+
+        const auto chiudi = [&] {
+            if (conEsci)
+                QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+            else
+                schermo.close(); // whether it closed is checked below
+        };
+        chiudi();
+
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
+        QCOMPARE(banco.Messaggi()[0].Testo,
+                 QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(banco.Ini())
+                     + QLatin1Char('.'));
+        QVERIFY(schermo.isVisible());
+        QVERIFY(!banco.Avvio()->isVisible());
+        QVERIFY(!QFile::exists(banco.Logo()));
+        QCOMPARE(banco.Byte(NomiFile::Impostazioni), iniPrima);
+        QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Nuovo"));
+
+        QFile::setPermissions(banco.Ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        banco.Azzera();
+        chiudi();
+        QVERIFY(banco.Messaggi().isEmpty());
+        QVERIFY(!schermo.isVisible());
+        QVERIFY(banco.Avvio()->isVisible());
+        QCOMPARE(TIniFile(banco.Ini()).ReadString(QStringLiteral("Dati Ente"),
+                                                  QStringLiteral("Denominazione")),
+                 QStringLiteral("Nuovo"));
+        QCOMPARE(LeggiJpeg(banco.Logo()).size(), QSize(2, 2));
+    }
+
+    // Enter moves name -> address -> contacts -> hours -> name, and saves nothing.
+    void invio_data()
+    {
+        QTest::addColumn<QString>("da");
+        QTest::addColumn<QString>("a");
+        QTest::newRow("name") << QStringLiteral("txtDenominazione") << QStringLiteral("txtIndirizzo");
+        QTest::newRow("address") << QStringLiteral("txtIndirizzo") << QStringLiteral("txtRecapiti");
+        QTest::newRow("contacts") << QStringLiteral("txtRecapiti") << QStringLiteral("txtOrari");
+        QTest::newRow("hours wraps") << QStringLiteral("txtOrari") << QStringLiteral("txtDenominazione");
+    }
+
+    void invio()
+    {
+        QFETCH(QString, da);
+        QFETCH(QString, a);
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&schermo));
+        auto *partenza = schermo.findChild<QLineEdit *>(da);
+        QVERIFY(partenza);
+        partenza->setFocus();
+        QTest::keyClicks(partenza, QStringLiteral("abc"));
+        QTest::keyClick(partenza, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), a);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(QApplication::focusWidget()->objectName() != a);
+        QCOMPARE(partenza->text(), QStringLiteral("abc"));
+        QVERIFY(!QFile::exists(banco.Ini()));
+        QVERIFY(schermo.isVisible());
+    }
+
+    // The Tab key follows the same order as Enter.
+    void tabulazione()
+    {
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&schermo));
+        schermo.txtDenominazione->setFocus();
+        for (QLineEdit *prossimo : {schermo.txtIndirizzo, schermo.txtRecapiti, schermo.txtOrari}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), prossimo);
+        }
+    }
+
+    // Photo and name plate of each tile open the editor on that office.
+    void tessere_data()
+    {
+        QTest::addColumn<int>("posizione");
+        QTest::addColumn<bool>("targa");
+        QTest::addColumn<QString>("intestazione");
+        const QString lettere = QStringLiteral("ABCDEFGHIL");
+        for (int i = 0; i < 10; ++i) {
+            const QString nome = QStringLiteral("UFFICIO ") + lettere[i];
+            QTest::addRow("photo %d", i + 1) << i + 1 << false << nome;
+            QTest::addRow("plate %d", i + 1) << i + 1 << true << nome;
+        }
+    }
+
+    void tessere()
+    {
+        QFETCH(int, posizione);
+        QFETCH(bool, targa);
+        QFETCH(QString, intestazione);
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[") + QStringLiteral("Ufficio ") + intestazione.right(1)
+                             + QStringLiteral("]"),
+                         QStringLiteral("Operatore=Mario")});
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        TImmagine *tessera = targa ? schermo.btnSportello[std::size_t(posizione - 1)]
+                                   : schermo.appSportello[std::size_t(posizione - 1)];
+        QCOMPARE(tessera->objectName(),
+                 (targa ? QStringLiteral("btnSportello") : QStringLiteral("appSportello"))
+                     + QString::asprintf("%02d", posizione));
+        QCOMPARE(tessera->cursor().shape(), Qt::PointingHandCursor);
+        QString letta;
+        QString intestata;
+        const QString visto = ConModale(
+            [&] { QTest::mouseClick(tessera, Qt::LeftButton, {}, Centro(tessera)); },
+            [&](QWidget *modale) {
+                auto *editor = qobject_cast<TfrmImpostaSportelli *>(modale);
+                if (!editor)
+                    return;
+                intestata = editor->txtSportello->text();
+                letta = editor->txtOperatore->text();
+                QTest::mouseClick(editor->btnAnnulla, Qt::LeftButton);
+            });
+        QCOMPARE(visto, QStringLiteral("TfrmImpostaSportelli"));
+        QCOMPARE(intestata, intestazione);
+        QCOMPARE(letta, QStringLiteral("Mario"));
+        QVERIFY(schermo.findChildren<TfrmImpostaSportelli *>().isEmpty()); // discarded
+        QVERIFY(schermo.isVisible());
+    }
+
+    // "Guida" opens the guide over this screen; the screen stays.
+    void guida()
+    {
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QCOMPARE(schermo.imgGuida->accessibleName(), QStringLiteral("Guida"));
+        QWidget *proprietario = nullptr;
+        const QString visto = ConModale(
+            [&] { QTest::mouseClick(schermo.imgGuida, Qt::LeftButton, {}, Centro(schermo.imgGuida)); },
+            [&](QWidget *modale) {
+                proprietario = modale->parentWidget();
+                if (auto *dialogo = qobject_cast<QDialog *>(modale))
+                    dialogo->done(QDialog::Rejected);
+            });
+        QCOMPARE(visto, QStringLiteral("TfrmGuida"));
+        QCOMPARE(proprietario, &schermo);
+        QVERIFY(schermo.isVisible());
+        QVERIFY(!QFile::exists(banco.Ini()));
+    }
+
+    // The window's own look and the accessible names of its clickable pictures.
+    void aspetto()
+    {
+        TfrmMenuSportelli schermo;
+        QCOMPARE(schermo.windowTitle(), QStringLiteral(" Smistaturni Pro 3.0 - Impostazione Uffici"));
+        QCOMPARE(schermo.Contenitore()->size(), QSize(995, 692));
+        for (QLineEdit *campo : {schermo.txtDenominazione, schermo.txtIndirizzo,
+                                 schermo.txtRecapiti, schermo.txtOrari}) {
+            QCOMPARE(campo->font().family(), QStringLiteral("Verdana"));
+            QVERIFY(campo->font().bold());
+            QCOMPARE(campo->font().pointSize(), 12);
+        }
+        for (TImmagine *immagine : {schermo.imgLogo, schermo.btnCancLogo, schermo.imgGuida, schermo.imgEsci}) {
+            QVERIFY(immagine->Cliccabile());
+            QVERIFY(!immagine->accessibleName().isEmpty());
+            QCOMPARE(immagine->cursor().shape(), Qt::PointingHandCursor);
+        }
+    }
+};
+
+SM_TEST_MAIN(TestMenuSportelli)
+#include "tst_setup_menu.moc"
