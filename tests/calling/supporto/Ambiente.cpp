@@ -1,0 +1,134 @@
+#include "Ambiente.h"
+
+#include "app/kit/Finestre.h"
+#include "calling/MediaPlayer.h"
+#include "data/Cartella.h"
+#include "data/Impostazioni.h"
+#include "data/Orologio.h"
+#include "data/Uffici.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QtTest>
+
+TAmbiente::TAmbiente()
+    : m_adesso(std::make_shared<QDateTime>(QDate(2021, 12, 14), QTime(9, 5, 33))),
+      m_messaggi(std::make_shared<QList<Messaggi::TMessaggio>>()),
+      m_suoni(std::make_shared<QStringList>()),
+      m_allArrivo(std::make_shared<std::function<void(const Messaggi::TMessaggio &)>>()),
+      m_avvio(std::make_unique<QWidget>())
+{
+    TCartella::ImpostaProgramma(Cartella());
+    auto adesso = m_adesso;
+    Orologio::Imposta([adesso] { return *adesso; });
+    auto messaggi = m_messaggi;
+    auto allArrivo = m_allArrivo;
+    Messaggi::ImpostaRisponditore([messaggi, allArrivo](const Messaggi::TMessaggio &m) {
+        messaggi->append(m);
+        if (*allArrivo)
+            (*allArrivo)(m);
+        return true;
+    });
+    auto suoni = m_suoni;
+    TMediaPlayer::ImpostaOsservatore([suoni](const QString &s) { suoni->append(s); });
+    m_avvio->setObjectName(QStringLiteral("frmAvvio"));
+    Finestre().frmAvvio = m_avvio.get();
+}
+
+TAmbiente::~TAmbiente()
+{
+    if (Finestre().frmAvvio == m_avvio.get())
+        Finestre().frmAvvio = nullptr;
+    TMediaPlayer::RimuoviOsservatore();
+    Messaggi::RimuoviRisponditore();
+    Orologio::Ripristina();
+    TCartella::RipristinaProgramma();
+}
+
+QString TAmbiente::Ini() const { return TCartella(Cartella()).Impostazioni(); }
+
+QString TAmbiente::Archivio(QChar lettera) const
+{
+    return TCartella(Cartella()).ArchivioOggi(*Uffici::PerLettera(lettera));
+}
+
+void TAmbiente::ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const
+{
+    TImpostazioni(TCartella(Cartella())).ScriviUfficio(*Uffici::PerLettera(lettera),
+                                                       TDatiUfficio{operatore, servizi});
+}
+
+qint64 TAmbiente::Emetti(QChar lettera, const QString &servizi, const QString &operatore) const
+{
+    const TUfficio &ufficio = *Uffici::PerLettera(lettera);
+    const auto assegnato = TArchivio::AssegnaNumero(Archivio(lettera), [&](qint64 contatore) {
+        return TScheda{operatore, servizi, QString(lettera) + QString::number(contatore),
+                       ufficio.NomeVisualizzato, DataOggi(), OraAdesso(), StatoPrenotato};
+    });
+    return assegnato ? assegnato->Posizione : -1;
+}
+
+qint64 TAmbiente::Accoda(const QString &archivio, const TScheda &scheda)
+{
+    TArchivio a(archivio);
+    if (!a.Apri())
+        return -1;
+    const auto posizione = a.Accoda(scheda);
+    a.Chiudi();
+    return posizione.value_or(-1);
+}
+
+QList<TSchedaPosizionata> TAmbiente::Schede(const QString &archivio)
+{
+    TArchivio a(archivio);
+    if (!a.Apri())
+        return {};
+    const auto schede = a.LeggiTutte();
+    a.Chiudi();
+    return schede.value_or(QList<TSchedaPosizionata>());
+}
+
+QByteArray TAmbiente::Byte(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TAmbiente::SolaLettura(const QString &percorso)
+{
+    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                        | QFileDevice::ReadOther);
+}
+
+void TAmbiente::Scrivibile(const QString &percorso)
+{
+    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+void TAmbiente::CopiaAvviso() const
+{
+    QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"),
+                File(QStringLiteral("Avviso.mp3")));
+}
+
+QString ConModale(const std::function<void()> &azione,
+                  const std::function<void(QWidget *)> &risposta)
+{
+    auto visto = std::make_shared<QString>();
+    auto timer = std::make_shared<QTimer>();
+    timer->setInterval(10);
+    QObject::connect(timer.get(), &QTimer::timeout, [timer, visto, risposta] {
+        QWidget *modale = QApplication::activeModalWidget();
+        if (!modale || !modale->isVisible())
+            return;
+        timer->stop();
+        *visto = QString::fromLatin1(modale->metaObject()->className());
+        risposta(modale);
+    });
+    timer->start();
+    azione();
+    timer->stop();
+    return *visto;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What every calling test needs: a temporary program folder, a clock the test
+// sets, message boxes and the alert sound observed without a person, a
+// stand-in start menu, archives written through the data layer, and modal
+// windows answered from a timer.
+
+#include "app/kit/Messaggi.h"
+#include "data/Archivio.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+struct TUfficio;
+
+class TAmbiente {
+public:
+    TAmbiente();
+    ~TAmbiente();
+
+    QString Cartella() const { return m_cartella.path() + QLatin1Char('/'); }
+    QString File(const QString &nome) const { return Cartella() + nome; }
+    QString Ini() const;
+    // This year's archive of the office with that letter.
+    QString Archivio(QChar lettera) const;
+
+    // The clock every window reads.
+    void ImpostaAdesso(const QDateTime &adesso) { *m_adesso = adesso; }
+    void AvanzaSecondi(int secondi) { *m_adesso = m_adesso->addSecs(secondi); }
+
+    void ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const;
+    // A ticket appended as the ticket window does; returns its position.
+    qint64 Emetti(QChar lettera, const QString &servizi, const QString &operatore = QString()) const;
+    static qint64 Accoda(const QString &archivio, const TScheda &scheda);
+    static QList<TSchedaPosizionata> Schede(const QString &archivio);
+    static QByteArray Byte(const QString &percorso);
+    static void SolaLettura(const QString &percorso);
+    static void Scrivibile(const QString &percorso);
+
+    // Ships the real alert sound into the temporary folder.
+    void CopiaAvviso() const;
+
+    const QList<Messaggi::TMessaggio> &Messaggi() const { return *m_messaggi; }
+    const QStringList &Suoni() const { return *m_suoni; }
+    void Azzera()
+    {
+        m_messaggi->clear();
+        m_suoni->clear();
+    }
+    // Called inside each message (e.g. to look at a window while it is up).
+    void AllArrivoDiMessaggio(std::function<void(const Messaggi::TMessaggio &)> azione)
+    {
+        *m_allArrivo = std::move(azione);
+    }
+
+    QWidget *Avvio() const { return m_avvio.get(); }
+
+private:
+    QTemporaryDir m_cartella;
+    std::shared_ptr<QDateTime> m_adesso;
+    std::shared_ptr<QList<Messaggi::TMessaggio>> m_messaggi;
+    std::shared_ptr<QStringList> m_suoni;
+    std::shared_ptr<std::function<void(const Messaggi::TMessaggio &)>> m_allArrivo;
+    std::unique_ptr<QWidget> m_avvio;
+};
+
+// Runs `azione` (which opens a modal window) and, once that window is up,
+// hands it to `risposta`, which must close it. Returns the modal window's
+// class name, or an empty text if none opened.
+QString ConModale(const std::function<void()> &azione,
+                  const std::function<void(QWidget *)> &risposta);
