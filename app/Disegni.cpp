@@ -425,6 +425,31 @@ void Svg(QPainter &p, const QRectF &r, const QString &nome)
     disegno.render(&p, r);
 }
 
+void Foto(QPainter &p, const QRectF &r, const QString &nome)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal raggio = qMin(r.width(), r.height()) / 2 - 6;
+    const QPointF c = r.center();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 34));
+    p.drawEllipse(c + QPointF(0, 3), raggio + 4, raggio + 4);
+    QPainterPath tondo;
+    tondo.addEllipse(c, raggio, raggio);
+    p.setClipPath(tondo);
+    Svg(p, r, nome);
+    p.setClipping(false);
+    QLinearGradient anello(QPointF(0, c.y() - raggio), QPointF(0, c.y() + raggio));
+    anello.setColorAt(0, Qt::white);
+    anello.setColorAt(1, QColor(0x8F, 0xB0, 0xCF));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(anello), 7));
+    p.drawEllipse(c, raggio, raggio);
+    p.setPen(QPen(QColor(0x5D, 0x85, 0xA6), 1));
+    p.drawEllipse(c, raggio + 3.5, raggio + 3.5);
+    p.restore();
+}
+
 void SchedaUtente(QPainter &p, const QRectF &r, const QString &cartella)
 {
     p.save();
@@ -533,7 +558,7 @@ void Splash(QPainter &p, const QRectF &r, const QString &sito)
     p.drawPath(onda);
 
     // The ticket picture at the right, the lettering at the left.
-    Svg(p, QRectF(r.right() - 262, r.top() + 40, 232, 216), QStringLiteral("biglietto"));
+    Foto(p, QRectF(r.right() - 262, r.top() + 40, 232, 216), QStringLiteral("biglietto"));
     Versione(p, QRectF(r.right() - 92, r.top() + 22, 70, 69));
 
     const qreal x = r.left() + 34;

@@ -27,8 +27,10 @@ void Intestazione(QPainter &p, const QRectF &r, void (*icona)(QPainter &, const 
 // The start menu: title lettering with a figure holding a ticket; the red star badge.
 void Titolo(QPainter &p, const QRectF &r);
 void Versione(QPainter &p, const QRectF &r);
-// A circular picture from the program's resources (":/app/<nome>.svg").
+// A picture from the program's resources (":/app/<nome>.svg").
 void Svg(QPainter &p, const QRectF &r, const QString &nome);
+// The same scene as a round photograph: shadow, circular cut, light ring.
+void Foto(QPainter &p, const QRectF &r, const QString &nome);
 
 // The information window: the installation's card and the copyright notice.
 void SchedaUtente(QPainter &p, const QRectF &r, const QString &cartella);

@@ -32,7 +32,7 @@ TTessera NuovaTessera(QWidget *padre, const QString &nome, const QString &access
 {
     TTessera tessera;
     tessera.Foto = NuovaImmagine(padre, QStringLiteral("img") + nome, QRect(xFoto, 160, 288, 268),
-                                 [svg](QPainter &p, const QRect &r) { Disegni::Svg(p, r, svg); });
+                                 [svg](QPainter &p, const QRect &r) { Disegni::Foto(p, r, svg); });
     tessera.Pulsante = NuovaImmagine(padre, QStringLiteral("btn") + nome, QRect(xFoto + 3, 432, 281, 42),
                                      [didascalia](QPainter &p, const QRect &r) {
                                          Grafica::FacciaPulsante(p, r, didascalia);

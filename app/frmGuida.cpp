@@ -28,6 +28,7 @@ TfrmGuida::TfrmGuida(QWidget *padre)
     txtGuida->setGeometry(20, 128, 630, 364);
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtGuida->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font = FontVerdana(12, true);
     font.setItalic(true);
     txtGuida->setFont(font);

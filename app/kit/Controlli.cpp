@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -61,10 +62,24 @@ void TImmagine::paintEvent(QPaintEvent *)
     } else if (!m_pixmap.isNull()) {
         pittore.drawPixmap(rect(), m_pixmap);
     }
-    if (m_cliccabile && hasFocus()) {
+    if (m_cliccabile && hasFocus() && m_fuocoDaTastiera) {
         pittore.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         pittore.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+void TImmagine::focusInEvent(QFocusEvent *evento)
+{
+    m_fuocoDaTastiera = evento->reason() == Qt::TabFocusReason || evento->reason() == Qt::BacktabFocusReason;
+    QWidget::focusInEvent(evento);
+    update();
+}
+
+void TImmagine::focusOutEvent(QFocusEvent *evento)
+{
+    m_fuocoDaTastiera = false;
+    QWidget::focusOutEvent(evento);
+    update();
 }
 
 void TImmagine::mousePressEvent(QMouseEvent *evento)

@@ -42,9 +42,12 @@ protected:
     void mousePressEvent(QMouseEvent *evento) override;
     void mouseReleaseEvent(QMouseEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    void focusInEvent(QFocusEvent *evento) override;
+    void focusOutEvent(QFocusEvent *evento) override;
 
 private:
     QPixmap m_pixmap;
+    bool m_fuocoDaTastiera = false; // the dotted frame shows only for Tab
     QString m_svg;
     TPittore m_pittore;
     bool m_cliccabile = false;

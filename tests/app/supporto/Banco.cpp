@@ -1,0 +1,76 @@
+#include "Banco.h"
+
+#include "app/kit/Apri.h"
+#include "data/Cartella.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+TCartellaProva::TCartellaProva(const QString &modello)
+    : m_cartella(QDir::tempPath() + QLatin1Char('/')
+                 + (modello.isEmpty() ? QStringLiteral("smistaturni-XXXXXX") : modello))
+{
+    TCartella::ImpostaProgramma(m_cartella.path());
+}
+
+TCartellaProva::~TCartellaProva() { TCartella::RipristinaProgramma(); }
+
+QString TCartellaProva::Percorso() const { return m_cartella.path() + QLatin1Char('/'); }
+
+void TCartellaProva::ScriviStore(const QByteArray &testo) const
+{
+    QFile file(File(QStringLiteral("unins000.dll")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(testo);
+}
+
+TRegistro::TRegistro()
+{
+    Messaggi::ImpostaRisponditore([this](const Messaggi::TMessaggio &messaggio) {
+        Messaggi.append(messaggio);
+        return RispostaConferma;
+    });
+    TMisc::ImpostaOsservatore([this](const QString &bersaglio) { Aperture.append(bersaglio); });
+}
+
+TRegistro::~TRegistro()
+{
+    Messaggi::RimuoviRisponditore();
+    TMisc::RimuoviOsservatore();
+}
+
+QStringList TRegistro::Testi() const
+{
+    QStringList testi;
+    for (const auto &messaggio : Messaggi)
+        testi << messaggio.Testo;
+    return testi;
+}
+
+TQuandoModale::TQuandoModale(std::function<void(QWidget *)> azione) : m_azione(std::move(azione))
+{
+    QTimer::singleShot(0, &m_contesto, [this] { Prova(); });
+}
+
+void TQuandoModale::Prova()
+{
+    if (QWidget *modale = QApplication::activeModalWidget()) {
+        m_eseguita = true;
+        m_azione(modale);
+        return;
+    }
+    // Gives up after a few seconds: the test then fails on Eseguita().
+    if (++m_tentativi < 200)
+        QTimer::singleShot(10, &m_contesto, [this] { Prova(); });
+}
+
+void CliccaPulsante(QWidget *finestra, const QString &nome)
+{
+    auto *pulsante = finestra->findChild<QPushButton *>(nome);
+    QVERIFY2(pulsante, qPrintable(nome));
+    QTest::mouseClick(pulsante, Qt::LeftButton);
+}

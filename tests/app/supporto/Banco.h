@@ -1,0 +1,59 @@
+#pragma once
+// What every shell test needs: a program folder of its own, the message boxes
+// and the shell answered without a person, and modal windows driven from a timer.
+
+#include "app/kit/Messaggi.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+class QWidget;
+
+// Points the program folder at a fresh temporary folder (optionally with a
+// blank in its name) for the object's lifetime.
+class TCartellaProva {
+public:
+    explicit TCartellaProva(const QString &modello = QString());
+    ~TCartellaProva();
+    bool Valida() const { return m_cartella.isValid(); }
+    QString Percorso() const; // with trailing '/'
+    QString File(const QString &nome) const { return Percorso() + nome; }
+    // Writes `testo` as the whole password store (CRLF lines).
+    void ScriviStore(const QByteArray &testo) const;
+
+private:
+    QTemporaryDir m_cartella;
+};
+
+// Records every message box and every shell target instead of showing them.
+class TRegistro {
+public:
+    TRegistro();
+    ~TRegistro();
+    QList<Messaggi::TMessaggio> Messaggi;
+    QStringList Aperture;
+    bool RispostaConferma = true;
+    QStringList Testi() const;
+};
+
+// Runs `azione` on the modal window as soon as one is open (polls from the
+// event loop that exec() runs). Eseguita() tells whether one appeared.
+class TQuandoModale {
+public:
+    explicit TQuandoModale(std::function<void(QWidget *)> azione);
+    bool Eseguita() const { return m_eseguita; }
+
+private:
+    void Prova();
+    QObject m_contesto; // pending polls die with the object
+    std::function<void(QWidget *)> m_azione;
+    bool m_eseguita = false;
+    int m_tentativi = 0;
+};
+
+// Clicks the QPushButton named `nome` inside `finestra`.
+void CliccaPulsante(QWidget *finestra, const QString &nome);
