@@ -95,9 +95,14 @@ QFont FontElemento(const TElementoReport &e, const QPaintDevice *dispositivo)
     return font;
 }
 
-void DisegnaElemento(QPainter &pittore, const TElementoReport &e)
+// Draws what of `e` lies between `inizio` and `fine` (band units): a slice of
+// a split band. Lines outside it are left out, not merely clipped, so that a
+// printed line is never also hidden text on the page before or after.
+void DisegnaElemento(QPainter &pittore, const TElementoReport &e, qreal inizio, qreal fine)
 {
     const QRectF box = e.Posto;
+    if (box.bottom() <= inizio + Tolleranza || box.top() >= fine - Tolleranza)
+        return;
     if (e.Riempimento.isValid())
         pittore.fillRect(box, e.Riempimento);
     if (e.Tipo == TElementoReport::TTipo::Testo) {
@@ -113,8 +118,10 @@ void DisegnaElemento(QPainter &pittore, const TElementoReport &e)
             const Qt::Alignment orizzontale = e.Allineamento & Qt::AlignHorizontal_Mask;
             for (int i = 0; i < e.Righe.size(); ++i) {
                 const qreal y = box.top() + i * e.AltezzaRiga;
-                if (y >= box.bottom() - Tolleranza)
+                if (y >= box.bottom() - Tolleranza || y >= fine - Tolleranza)
                     break;
+                if (y + e.AltezzaRiga <= inizio + Tolleranza)
+                    continue;
                 const QRectF riga(interno.left(), y, interno.width(), e.AltezzaRiga);
                 pittore.drawText(riga, int(orizzontale) | Qt::AlignVCenter | Qt::TextSingleLine,
                                  e.Righe.at(i));
@@ -466,7 +473,7 @@ void TReport::Disegna(QPainter &pittore, int pagina) const
         pittore.translate(0, pezzo.Y - pezzo.Inizio);
         pittore.setClipRect(QRectF(0, pezzo.Inizio, larghezza, pezzo.Altezza));
         for (const TElementoReport &e : banda.Elementi)
-            DisegnaElemento(pittore, e);
+            DisegnaElemento(pittore, e, pezzo.Inizio, pezzo.Inizio + pezzo.Altezza);
         pittore.restore();
     }
     pittore.restore();

@@ -1,0 +1,373 @@
+// The report engine with the two layouts it ships: the ticket and the
+// waiting-list summary, printed through the print dialog seam into PDF files.
+
+#include "tickets/supporto/Ambiente.h"
+
+#include "app/kit/Applicazione.h"
+#include "data/Errori.h"
+#include "reports/DialogoStampa.h"
+#include "reports/Report.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+const QString Operatore = QStringLiteral("lblOperatore");
+
+// Pixel of the ticket page rendered at 96 dpi, at `x`,`y` mm from the ticket's
+// corner (the printable area starts 10 mm from the page's edges).
+QColor Punto(const QImage &pagina, qreal x, qreal y)
+{
+    return pagina.pixelColor(qRound(UnitaReport::DaMm(10 + x)), qRound(UnitaReport::DaMm(10 + y)));
+}
+
+bool Scuro(const QColor &c) { return c.lightness() < 140; }
+
+// Dark pixels in the mm rectangle `r` of the ticket.
+int PuntiScuri(const QImage &pagina, const QRectF &r)
+{
+    int scuri = 0;
+    for (int y = qCeil(UnitaReport::DaMm(10 + r.top())); y < qFloor(UnitaReport::DaMm(10 + r.bottom())); ++y)
+        for (int x = qCeil(UnitaReport::DaMm(10 + r.left())); x < qFloor(UnitaReport::DaMm(10 + r.right())); ++x)
+            scuri += Scuro(pagina.pixelColor(x, y));
+    return scuri;
+}
+
+// The summary as the waiting list fills it.
+void RiempiRiepilogo(TReport &rep, int righe)
+{
+    rep.ImpostaOrientamento(QPageLayout::Landscape);
+    rep.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("CLIENTI IN ATTESA UFFICIO B IN DATA 14/12/2021"));
+    rep.PulisciRighe(QStringLiteral("txtRiepilogo"));
+    for (int i = 1; i <= righe; ++i)
+        rep.AggiungiRiga(QStringLiteral("txtRiepilogo"),
+                         QStringLiteral("Biglietto n. %1   Data: 14/12/2021   Ora: 09:05:33   Servizi: riga %2 fine")
+                                 .arg(QStringLiteral("B%1").arg(i), -10)
+                                 .arg(i));
+    rep.ImpostaAltezzaCampo(QStringLiteral("txtRiepilogo"), righe * 12.822);
+    rep.ImpostaAltezzaBanda(QStringLiteral("MasterData"), righe * 12.822 + 10);
+}
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layoutSpediti_data();
+    void layoutSpediti();
+    void bigliettoTesti();
+    void bigliettoGeometria_data();
+    void bigliettoGeometria();
+    void testoLungoTagliato();
+    void riepilogoPagine_data();
+    void riepilogoPagine();
+    void variabileData();
+    void preparaDaCapo();
+    void stampaAnnullata();
+    void errori_data();
+    void errori();
+};
+
+void TestReport::layoutSpediti_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("orientamento");
+    QTest::addColumn<QStringList>("campi");
+    QTest::addColumn<QSizeF>("areaMm");
+    QTest::newRow("biglietto") << Layout::Biglietto << int(QPageLayout::Portrait)
+                               << QStringList{QStringLiteral("lblOperatore"), QStringLiteral("lblServizi"),
+                                              QStringLiteral("lblNumero"), QStringLiteral("lblUfficio"),
+                                              QStringLiteral("lblData"), QStringLiteral("lblOra"),
+                                              QStringLiteral("Memo2")}
+                               << QSizeF(190, 277);
+    QTest::newRow("riepilogo") << Layout::Riepilogo << int(QPageLayout::Landscape)
+                               << QStringList{QStringLiteral("txtTitolo"), QStringLiteral("txtRiepilogo"),
+                                              QStringLiteral("txtPagina")}
+                               << QSizeF(277, 190);
+}
+
+void TestReport::layoutSpediti()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, orientamento);
+    QFETCH(QStringList, campi);
+    QFETCH(QSizeF, areaMm);
+    const TReport rep(layout);
+    QVERIFY2(rep.Valido(), qPrintable(rep.Errore()));
+    QCOMPARE(int(rep.Orientamento()), orientamento);
+    QCOMPARE(rep.Campi(), campi);
+    QCOMPARE(qRound(UnitaReport::InMm(rep.AreaStampabile().width())), qRound(areaMm.width()));
+    QCOMPARE(qRound(UnitaReport::InMm(rep.AreaStampabile().height())), qRound(areaMm.height()));
+}
+
+void TestReport::bigliettoTesti()
+{
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    rep.ImpostaOrientamento(QPageLayout::Portrait);
+    rep.ImpostaTesto(Operatore, QStringLiteral("Dott. [Mario] Rossi"));
+    rep.ImpostaTesto(QStringLiteral("lblServizi"), QStringLiteral("Dichiarazioni & 730"));
+    rep.ImpostaTesto(QStringLiteral("lblNumero"), QStringLiteral("B12"));
+    rep.ImpostaTesto(QStringLiteral("lblUfficio"), QStringLiteral("UFFICIO B"));
+    rep.ImpostaTesto(QStringLiteral("lblData"), QStringLiteral("14/12/2021"));
+    rep.ImpostaTesto(QStringLiteral("lblOra"), QStringLiteral("[DATE]"));
+    rep.Prepara();
+    QCOMPARE(rep.NumeroPagine(), 1);
+    rep.Stampa(nullptr);
+    QCOMPARE(ambiente.Dialoghi(), 1);
+
+    const QString testo = TestoPdf(ambiente.UltimoPdf());
+    QVERIFY2(!testo.isEmpty(), "pdftotext gave nothing");
+    // Printed literally: brackets and ampersand included, no variable replaced.
+    for (const char *atteso : {"Dott. [Mario] Rossi", "Dichiarazioni & 730", "B12", "UFFICIO B", "14/12/2021",
+                               "[DATE]", "CONSERVARE ED ESIBIRE AL MOMENTO DELLA CHIAMATA"})
+        QVERIFY2(testo.contains(QLatin1String(atteso)), atteso);
+    // One A4 portrait page.
+    const QString png = PdfInPng(ambiente.UltimoPdf(), ambiente.File(QStringLiteral("pagina")), 72);
+    QCOMPARE(QImage(png).size(), QSize(595, 842));
+}
+
+void TestReport::bigliettoGeometria_data()
+{
+    QTest::addColumn<QPointF>("mm");
+    QTest::addColumn<QColor>("colore");
+    const QColor lavanda(0xE6, 0xE6, 0xFA);
+    const QColor beige(0xF5, 0xF5, 0xDC);
+    QTest::newRow("fascia intestazione, angolo alto") << QPointF(2.4, 2.4) << lavanda;
+    QTest::newRow("fascia intestazione, angolo basso") << QPointF(64.6, 14.4) << lavanda;
+    QTest::newRow("sotto la fascia intestazione") << QPointF(10, 15.3) << QColor(Qt::white);
+    QTest::newRow("fascia ufficio") << QPointF(2.4, 42.4) << lavanda;
+    QTest::newRow("sotto la fascia ufficio") << QPointF(3, 43.3) << QColor(Qt::white);
+    QTest::newRow("banda vuota") << QPointF(33, 52) << QColor(Qt::white);
+    QTest::newRow("promemoria, sfondo") << QPointF(2.4, 61.6) << beige;
+    QTest::newRow("fuori dal biglietto, a destra") << QPointF(70, 30) << QColor(Qt::white);
+    QTest::newRow("fuori dal biglietto, sotto") << QPointF(30, 68) << QColor(Qt::white);
+}
+
+void TestReport::bigliettoGeometria()
+{
+    QFETCH(QPointF, mm);
+    QFETCH(QColor, colore);
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    rep.Stampa(nullptr);
+    const QImage pagina(PdfInPng(ambiente.UltimoPdf(), ambiente.File(QStringLiteral("pagina")), 96));
+    QVERIFY(!pagina.isNull());
+    const QColor trovato = Punto(pagina, mm.x(), mm.y());
+    QVERIFY2(qAbs(trovato.red() - colore.red()) <= 3 && qAbs(trovato.green() - colore.green()) <= 3
+                     && qAbs(trovato.blue() - colore.blue()) <= 3,
+             qPrintable(trovato.name()));
+
+    // The thin black outline along all four sides of the 67 x 64 mm block.
+    // (a hairline may be snapped to the pixel row or column next to it).
+    QVERIFY(PuntiScuri(pagina, QRectF(-0.6, 20, 1.2, 20)) > 0);
+    QVERIFY(PuntiScuri(pagina, QRectF(66.4, 20, 1.2, 20)) > 0);
+    QVERIFY(PuntiScuri(pagina, QRectF(20, -0.6, 20, 1.2)) > 0);
+    QVERIFY(PuntiScuri(pagina, QRectF(20, 63.4, 20, 1.2)) > 0);
+    // Crimson lettering on the reminder.
+    int cremisi = 0;
+    for (int y = qRound(UnitaReport::DaMm(66.6)); y < qRound(UnitaReport::DaMm(72)); ++y)
+        for (int x = qRound(UnitaReport::DaMm(12)); x < qRound(UnitaReport::DaMm(75)); ++x) {
+            const QColor c = pagina.pixelColor(x, y);
+            cremisi += c.red() > 150 && c.green() < 120 && c.blue() < 140;
+        }
+    QVERIFY(cremisi > 20);
+}
+
+void TestReport::testoLungoTagliato()
+{
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    rep.ImpostaTesto(Operatore, QString(60, QLatin1Char('W')));
+    rep.ImpostaTesto(QStringLiteral("lblData"), QString(40, QLatin1Char('8')));
+    rep.Prepara();
+    rep.Stampa(nullptr);
+    const QImage pagina(PdfInPng(ambiente.UltimoPdf(), ambiente.File(QStringLiteral("pagina")), 150));
+    QVERIFY(!pagina.isNull());
+    const auto scuri = [&](const QRectF &r) {
+        int n = 0;
+        const qreal k = 150 / 25.4;
+        for (int y = qCeil((10 + r.top()) * k); y < qFloor((10 + r.bottom()) * k); ++y)
+            for (int x = qCeil((10 + r.left()) * k); x < qFloor((10 + r.right()) * k); ++x)
+                n += Scuro(pagina.pixelColor(x, y));
+        return n;
+    };
+    // Inside its box the operator is printed on one line...
+    QVERIFY(scuri(QRectF(4, 3, 59, 5)) > 100);
+    // ...and cut at the box's edges (3 and 64 mm), though the lavender band goes on.
+    QCOMPARE(scuri(QRectF(2.2, 2.6, 0.7, 5.6)), 0);
+    QCOMPARE(scuri(QRectF(64.1, 2.6, 0.7, 5.6)), 0);
+    // Never wrapped onto a second line below its box.
+    QCOMPARE(scuri(QRectF(3, 8.5, 61, 0.4)), 0);
+    // The date, left-aligned, stops at its box's right edge (31.6 mm).
+    QVERIFY(scuri(QRectF(3, 45, 28, 3.6)) > 50);
+    QCOMPARE(scuri(QRectF(31.8, 44.9, 3.6, 3.8)), 0);
+}
+
+void TestReport::riepilogoPagine_data()
+{
+    QTest::addColumn<int>("righe");
+    QTest::addColumn<int>("pagine");
+    // A page holds 718.11 units: after the 30.24 title, 53 lines of 12.822;
+    // on later pages 56 lines. With the band's 10 and the footer's 30.24,
+    // 50 lines still fit on one page.
+    QTest::newRow("lista vuota") << 0 << 1;
+    QTest::newRow("una riga") << 1 << 1;
+    QTest::newRow("50 righe in una pagina") << 50 << 1;
+    QTest::newRow("51 righe: il piede va a pagina 2") << 51 << 2;
+    QTest::newRow("53 righe riempiono la prima") << 53 << 2;
+    QTest::newRow("54 righe") << 54 << 2;
+    QTest::newRow("120 righe") << 120 << 3;
+    QTest::newRow("400 righe") << 400 << 8;
+}
+
+void TestReport::riepilogoPagine()
+{
+    QFETCH(int, righe);
+    QFETCH(int, pagine);
+    TAmbiente ambiente;
+    TReport rep(Layout::Riepilogo);
+    RiempiRiepilogo(rep, righe);
+    QCOMPARE(rep.AltezzaBanda(QStringLiteral("MasterData")), righe * 12.822 + 10);
+    rep.Prepara();
+    QCOMPARE(rep.NumeroPagine(), pagine);
+
+    const qreal altezzaPagina = rep.AreaStampabile().height();
+    const QList<TBandaReport> &bande = rep.BandePreparate();
+    // Title first on page 1, then the data band in contiguous slices cut only
+    // between lines, then the footer last; every slice within its page.
+    QList<int> ordine;
+    qreal coperto = 0;
+    for (int p = 0; p < rep.NumeroPagine(); ++p) {
+        qreal y = 0;
+        for (const TPezzoReport &pezzo : rep.Pezzi(p)) {
+            QVERIFY(qAbs(pezzo.Y - y) < 0.001);
+            QVERIFY(pezzo.Y + pezzo.Altezza <= altezzaPagina + 0.001);
+            y += pezzo.Altezza;
+            if (ordine.isEmpty() || ordine.last() != pezzo.Banda)
+                ordine << pezzo.Banda;
+            if (bande.at(pezzo.Banda).Nome == QLatin1String("MasterData")) {
+                QVERIFY(qAbs(pezzo.Inizio - coperto) < 0.001);
+                coperto += pezzo.Altezza;
+                const qreal fine = pezzo.Inizio + pezzo.Altezza;
+                if (fine < righe * 12.822 - 0.001) {
+                    const qreal r = fine / 12.822;
+                    QVERIFY2(qAbs(r - qRound(r)) < 0.001, "a line was cut in two");
+                }
+            }
+        }
+    }
+    QCOMPARE(ordine, (QList<int>{0, 1, 2}));
+    QVERIFY(qAbs(coperto - (righe * 12.822 + 10)) < 0.001);
+
+    // Every line printed once, in order, title on top and footer at the end.
+    rep.Stampa(nullptr);
+    const QString testo = TestoPdf(ambiente.UltimoPdf());
+    QVERIFY(!testo.isEmpty());
+    QCOMPARE(testo.count(QStringLiteral("\f")), pagine);
+    QVERIFY(testo.indexOf(QLatin1String("CLIENTI IN ATTESA UFFICIO B IN DATA 14/12/2021")) >= 0);
+    qsizetype dove = 0;
+    for (int i = 1; i <= righe; ++i) {
+        const QString riga = QStringLiteral("riga %1 fine").arg(i);
+        QCOMPARE(testo.count(riga), 1);
+        const qsizetype qui = testo.indexOf(riga);
+        QVERIFY(qui > dove);
+        dove = qui;
+    }
+    QVERIFY(testo.indexOf(QLatin1String("Stampa eseguita in data 14/12/2021")) > dove);
+}
+
+void TestReport::variabileData()
+{
+    TAmbiente ambiente;
+    ambiente.ImpostaAdesso(QDateTime(QDate(2022, 1, 3), QTime(8, 0)));
+    TReport rep(Layout::Riepilogo);
+    RiempiRiepilogo(rep, 2);
+    rep.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("TITOLO [DATE]"));
+    rep.Prepara();
+    // Only the footer evaluates the variable; the layout keeps it for the next preparation.
+    QCOMPARE(rep.BandePreparate().at(2).Elementi.at(0).Testo(), QStringLiteral("Stampa eseguita in data 03/01/2022"));
+    QCOMPARE(rep.BandePreparate().at(0).Elementi.at(0).Testo(), QStringLiteral("TITOLO [DATE]"));
+    QCOMPARE(rep.Testo(QStringLiteral("txtPagina")), QStringLiteral("Stampa eseguita in data [DATE]"));
+    ambiente.ImpostaAdesso(QDateTime(QDate(2022, 1, 4), QTime(8, 0)));
+    rep.Prepara();
+    QCOMPARE(rep.BandePreparate().at(2).Elementi.at(0).Testo(), QStringLiteral("Stampa eseguita in data 04/01/2022"));
+}
+
+void TestReport::preparaDaCapo()
+{
+    TAmbiente ambiente;
+    TReport rep(Layout::Riepilogo);
+    RiempiRiepilogo(rep, 120);
+    rep.Prepara();
+    QCOMPARE(rep.NumeroPagine(), 3);
+    RiempiRiepilogo(rep, 3);
+    // Setting texts does not touch pages already prepared...
+    QCOMPARE(rep.NumeroPagine(), 3);
+    // ...preparing again discards them.
+    rep.Prepara();
+    QCOMPARE(rep.NumeroPagine(), 1);
+    rep.Stampa(nullptr);
+    const QString testo = TestoPdf(ambiente.UltimoPdf());
+    QVERIFY(testo.contains(QLatin1String("riga 3 fine")));
+    QVERIFY(!testo.contains(QLatin1String("riga 4 fine")));
+}
+
+void TestReport::stampaAnnullata()
+{
+    TAmbiente ambiente;
+    ambiente.AnnullaStampa(true);
+    TReport rep(Layout::Biglietto);
+    rep.Prepara();
+    rep.Stampa(nullptr); // no error, nothing printed
+    QCOMPARE(ambiente.Dialoghi(), 1);
+    QVERIFY(!QFileInfo::exists(ambiente.UltimoPdf()));
+}
+
+void TestReport::errori_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("layout mancante") << "mancante" << "Modello di stampa \":/reports/Manca.json\" non trovato";
+    QTest::newRow("layout danneggiato") << "danneggiato" << "non valido";
+    QTest::newRow("campo inesistente") << "campo" << "non ha il campo \"txtNessuno\"";
+    QTest::newRow("banda inesistente") << "banda" << "non ha la banda \"Nessuna\"";
+    QTest::newRow("stampante che non parte") << "stampante" << "Impossibile avviare la stampa";
+}
+
+void TestReport::errori()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, messaggio);
+    TAmbiente ambiente;
+    QString layout = Layout::Riepilogo;
+    if (caso == QLatin1String("mancante"))
+        layout = QStringLiteral(":/reports/Manca.json");
+    if (caso == QLatin1String("danneggiato")) {
+        layout = ambiente.File(QStringLiteral("Rotto.json"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"bande\": [ {\"nome\": \"X\", \"tipo\": \"dati\", \"elementi\": [ {\"tipo\": \"cerchio\"} ] } ] }");
+    }
+    if (caso == QLatin1String("stampante"))
+        ambiente.StampaSu(ambiente.File(QStringLiteral("manca/dentro/stampa.pdf")));
+    TReport rep(layout);
+    try {
+        if (caso == QLatin1String("banda"))
+            rep.ImpostaAltezzaBanda(QStringLiteral("Nessuna"), 10);
+        else if (caso == QLatin1String("campo"))
+            rep.ImpostaTesto(QStringLiteral("txtNessuno"), QStringLiteral("x"));
+        else
+            rep.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("x"));
+        rep.Prepara();
+        rep.Stampa(nullptr);
+        QFAIL("no error");
+    } catch (const EErrore &errore) {
+        QVERIFY2(errore.Messaggio().contains(messaggio), qPrintable(errore.Messaggio()));
+    }
+}
+
+SM_TEST_MAIN(TestReport)
+#include "tst_tickets_report.moc"
