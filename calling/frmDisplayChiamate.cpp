@@ -44,15 +44,6 @@ void ImpostaCrescente(QLabel *etichetta, const QString &testo)
     etichetta->adjustSize();
 }
 
-TImmagine *Immagine(QWidget *padre, const char *nome, const QRect &posto,
-                    TImmagine::TPittore pittore)
-{
-    auto *immagine = new TImmagine(padre, QString::fromLatin1(nome));
-    immagine->setGeometry(posto);
-    immagine->setAttribute(Qt::WA_TransparentForMouseEvents);
-    immagine->ImpostaPittore(std::move(pittore));
-    return immagine;
-}
 } // namespace
 
 TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
@@ -99,13 +90,13 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
 
     // Call area.
     new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
-    Immagine(p, "imgNumero", QRect(38, 158, 436, 471), [](QPainter &pittore, const QRect &r) {
+    NuovaImmagine(p, QStringLiteral("imgNumero"), QRect(38, 158, 436, 471), [](QPainter &pittore, const QRect &r) {
         Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
     });
     txtNumeroNew = Etichetta(p, "txtNumeroNew", QStringLiteral("- - -"),
                              QRect(162, 304, 301, 145), FontCourier(72, true), Qt::black,
                              Qt::AlignCenter);
-    Immagine(p, "imgRecarsi", QRect(488, 178, 462, 44), [](QPainter &pittore, const QRect &r) {
+    NuovaImmagine(p, QStringLiteral("imgRecarsi"), QRect(488, 178, 462, 44), [](QPainter &pittore, const QRect &r) {
         Disegni::Fascia(pittore, r, QStringLiteral("RECARSI PRESSO :"), Qt::black,
                         QColor(0x30, 0x30, 0x30), Qt::white, 18);
     });
@@ -116,7 +107,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                                 QRect(502, 308, 434, 47), FontVerdana(28, true), Giallo);
     txtServiziNew = Etichetta(p, "txtServiziNew", QStringLiteral("Servizi"),
                               QRect(502, 358, 434, 47), FontVerdana(28, true), Qt::white);
-    Immagine(p, "imgPrecedenti", QRect(488, 456, 462, 33), [](QPainter &pittore, const QRect &r) {
+    NuovaImmagine(p, QStringLiteral("imgPrecedenti"), QRect(488, 456, 462, 33), [](QPainter &pittore, const QRect &r) {
         Disegni::Fascia(pittore, r, QStringLiteral("CHIAMATE PRECEDENTI :"),
                         QColor(0xE8, 0xEE, 0xF4), QColor(0xC8, 0xD6, 0xE3),
                         QColor(0x1E, 0x3F, 0x63), 14);
@@ -146,7 +137,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     // The alert: laid exactly over the call area, above everything in it.
     panAvviso = new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
     panAvviso->setObjectName(QStringLiteral("panAvviso"));
-    Immagine(panAvviso, "imgAvviso", QRect((946 - 518) / 2, 18, 518, 440),
+    NuovaImmagine(panAvviso, QStringLiteral("imgAvviso"), QRect((946 - 518) / 2, 18, 518, 440),
              [](QPainter &pittore, const QRect &r) { Disegni::NuovaChiamata(pittore, r); });
     panAvviso->raise();
     panAvviso->hide();

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 
 namespace {
@@ -21,17 +22,6 @@ namespace {
 constexpr qreal AltezzaRigaRiepilogo = 12.822;
 // Width of every list row, so long lines scroll sideways.
 constexpr int LarghezzaRiga = 1500;
-
-QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo,
-                      const QRect &posto)
-{
-    auto *pulsante = new QPushButton(testo, padre);
-    pulsante->setObjectName(nome);
-    pulsante->setGeometry(posto);
-    pulsante->setFont(FontVerdana(10));
-    pulsante->setCursor(Qt::PointingHandCursor);
-    return pulsante;
-}
 
 TScheda Rifilata(const TScheda &s)
 {
@@ -99,8 +89,8 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     txtTrova->setFont(FontVerdana(12, true));
     effTrova = new TCorniceFuoco(this, txtTrova, 4);
     effTrova->setObjectName(QStringLiteral("effTrova"));
-    btnTrova = Pulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"),
-                        QRect(680, 128, 160, 34));
+    btnTrova = NuovoPulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"),
+                        QRect(680, 128, 160, 34), FontVerdana(10));
     connect(btnTrova, &QPushButton::clicked, this, &TfrmInAttesa::btnTrovaClick);
     // Enter only moves on to "Trova" (a further Enter presses it); the key is
     // consumed so the dialog's default button is not pressed with it.
@@ -127,11 +117,11 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
                                               "con un doppio clic."),
                                QRect(14, 488, 834, 22), FontVerdana(10, true), Cremisi);
 
-    btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
-                         QRect(10, 516, 150, 34));
+    btnChiudi = NuovoPulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                         QRect(10, 516, 150, 34), FontVerdana(10));
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmInAttesa::btnChiudiClick);
-    btnStampa = Pulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
-                         QRect(702, 516, 150, 34));
+    btnStampa = NuovoPulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
+                         QRect(702, 516, 150, 34), FontVerdana(10));
     connect(btnStampa, &QPushButton::clicked, this, &TfrmInAttesa::btnStampaClick);
 
     lblFile = new QLabel(this);
@@ -265,8 +255,10 @@ void TfrmInAttesa::btnStampaClick()
     frxReport.Stampa(this);
 }
 
-void TfrmInAttesa::done(int risultato)
+void TfrmInAttesa::hideEvent(QHideEvent *evento)
 {
-    lstRecords->clear();
-    TDialogoFisso::done(risultato);
+    // However the window closes, the list goes with it.
+    if (!evento->spontaneous())
+        lstRecords->clear();
+    TDialogoFisso::hideEvent(evento);
 }

@@ -53,7 +53,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    void done(int risultato) override;
+    void hideEvent(QHideEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:

@@ -14,27 +14,6 @@
 #include <QPushButton>
 
 namespace {
-TImmagine *Immagine(QWidget *padre, const QString &nome, const QRect &posto,
-                    TImmagine::TPittore pittore)
-{
-    auto *immagine = new TImmagine(padre, nome);
-    immagine->setGeometry(posto);
-    immagine->setAttribute(Qt::WA_TransparentForMouseEvents);
-    immagine->ImpostaPittore(std::move(pittore));
-    return immagine;
-}
-
-QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo,
-                      const QRect &posto, const QFont &font)
-{
-    auto *pulsante = new QPushButton(testo, padre);
-    pulsante->setObjectName(nome);
-    pulsante->setGeometry(posto);
-    pulsante->setFont(font);
-    pulsante->setCursor(Qt::PointingHandCursor);
-    return pulsante;
-}
-
 // The heading over a group of buttons: a white title on a steel-blue band and
 // an instruction line in italics under it.
 void Intestazione(QPainter &pittore, const QRect &r, const QString &titolo,
@@ -60,7 +39,7 @@ TfrmMenuChiamate::TfrmMenuChiamate(QWidget *padre)
     setObjectName(QStringLiteral("frmMenuChiamate"));
     QWidget *p = Contenitore();
 
-    Immagine(p, QStringLiteral("imgTitolo"), QRect(10, 6, 860, 74),
+    NuovaImmagine(p, QStringLiteral("imgTitolo"), QRect(10, 6, 860, 74),
              [](QPainter &pittore, const QRect &r) {
                  Disegni::Titolo(pittore, r, QStringLiteral("CHIAMATA CLIENTI"),
                                  QStringLiteral("Attiva la postazione di lavoro del tuo ufficio "
@@ -78,7 +57,7 @@ TfrmMenuChiamate::TfrmMenuChiamate(QWidget *padre)
     // The white sheet carrying both work areas.
     new TRettangolo(p, QRect(4, 88, 987, 600), Qt::white, QColor(0xCD, 0xDF, 0xEE), 2, 6);
 
-    Immagine(p, QStringLiteral("imgUffici"), QRect(20, 100, 955, 62),
+    NuovaImmagine(p, QStringLiteral("imgUffici"), QRect(20, 100, 955, 62),
              [](QPainter &pittore, const QRect &r) {
                  Intestazione(pittore, r, QStringLiteral("ATTIVAZIONE UFFICIO OPERATORE"),
                               QStringLiteral("Premi il pulsante dell'ufficio che ti è stato "
@@ -98,7 +77,7 @@ TfrmMenuChiamate::TfrmMenuChiamate(QWidget *padre)
                                        QColor(0xEE, 0xF4, 0xFA));
         figura->ImpostaGradiente(QColor(0xF4, 0xF8, 0xFC), QColor(0xD6, 0xE4, 0xF0));
         const QChar lettera = ufficio.Lettera;
-        Immagine(p, QStringLiteral("imgSportello") + ufficio.Posizione2(),
+        NuovaImmagine(p, QStringLiteral("imgSportello") + ufficio.Posizione2(),
                  QRect(x + 8, y + 8, 160, 96), [lettera](QPainter &pittore, const QRect &r) {
                      Disegni::Svg(pittore, QStringLiteral("sportello.svg"),
                                   QRectF(r).adjusted(4, 6, -36, -6));
@@ -113,7 +92,7 @@ TfrmMenuChiamate::TfrmMenuChiamate(QWidget *padre)
                      pittore.drawText(distintivo, Qt::AlignCenter, QString(lettera));
                  });
         QPushButton *pulsante =
-            Pulsante(p, QStringLiteral("btnSportello") + ufficio.Posizione2(),
+            NuovoPulsante(p, QStringLiteral("btnSportello") + ufficio.Posizione2(),
                      ufficio.NomeVisualizzato, QRect(x + 8, y + 112, 160, 40), FontVerdana(10));
         const int posizione = ufficio.Posizione;
         connect(pulsante, &QPushButton::clicked, this,
@@ -121,21 +100,21 @@ TfrmMenuChiamate::TfrmMenuChiamate(QWidget *padre)
         btnSportello[indice] = pulsante;
     }
 
-    Immagine(p, QStringLiteral("imgDisplay"), QRect(20, 530, 955, 62),
+    NuovaImmagine(p, QStringLiteral("imgDisplay"), QRect(20, 530, 955, 62),
              [](QPainter &pittore, const QRect &r) {
                  Intestazione(pittore, r, QStringLiteral("ATTIVAZIONE DISPLAY IN SALA D'ATTESA"),
                               QStringLiteral("Sul computer collegato al monitor della sala "
                                              "d'attesa premi il pulsante qui sotto per avviare "
                                              "il display."));
              });
-    btnDisplay = Pulsante(p, QStringLiteral("btnDisplay"),
+    btnDisplay = NuovoPulsante(p, QStringLiteral("btnDisplay"),
                           QStringLiteral("ATTIVA DISPLAY SMISTATURNI"), QRect(26, 606, 420, 62),
                           FontVerdana(12, true));
     btnDisplay->setIcon(Disegni::Icona(QStringLiteral("monitor.svg"), 44));
     btnDisplay->setIconSize(QSize(44, 44));
     connect(btnDisplay, &QPushButton::clicked, this, &TfrmMenuChiamate::btnDisplayClick);
 
-    btnChiudi = Pulsante(p, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+    btnChiudi = NuovoPulsante(p, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
                          QRect(835, 628, 140, 40), FontVerdana(10));
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmMenuChiamate::btnChiudiClick);
 

@@ -37,26 +37,6 @@ QLabel *Nascosta(QWidget *padre, const QString &nome)
     return etichetta;
 }
 
-QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo,
-                      const QRect &posto, const QFont &font)
-{
-    auto *pulsante = new QPushButton(testo, padre);
-    pulsante->setObjectName(nome);
-    pulsante->setGeometry(posto);
-    pulsante->setFont(font);
-    pulsante->setCursor(Qt::PointingHandCursor);
-    return pulsante;
-}
-
-TImmagine *Immagine(QWidget *padre, const QString &nome, const QRect &posto,
-                    TImmagine::TPittore pittore)
-{
-    auto *immagine = new TImmagine(padre, nome);
-    immagine->setGeometry(posto);
-    immagine->setAttribute(Qt::WA_TransparentForMouseEvents);
-    immagine->ImpostaPittore(std::move(pittore));
-    return immagine;
-}
 } // namespace
 
 TfrmSportelli::TfrmSportelli(QWidget *padre)
@@ -86,7 +66,7 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     new TRettangolo(p, QRect(206, 120, 540, 34), Qt::white, AzzurroPallido, 1, 4);
     txtServizi = Etichetta(p, QStringLiteral("txtServizi"), QStringLiteral("Servizi erogati"),
                            QRect(214, 122, 526, 30), FontVerdana(14), Qt::black);
-    btnChiudiSportello = Pulsante(p, QStringLiteral("btnChiudiSportello"),
+    btnChiudiSportello = NuovoPulsante(p, QStringLiteral("btnChiudiSportello"),
                                   QStringLiteral("CHIUDI UFFICIO"), QRect(770, 92, 210, 52),
                                   FontVerdana(14));
     btnChiudiSportello->setIcon(Disegni::Icona(QStringLiteral("chiudi.svg"), 24));
@@ -104,13 +84,13 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     // Left: the selected ticket on a display screen.
     new TRettangolo(p, QRect(0, 218, 480, 470), AzzurroPallido, QColor(0xA9, 0xC0, 0xD6), 2, 8);
     new TRettangolo(p, QRect(12, 230, 456, 446), Qt::white, QColor(0xA9, 0xC0, 0xD6), 1, 6);
-    Immagine(p, QStringLiteral("imgSelezionato"), QRect(28, 246, 424, 48),
+    NuovaImmagine(p, QStringLiteral("imgSelezionato"), QRect(28, 246, 424, 48),
              [](QPainter &pittore, const QRect &r) {
                  Disegni::Fascia(pittore, r, QStringLiteral("BIGLIETTO SELEZIONATO:"),
                                  QColor(0xE8, 0xEE, 0xF4), AzzurroPallido,
                                  QColor(0x1E, 0x3F, 0x63), 15, QStringLiteral("biglietto.svg"));
              });
-    Immagine(p, QStringLiteral("imgSchermo"), QRect(30, 330, 420, 280),
+    NuovaImmagine(p, QStringLiteral("imgSchermo"), QRect(30, 330, 420, 280),
              [](QPainter &pittore, const QRect &r) {
                  Disegni::Svg(pittore, QStringLiteral("schermo.svg"), r);
              });
@@ -135,11 +115,11 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
         NuovaEtichetta(p, QStringLiteral("lblPasso%1").arg(passo + 1),
                        QString::number(passo + 1), QRect(506, y - 14, 40, 86),
                        FontVerdana(28, true), QColor(0x1E, 0x3F, 0x63), Qt::AlignCenter);
-        frecce[passo] = Immagine(p, QString::fromLatin1(nomiFrecce[passo]),
+        frecce[passo] = NuovaImmagine(p, QString::fromLatin1(nomiFrecce[passo]),
                                  QRect(540, y + 8, 44, 32), [](QPainter &pittore, const QRect &r) {
                                      Disegni::Svg(pittore, QStringLiteral("freccia.svg"), r);
                                  });
-        pulsanti[passo] = Pulsante(p, QString::fromLatin1(nomiPulsanti[passo]), testi[passo],
+        pulsanti[passo] = NuovoPulsante(p, QString::fromLatin1(nomiPulsanti[passo]), testi[passo],
                                    QRect(604, y, 362, 58), FontVerdana(14));
     }
     btnSelCliente = pulsanti[0];

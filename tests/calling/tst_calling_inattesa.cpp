@@ -1,0 +1,409 @@
+// The waiting list: filling from the archive, the search through the window,
+// the choice handed to the counter window, the printed summary.
+
+#include "calling/supporto/Ambiente.h"
+#include "app/kit/Applicazione.h"
+#include "app/kit/Controlli.h"
+#include "calling/RigaAttesa.h"
+#include "calling/frmInAttesa.h"
+#include "data/Orologio.h"
+#include "reports/DialogoStampa.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TScheda)
+
+namespace {
+TScheda Scheda(const QString &numero, const QString &servizi, const QString &data,
+               const QString &ora, const QString &stato)
+{
+    return TScheda{QStringLiteral("Mario Rossi"), servizi, numero, QStringLiteral("UFFICIO B"),
+                   data, ora, stato};
+}
+
+QString T(const char *testo) { return QString::fromUtf8(testo); }
+
+TScheda Scheda(const QString &numero, const char *servizi, const QString &data, const char *ora,
+               const char *stato)
+{
+    return Scheda(numero, T(servizi), data, T(ora), T(stato));
+}
+
+TScheda Scheda(const char *numero, const char *servizi, const QString &data, const char *ora,
+               const char *stato)
+{
+    return Scheda(T(numero), T(servizi), data, T(ora), T(stato));
+}
+
+TScheda Scheda(const char *numero, const char *servizi, const char *data, const char *ora,
+               const char *stato)
+{
+    return Scheda(T(numero), T(servizi), T(data), T(ora), T(stato));
+}
+
+const QString Oggi = QStringLiteral("14/12/2021");
+} // namespace
+
+class TestInAttesa : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qRegisterMetaType<TScheda>(); }
+    void init();
+    void cleanup();
+
+    void elencaSoloPrenotatiInOrdine();
+    void archivioMancanteCreatoVuoto();
+    void archivioNonApribile();
+    void righeInColonneScorrevoli();
+    void trovaDallaFinestra();
+    void invioSpostaSuTrovaSenzaCercare();
+    void chiaveVuotaSelezionaLaPrima();
+    void scelta_data();
+    void scelta();
+    void sceltaSenzaSelezioneChiude();
+    void chiuderSvuotaLaLista();
+    void riepilogo_data();
+    void riepilogo();
+    void stampaSuPiuPagine();
+
+private:
+    // A waiting list for office B on `archivio`, shown and filled.
+    std::unique_ptr<TfrmInAttesa> Apri(const QString &archivio);
+    void DoppioClic(TfrmInAttesa &lista, int riga);
+
+    std::unique_ptr<TAmbiente> m_ambiente;
+};
+
+void TestInAttesa::init()
+{
+    m_ambiente = std::make_unique<TAmbiente>();
+}
+
+void TestInAttesa::cleanup()
+{
+    DialogoStampa::RimuoviRisponditore();
+    m_ambiente.reset();
+}
+
+std::unique_ptr<TfrmInAttesa> TestInAttesa::Apri(const QString &archivio)
+{
+    auto lista = std::make_unique<TfrmInAttesa>();
+    lista->txtTitolo->setText(QStringLiteral("CLIENTI IN ATTESA UFFICIO B"));
+    lista->lblFile->setText(QStringLiteral("  ") + archivio + QStringLiteral(" "));
+    lista->lblUfficio->setText(QStringLiteral("UFFICIO B"));
+    lista->show();
+    return lista;
+}
+
+void TestInAttesa::DoppioClic(TfrmInAttesa &lista, int riga)
+{
+    QListWidget *elenco = lista.lstRecords;
+    const QRect posto = elenco->visualItemRect(elenco->item(riga));
+    QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+    QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+}
+
+void TestInAttesa::elencaSoloPrenotatiInOrdine()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", "02/03/2021", "08:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "SERVITO"));
+    TAmbiente::Accoda(archivio, Scheda("B3", "Paghe", Oggi, "09:01:00", "prenotato"));
+    TAmbiente::Accoda(archivio, Scheda("B4", "Visure", Oggi, "09:02:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B5", "Visure", Oggi, "09:03:00", "Prenotato"));
+    TAmbiente::Accoda(archivio, Scheda("B6", "IMU", Oggi, "09:04:00", "PRENOTATO"));
+
+    auto lista = Apri(archivio);
+    QStringList righe;
+    for (int i = 0; i < lista->lstRecords->count(); ++i)
+        righe << lista->lstRecords->item(i)->text();
+    // Waiting tickets of the whole year, an earlier day included, in issue order.
+    QCOMPARE(righe, QStringList({RigaAttesa(Scheda("B1", "Paghe", "02/03/2021", "08:00:00", "")),
+                                 RigaAttesa(Scheda("B4", "Visure", Oggi, "09:02:00", "")),
+                                 RigaAttesa(Scheda("B6", "IMU", Oggi, "09:04:00", ""))}));
+    QVERIFY(lista->txtTrova->text().isEmpty());
+    QVERIFY(lista->UltimaChiave().isEmpty());
+}
+
+void TestInAttesa::archivioMancanteCreatoVuoto()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    QVERIFY(!QFileInfo::exists(archivio));
+    auto lista = Apri(archivio);
+    QCOMPARE(lista->lstRecords->count(), 0);
+    QVERIFY(QFileInfo::exists(archivio));
+    QCOMPARE(QFileInfo(archivio).size(), 0);
+
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(m_ambiente->Messaggi().first().Testo,
+             QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+}
+
+void TestInAttesa::archivioNonApribile()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "08:00:00", "PRENOTATO"));
+    const QByteArray prima = TAmbiente::Byte(archivio);
+    TAmbiente::SolaLettura(archivio);
+    auto lista = Apri(archivio);
+    // Silently empty; the existing archive is never replaced.
+    QCOMPARE(lista->lstRecords->count(), 0);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    QCOMPARE(TAmbiente::Byte(archivio), prima);
+    TAmbiente::Scrivibile(archivio);
+}
+
+void TestInAttesa::righeInColonneScorrevoli()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi,
+                                       T("08:00:00"), StatoPrenotato));
+    auto lista = Apri(archivio);
+    QListWidgetItem *voce = lista->lstRecords->item(0);
+    QCOMPARE(voce->sizeHint().width(), 1500);
+    QCOMPARE(voce->foreground().color(), QColor(Qt::black));
+    // Fixed pitch, so the columns line up.
+    QVERIFY(QFontInfo(voce->font()).fixedPitch());
+    QCOMPARE(voce->font().pointSizeF(), 12.0);
+    QCOMPARE(lista->lstRecords->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QTRY_VERIFY(lista->lstRecords->horizontalScrollBar()->maximum() > 0);
+}
+
+void TestInAttesa::trovaDallaFinestra()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B8", "PAGHE", Oggi, "09:01:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B9", "Successioni", Oggi, "09:02:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B10", "Paghe e contributi", Oggi, "09:03:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+
+    const auto cerca = [&](const QString &chiave) {
+        if (lista->txtTrova->text() != chiave) {
+            lista->txtTrova->clear();
+            QTest::keyClicks(lista->txtTrova, chiave);
+        }
+        QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+        return lista->lstRecords->currentRow();
+    };
+    QCOMPARE(cerca(QStringLiteral("paghe")), 1);
+    QCOMPARE(lista->UltimaChiave(), QStringLiteral("paghe"));
+    QCOMPARE(cerca(QStringLiteral("paghe")), 3);
+    QCOMPARE(cerca(QStringLiteral("paghe")), 1); // wraps to the top
+    // A new key restarts at the top, the first line included.
+    QCOMPARE(cerca(QStringLiteral("b7")), 0);
+    QCOMPARE(cerca(QStringLiteral("b7")), 0); // the only match stays selected
+    QCOMPARE(cerca(QStringLiteral("B9")), 2);
+    // No match: the selection does not move.
+    QCOMPARE(cerca(QStringLiteral("nessuno")), 2);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+}
+
+void TestInAttesa::invioSpostaSuTrovaSenzaCercare()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    lista->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(lista.get()));
+    QCOMPARE(QApplication::focusWidget(), lista->txtTrova);
+    QVERIFY(lista->effTrova->isVisible());
+
+    QTest::keyClicks(lista->txtTrova, QStringLiteral("paghe"));
+    QTest::keyClick(lista->txtTrova, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), lista->btnTrova);
+    QVERIFY(!lista->effTrova->isVisible());
+    QVERIFY(lista->lstRecords->selectedItems().isEmpty()); // no search yet
+    QVERIFY(lista->UltimaChiave().isEmpty());
+    // A further Enter presses "Trova".
+    QTest::keyClick(lista->btnTrova, Qt::Key_Return);
+    QCOMPARE(lista->lstRecords->currentRow(), 1);
+}
+
+void TestInAttesa::chiaveVuotaSelezionaLaPrima()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    QVERIFY(lista->lstRecords->selectedItems().isEmpty());
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(lista->lstRecords->currentRow(), 0);
+    lista->lstRecords->setCurrentRow(1);
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(lista->lstRecords->currentRow(), 1); // an empty key finds nothing
+}
+
+void TestInAttesa::scelta_data()
+{
+    QTest::addColumn<QList<TScheda>>("schede");
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<QList<TScheda>>("dopo"); // written after the list was filled
+    QTest::addColumn<qint64>("posizione");    // 0: nothing handed over
+
+    const TScheda b1 = Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO");
+    const TScheda b2 = Scheda("B2", "Visure", Oggi, "09:01:00", "PRENOTATO");
+    const TScheda b3 = Scheda("B3", "IMU", Oggi, "09:02:00", "PRENOTATO");
+    const TScheda altroOperatore{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"),
+                                 QStringLiteral("B2"), QStringLiteral("UFFICIO B"), Oggi,
+                                 QStringLiteral("09:01:00"), StatoPrenotato};
+
+    QTest::newRow("the second ticket") << QList<TScheda>{b1, b2, b3} << 1 << QList<TScheda>{}
+                                       << qint64(2);
+    QTest::newRow("served records before it count in the position")
+        << QList<TScheda>{Scheda("B1", "Paghe", Oggi, "08:00:00", "SERVITO"), b2, b3} << 0
+        << QList<TScheda>{} << qint64(2);
+    QTest::newRow("two identical lines: the later record wins")
+        << QList<TScheda>{b1, b2, altroOperatore, b3} << 1 << QList<TScheda>{} << qint64(3);
+    QTest::newRow("tickets appended meanwhile do not disturb")
+        << QList<TScheda>{b1, b2} << 1
+        << QList<TScheda>{Scheda("B3", "IMU", Oggi, "09:05:00", "PRENOTATO")} << qint64(2);
+}
+
+void TestInAttesa::scelta()
+{
+    QFETCH(QList<TScheda>, schede);
+    QFETCH(int, riga);
+    QFETCH(QList<TScheda>, dopo);
+    QFETCH(qint64, posizione);
+
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    for (const TScheda &s : schede)
+        TAmbiente::Accoda(archivio, s);
+    auto lista = Apri(archivio);
+    for (const TScheda &s : dopo)
+        TAmbiente::Accoda(archivio, s);
+    QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
+    DoppioClic(*lista, riga);
+
+    QVERIFY(lista->isHidden());
+    QCOMPARE(scelte.size(), 1);
+    const auto scheda = scelte.first().at(0).value<TScheda>();
+    QCOMPARE(scelte.first().at(1).value<qint64>(), posizione);
+    const TScheda attesa = TAmbiente::Schede(archivio).at(int(posizione) - 1).Scheda;
+    QCOMPARE(scheda.Operatore, attesa.Operatore);
+    QCOMPARE(scheda.Servizi, attesa.Servizi);
+    QCOMPARE(scheda.Numero, attesa.Numero);
+    QCOMPARE(scheda.Ufficio, QStringLiteral("UFFICIO B"));
+    QCOMPARE(scheda.Data, attesa.Data);
+    QCOMPARE(scheda.Ora, attesa.Ora);
+    QCOMPARE(scheda.Stato, StatoPrenotato);
+}
+
+void TestInAttesa::sceltaSenzaSelezioneChiude()
+{
+    // Served by another workstation meanwhile: its date and time were
+    // rewritten, the line no longer matches, nothing is handed over.
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    QCOMPARE(TArchivio::SegnaServito(archivio, 1, QStringLiteral("B1"),
+                                     QStringLiteral("UFFICIO B"), Oggi,
+                                     QStringLiteral("09:30:00")),
+             TEsitoServito::Servito);
+    QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
+    DoppioClic(*lista, 0);
+    QVERIFY(lista->isHidden());
+    QCOMPARE(scelte.size(), 0);
+
+    // No item selected: the window closes, nothing handed over.
+    auto seconda = Apri(archivio);
+    QSignalSpy altre(seconda.get(), &TfrmInAttesa::BigliettoScelto);
+    seconda->lstRecordsDblClick();
+    QVERIFY(seconda->isHidden());
+    QCOMPARE(altre.size(), 0);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+}
+
+void TestInAttesa::chiuderSvuotaLaLista()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
+    QCOMPARE(lista->lstRecords->count(), 1);
+    QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
+    QVERIFY(lista->isHidden());
+    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(scelte.size(), 0);
+    // Shown again, it starts clean from the archive.
+    QTest::keyClicks(lista->txtTrova, QStringLiteral("x"));
+    lista->show();
+    QCOMPARE(lista->lstRecords->count(), 1);
+    QVERIFY(lista->txtTrova->text().isEmpty());
+}
+
+void TestInAttesa::riepilogo_data()
+{
+    QTest::addColumn<int>("righe");
+    QTest::addColumn<double>("campo");
+    QTest::addColumn<double>("banda");
+    QTest::newRow("empty list") << 0 << 0.0 << 10.0;
+    QTest::newRow("3 lines") << 3 << 38.466 << 48.466;
+    QTest::newRow("50 lines") << 50 << 641.1 << 651.1;
+}
+
+void TestInAttesa::riepilogo()
+{
+    QFETCH(int, righe);
+    QFETCH(double, campo);
+    QFETCH(double, banda);
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    for (int i = 1; i <= righe; ++i)
+        TAmbiente::Accoda(archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi,
+                                           "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    TReport report(Layout::Riepilogo);
+    lista->PreparaRiepilogo(report);
+    QCOMPARE(report.Orientamento(), QPageLayout::Landscape);
+    QCOMPARE(report.Testo(QStringLiteral("txtTitolo")),
+             QStringLiteral("CLIENTI IN ATTESA UFFICIO B IN DATA 14/12/2021"));
+    QStringList attese;
+    for (int i = 0; i < lista->lstRecords->count(); ++i)
+        attese << lista->lstRecords->item(i)->text();
+    QCOMPARE(report.Righe(QStringLiteral("txtRiepilogo")), attese);
+    QVERIFY(qAbs(report.AltezzaCampo(QStringLiteral("txtRiepilogo")) - campo) < 1e-9);
+    QVERIFY(qAbs(report.AltezzaBanda(QStringLiteral("MasterData")) - banda) < 1e-9);
+}
+
+void TestInAttesa::stampaSuPiuPagine()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    for (int i = 1; i <= 80; ++i)
+        TAmbiente::Accoda(archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi,
+                                           "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    const QString pdf = m_ambiente->File(QStringLiteral("riepilogo.pdf"));
+    int risposte = 0;
+    DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf, &risposte));
+    QTest::mouseClick(lista->btnStampa, Qt::LeftButton);
+    QCOMPARE(risposte, 1);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    QVERIFY(lista->frxReport.NumeroPagine() >= 2);
+
+    QProcess testo;
+    testo.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(testo.waitForFinished(20000));
+    const QString stampato = QString::fromUtf8(testo.readAllStandardOutput());
+    QVERIFY(stampato.contains(QStringLiteral("CLIENTI IN ATTESA UFFICIO B IN DATA 14/12/2021")));
+    QVERIFY(stampato.contains(QStringLiteral("Stampa eseguita in data 14/12/2021")));
+    // Every list line printed exactly once, across the pages.
+    for (int i = 1; i <= 80; ++i)
+        QCOMPARE(stampato.count(QStringLiteral("Biglietto n. B%1 ").arg(i)), 1);
+    QCOMPARE(stampato.count(QLatin1Char('\f')), lista->frxReport.NumeroPagine());
+    QFile::copy(pdf, QStringLiteral("/tmp/riepilogo.pdf"));
+}
+
+SM_TEST_MAIN(TestInAttesa)
+#include "tst_calling_inattesa.moc"
