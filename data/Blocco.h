@@ -8,9 +8,10 @@
 
 class TBlocco {
 public:
-    // Waits a bounded time; a holder that crashed blocks others only until the
-    // lock is seen as stale (dead process on this machine, or a lock file left
-    // older than a few seconds by another machine).
+    // Waits at most AttesaMassimaMs. A holder that crashed blocks the others
+    // only until its lock is seen as stale: at once when it died on this
+    // machine, after TempoScadenzaMs of watching the same lock file when it
+    // was on another machine (no comparison between machines' clocks).
     explicit TBlocco(const QString &percorsoFile);
     ~TBlocco();
     TBlocco(const TBlocco &) = delete;

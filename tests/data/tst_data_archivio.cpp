@@ -6,7 +6,6 @@
 #include "data/Archivio.h"
 #include "data/Cp1252.h"
 
-#include <QLockFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,21 +368,29 @@ private slots:
         QVERIFY(TArchivio::AssegnaNumero(m_percorso, [](qint64 n) { return Scheda(QString::number(n)); }));
     }
 
-    // While another desk holds the lock, counting waits for its append.
+    // While a desk on another machine holds the lock, counting waits for its
+    // append, even though that lock file looks an hour old to this
+    // workstation's clock (the machines' clocks differ).
     void assegnaNumeroAttendeIlBlocco()
     {
         Riempi(1);
+        const QString percorsoBlocco = m_percorso + QStringLiteral(".lock");
         std::atomic<bool> preso{false};
         std::thread altraPostazione([&] {
-            QLockFile blocco(m_percorso + QStringLiteral(".lock"));
-            blocco.lock();
+            QFile blocco(percorsoBlocco);
+            if (blocco.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                blocco.write("4242\nSmistaturni\naltra-postazione\n");
+                blocco.flush();
+                blocco.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+                blocco.close();
+            }
             preso = true;
             QThread::msleep(300);
             TArchivio a(m_percorso);
             if (a.Apri())
                 a.Accoda(Scheda(QStringLiteral("A2")));
             a.Chiudi();
-            blocco.unlock();
+            QFile::remove(percorsoBlocco);
         });
         while (!preso)
             QThread::msleep(1);
@@ -396,14 +403,15 @@ private slots:
         QCOMPARE(a->Scheda.Numero, QStringLiteral("A3"));
     }
 
-    // A lock left by a desk that crashed elsewhere is taken over.
+    // A lock left by a desk that crashed elsewhere is taken over, even when
+    // its time stamp lies in this workstation's future.
     void bloccoAbbandonato()
     {
         const QString blocco = m_percorso + QStringLiteral(".lock");
         QVERIFY(FileProva::Scrivi(blocco, "4242\nSmistaturni\naltra-postazione\n"));
         QFile f(blocco);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         f.close();
         const auto a = TArchivio::AssegnaNumero(m_percorso, [](qint64 n) { return Scheda(QString::number(n)); });
         QVERIFY(a);
