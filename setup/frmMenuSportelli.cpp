@@ -79,15 +79,24 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     btnCancLogo->RendiCliccabile(QStringLiteral("Cancella logo"));
 
     icoIstruzioni = new TImmagine(pan, QStringLiteral("icoIstruzioni"));
-    icoIstruzioni->setGeometry(232, 10, 749, 62);
-    QFont corsivo = FontVerdana(9.5);
-    corsivo.setItalic(true);
-    icoIstruzioni->ImpostaPittore(Disegni::Testo(
-        QStringLiteral("Caricare un logo e indicare la denominazione e i recapiti della propria "
-                       "ditta o studio associato e gli orari di apertura al pubblico.\n"
-                       "Immettere per ogni ufficio il nome dell'operatore presente nel giorno "
-                       "corrente unitamente alla descrizione dei servizi erogati."),
-        corsivo, Qt::white));
+    icoIstruzioni->setGeometry(232, 8, 749, 64);
+    icoIstruzioni->ImpostaPittore([](QPainter &pittore, const QRect &area) {
+        const QStringList righe = {
+            QStringLiteral("Caricare un logo e indicare la denominazione e i recapiti della propria "
+                           "ditta o studio associato e gli orari di apertura al pubblico."),
+            QStringLiteral("Immettere per ogni ufficio il nome dell'operatore presente nel giorno "
+                           "corrente unitamente alla descrizione dei servizi erogati.")};
+        // One line each: the largest size at which the longer one fits.
+        QFont font = FontVerdana(9.5);
+        font.setItalic(true);
+        while (font.pointSizeF() > 7
+               && QFontMetricsF(font).horizontalAdvance(righe[0]) > area.width())
+            font.setPointSizeF(font.pointSizeF() - 0.25);
+        const int meta = area.height() / 2;
+        for (int i = 0; i < righe.size(); ++i)
+            Grafica::TestoCorsivo(pittore, QRectF(area.left(), area.top() + i * meta, area.width(), meta),
+                                  righe[i], font, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    });
 
     new TRettangolo(pan, QRect(226, 76, 755, 168), Chartreuse, QColor(0x5C, 0xB8, 0x00), 1, 4);
     txtDenominazione = NuovoCampo(pan, QStringLiteral("txtDenominazione"), QRect(238, 86, 731, 32));
