@@ -54,8 +54,15 @@ char Sostituto(char16_t c)
     }
 }
 
+bool Invisibile(QChar::Category categoria)
+{
+    return categoria == QChar::Mark_NonSpacing || categoria == QChar::Mark_SpacingCombining
+        || categoria == QChar::Mark_Enclosing || categoria == QChar::Other_Format;
+}
+
 // Closest equivalent of one character the code page lacks: its compatibility
-// decomposition without combining marks, when all of that fits; else "?".
+// decomposition without accents and invisible marks, when all of that fits;
+// else "?". An accent on its own is dropped: its letter is the closest.
 void AccodaEquivalente(QByteArray &uscita, QStringView carattere)
 {
     const auto &t = Tabelle();
@@ -67,22 +74,22 @@ void AccodaEquivalente(QByteArray &uscita, QStringView carattere)
     }
     const QString scomposto = carattere.toString().normalized(QString::NormalizationForm_KD);
     QByteArray equivalente;
-    for (const QChar c : scomposto) {
-        const QChar::Category categoria = c.category();
-        if (categoria == QChar::Mark_NonSpacing || categoria == QChar::Mark_SpacingCombining
-            || categoria == QChar::Mark_Enclosing)
+    for (qsizetype i = 0; i < scomposto.size(); ++i) {
+        const char32_t codice = scomposto[i].isHighSurrogate() && i + 1 < scomposto.size()
+            ? QChar::surrogateToUcs4(scomposto[i], scomposto[i + 1])
+            : scomposto[i].unicode();
+        if (codice > 0xFFFF)
+            ++i;
+        if (Invisibile(QChar::category(codice)))
             continue;
-        const quint16 b = t.Byte[c.unicode()];
-        if (b == 0 || c.isSurrogate()) {
-            equivalente.clear();
-            break;
+        const quint16 b = codice > 0xFFFF || QChar::isSurrogate(codice) ? 0 : t.Byte[codice];
+        if (b == 0) {
+            uscita.append('?');
+            return;
         }
         equivalente.append(char(b - 1));
     }
-    if (equivalente.trimmed().isEmpty())
-        uscita.append('?');
-    else
-        uscita.append(equivalente);
+    uscita.append(equivalente);
 }
 
 } // namespace
@@ -97,6 +104,16 @@ int Byte(char16_t carattere)
 QByteArray Codifica(QStringView testo)
 {
     const auto &t = Tabelle();
+    // A letter typed as base + accent ("e" U+0301) is first joined into the
+    // one character the code page has ("é").
+    for (const QChar c : testo) {
+        if (t.Byte[c.unicode()] == 0 || c.isSurrogate()) {
+            const QString composto = testo.toString().normalized(QString::NormalizationForm_C);
+            if (composto != testo)
+                return Codifica(composto);
+            break;
+        }
+    }
     QByteArray uscita;
     uscita.reserve(testo.size());
     for (qsizetype i = 0; i < testo.size(); ++i) {

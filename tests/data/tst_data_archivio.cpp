@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("fuori dal piano base") << QStringLiteral("a😀b") << QByteArray("a?b");
         QTest::newRow("surrogato isolato") << QString(QChar(0xD800)) + QLatin1Char('x') << QByteArray("?x");
         QTest::newRow("cinese") << QStringLiteral("中") << QByteArray("?");
+        QTest::newRow("lettera e accento separati") << QStringLiteral("e\u0301 E\u0300") << QByteArray("\xE9 \xC8");
+        QTest::newRow("accento senza lettera composta") << QStringLiteral("q\u0301\u0301x") << QByteArray("qx");
+        QTest::newRow("spazi tipografici") << QStringLiteral("a\u2002b\u2009c") << QByteArray("a b c");
+        QTest::newRow("invisibili tolti") << QStringLiteral("a\u200Bb\uFEFF") << QByteArray("ab");
     }
     void equivalenti()
     {
