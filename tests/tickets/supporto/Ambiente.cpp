@@ -44,6 +44,8 @@ TAmbiente::TAmbiente()
 
 TAmbiente::~TAmbiente()
 {
+    for (QTimer *attesa : qApp->findChildren<QTimer *>(QStringLiteral("smAttesaModale"), Qt::FindDirectChildrenOnly))
+        delete attesa;
     Finestre().frmAvvio = nullptr;
     DialogoStampa::RimuoviRisponditore();
     Messaggi::RimuoviRisponditore();

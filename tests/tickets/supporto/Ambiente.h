@@ -74,11 +74,13 @@ template <class T> T *Visibile()
 
 // Once a window of class T is shown (polled from the event loop, so from
 // inside a modal loop too), runs `risposta` on it once. Returns a flag that
-// turns true when it ran.
+// turns true when it ran. A wait still pending when the test's TAmbiente goes
+// away is dropped, so that it never answers the next test's window.
 template <class T> std::shared_ptr<bool> QuandoAppare(std::function<void(T *)> risposta)
 {
     auto eseguita = std::make_shared<bool>(false);
     auto *timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("smAttesaModale")); // stopped by ~TAmbiente
     auto *scadenza = new QTimer(timer);
     scadenza->setSingleShot(true);
     QObject::connect(scadenza, &QTimer::timeout, timer, &QObject::deleteLater);
