@@ -72,7 +72,7 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     imgLogo->ImpostaPittore([this](QPainter &pittore, const QRect &area) {
         Disegni::DisegnaAdattata(pittore, area, m_logo);
     });
-    imgLogo->RendiCliccabile(QStringLiteral("Logo"));
+    imgLogo->RendiCliccabile(QStringLiteral("Carica logo"));
     btnCancLogo = new TImmagine(pan, QStringLiteral("btnCancLogo"));
     btnCancLogo->setGeometry(186, 216, 34, 34);
     btnCancLogo->ImpostaSvg(QStringLiteral(":/setup/Gomma.svg"));

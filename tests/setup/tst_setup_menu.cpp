@@ -11,6 +11,7 @@
 #include "setup/frmMenuSportelli.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +300,54 @@ private slots:
         QCOMPARE(salvato, QByteArray("jpeg"));
         QVERIFY(Simili(logo, schermo.Logo()));
         QVERIFY(banco.Messaggi().isEmpty());
+    }
+
+    // The real dialog: its title, its two filters with JPEG first, any name
+    // accepted, the default extension added; cancelling changes nothing.
+    void dialogoVero_data()
+    {
+        QTest::addColumn<QString>("digitato"); // "" cancels
+        QTest::addColumn<bool>("caricato");
+        QTest::newRow("typed without extension") << QStringLiteral("marchio") << true;
+        QTest::newRow("cancelled") << QString() << false;
+    }
+
+    void dialogoVero()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(bool, caricato);
+        TBanco banco;
+        const QImage disegno = Disegno(QSize(64, 48), QColor(0xC0, 0x30, 0x30));
+        QVERIFY(disegno.save(banco.File(QStringLiteral("marchio.JPG")), "JPG"));
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QString titolo;
+        QStringList filtri;
+        QString filtroScelto;
+        const QString visto = ConModale(
+            [&] { QTest::mouseClick(schermo.imgLogo, Qt::LeftButton, {}, Centro(schermo.imgLogo)); },
+            [&](QWidget *modale) {
+                auto *dialogo = qobject_cast<QFileDialog *>(modale);
+                if (!dialogo)
+                    return;
+                titolo = dialogo->windowTitle();
+                filtri = dialogo->nameFilters();
+                filtroScelto = dialogo->selectedNameFilter();
+                if (digitato.isEmpty()) {
+                    dialogo->reject();
+                } else {
+                    dialogo->setDirectory(banco.Cartella());
+                    dialogo->selectFile(digitato);
+                    static_cast<QDialog *>(dialogo)->accept(); // as the Open button does
+                }
+            });
+        QCOMPARE(visto, QStringLiteral("QFileDialog"));
+        QCOMPARE(titolo, QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."));
+        QCOMPARE(filtri, QStringList({QStringLiteral("Immagine JPEG (*.jpg *.jpeg)"),
+                                      QStringLiteral("Immagine Bitmap (*.bmp)")}));
+        QCOMPARE(filtroScelto, filtri.value(0));
+        QCOMPARE(Simili(schermo.Logo(), disegno), caricato);
+        QCOMPARE(schermo.Logo() == schermo.imgBlank, !caricato);
     }
 
     void defaultExtension_data()
