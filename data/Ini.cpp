@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
 #include <array>
 #include <optional>
 
@@ -121,11 +122,34 @@ void PerOgniRiga(const QByteArray &testo, F &&riga)
     }
 }
 
+// A section or key name in Windows-1252, without a heap allocation for the
+// usual short names (the display reads eight keys every second).
+class TNome {
+public:
+    explicit TNome(const QString &nome)
+    {
+        for (const QChar c : nome) {
+            const int b = Cp1252::Byte(c.unicode());
+            if (b < 0 || c.isSurrogate()) { // closest equivalents: the slow way
+                const QByteArray codificato = Cp1252::Codifica(nome);
+                m_byte.clear();
+                m_byte.append(codificato.constData(), codificato.size());
+                return;
+            }
+            m_byte.append(char(b));
+        }
+    }
+    operator QByteArrayView() const { return QByteArrayView(m_byte.constData(), m_byte.size()); }
+
+private:
+    QVarLengthArray<char, 64> m_byte;
+};
+
 QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QString &chiave,
                      const QString &predefinito)
 {
-    const QByteArray s = Cp1252::Codifica(sezione);
-    const QByteArray k = Cp1252::Codifica(chiave);
+    const TNome s(sezione);
+    const TNome k(chiave);
     bool dentro = false;
     std::optional<QString> trovato;
     PerOgniRiga(testo, [&](QByteArrayView riga) {
@@ -198,8 +222,8 @@ QByteArray TDocumentoIni::Testo() const
 QString TDocumentoIni::ReadString(const QString &sezione, const QString &chiave,
                                   const QString &predefinito) const
 {
-    const QByteArray s = Cp1252::Codifica(sezione);
-    const QByteArray k = Cp1252::Codifica(chiave);
+    const TNome s(sezione);
+    const TNome k(chiave);
     qsizetype i = 0;
     while (i < m_righe.size() && !ESezione(m_righe[i], s))
         ++i;
