@@ -3,6 +3,7 @@
 #include "app/kit/Finestra.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -32,11 +33,11 @@ void Svg(QPainter &pittore, const QString &nome, const QRectF &area)
     disegno.render(&pittore, posto);
 }
 
-QIcon Icona(const QString &nome, int lato)
+QIcon Icona(const QString &nome, int lato, int spazio)
 {
     QIcon icona;
     for (int scala : {1, 2}) {
-        QPixmap immagine(lato * scala, lato * scala);
+        QPixmap immagine((lato + spazio) * scala, lato * scala);
         immagine.fill(Qt::transparent);
         QPainter pittore(&immagine);
         pittore.setRenderHint(QPainter::Antialiasing);
@@ -104,31 +105,39 @@ void NuovaChiamata(QPainter &pittore, const QRect &area)
 {
     pittore.save();
     pittore.setRenderHint(QPainter::Antialiasing);
+    pittore.setClipRect(area);
     // A light burst behind the megaphone draws the eye.
-    const QRectF megafono(area.x() + 40, area.y() + 8, area.width() - 80, area.height() * 0.64);
-    QRadialGradient alone(megafono.center(), megafono.width() * 0.55);
+    const QRectF megafono(area.x() + 50, area.y() + 14, area.width() - 100, area.height() * 0.62);
+    QRadialGradient alone(megafono.center(), megafono.width() * 0.5);
     alone.setColorAt(0, QColor(0xFF, 0xE8, 0x7A));
-    alone.setColorAt(0.6, QColor(0xFF, 0xF4, 0xC2, 160));
+    alone.setColorAt(0.6, QColor(0xFF, 0xF4, 0xC2, 150));
     alone.setColorAt(1, QColor(0xFF, 0xFF, 0xFF, 0));
     pittore.setPen(Qt::NoPen);
     pittore.setBrush(alone);
-    pittore.drawEllipse(megafono.center(), megafono.width() * 0.55, megafono.height() * 0.6);
-    Svg(pittore, QStringLiteral("megafono.svg"), megafono);
+    pittore.drawEllipse(megafono.center(), megafono.width() * 0.5, megafono.height() * 0.52);
+    Svg(pittore, QStringLiteral("megafono.svg"), megafono.adjusted(10, 10, -10, -10));
 
-    const QRectF scritta(area.x(), megafono.bottom() + 10, area.width(),
-                         area.bottom() - megafono.bottom() - 14);
+    const QRectF scritta(area.x() + 6, megafono.bottom() + 14, area.width() - 12,
+                         area.bottom() - megafono.bottom() - 20);
     QLinearGradient fondo(scritta.topLeft(), scritta.bottomLeft());
     fondo.setColorAt(0, QColor(0xE5, 0x39, 0x35));
     fondo.setColorAt(1, QColor(0xA3, 0x15, 0x15));
     pittore.setBrush(fondo);
     pittore.setPen(QPen(QColor(0x6E, 0x0D, 0x06), 2));
-    pittore.drawRoundedRect(scritta.adjusted(6, 4, -6, -4), 18, 18);
-    QFont font = FontVerdana(40, true);
+    pittore.drawRoundedRect(scritta, 18, 18);
+    // As large as the band allows.
+    const QString testo = QStringLiteral("NUOVA CHIAMATA");
+    QFont font = FontVerdana(9, true);
+    int pixel = int(scritta.height() * 0.55);
+    font.setPixelSize(pixel);
+    while (pixel > 10 && QFontMetricsF(font).horizontalAdvance(testo) > scritta.width() - 40) {
+        font.setPixelSize(--pixel);
+    }
     pittore.setFont(font);
     pittore.setPen(QColor(0, 0, 0, 100));
-    pittore.drawText(scritta.translated(3, 3), Qt::AlignCenter, QStringLiteral("NUOVA CHIAMATA"));
+    pittore.drawText(scritta.translated(3, 3), Qt::AlignCenter, testo);
     pittore.setPen(Qt::white);
-    pittore.drawText(scritta, Qt::AlignCenter, QStringLiteral("NUOVA CHIAMATA"));
+    pittore.drawText(scritta, Qt::AlignCenter, testo);
     pittore.restore();
 }
 

@@ -12,7 +12,8 @@ class QRect;
 namespace Disegni {
 // An SVG of the calling artwork, scaled into `area` keeping its proportions.
 void Svg(QPainter &pittore, const QString &nome, const QRectF &area);
-QIcon Icona(const QString &nome, int lato = 32);
+// `spazio` transparent pixels right of the picture keep a button's text off it.
+QIcon Icona(const QString &nome, int lato = 32, int spazio = 0);
 
 // Title picture: a large heading with a one-line description in italics.
 void Titolo(QPainter &pittore, const QRect &area, const QString &titolo,

@@ -18,6 +18,23 @@
 #include <QTimer>
 
 namespace {
+// The display's type sizes are design units of its 995 x 692 layout, that is
+// pixels at 96 dpi: only so does each text fit the box the layout gives it
+// (the clock inside the date bar, a history entry inside its box).
+QFont Verdana(int pixel, bool grassetto = false)
+{
+    QFont font = FontVerdana(9, grassetto);
+    font.setPixelSize(pixel);
+    return font;
+}
+
+QFont Courier(int pixel, bool grassetto = false)
+{
+    QFont font = FontCourier(9, grassetto);
+    font.setPixelSize(pixel);
+    return font;
+}
+
 // Board and settings texts are shown as plain text, never as markup.
 QLabel *Etichetta(QWidget *padre, const char *nome, const QString &testo, const QRect &posto,
                   const QFont &font, const QColor &colore,
@@ -73,20 +90,20 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     auto *testata = new TRettangolo(p, QRect(98, 16, 880, 74), BluAcciaio);
     testata->ImpostaGradiente(BluAcciaio, Qt::white);
     txtDenominazione = EtichettaCrescente(p, "txtDenominazione", QStringLiteral("DENOMINAZIONE"),
-                                          QPoint(108, 20), FontVerdana(18, true), Marrone);
+                                          QPoint(108, 20), Verdana(18, true), Marrone);
     txtIndirizzo = EtichettaCrescente(p, "txtIndirizzo", QStringLiteral("INDIRIZZO"),
-                                      QPoint(108, 45), FontVerdana(14), Qt::black);
+                                      QPoint(108, 45), Verdana(14), Qt::black);
     txtRecapiti = EtichettaCrescente(p, "txtRecapiti", QStringLiteral("RECAPITI"),
-                                     QPoint(108, 65), FontVerdana(14), Qt::black);
+                                     QPoint(108, 65), Verdana(14), Qt::black);
 
     // Date and clock.
     new TRettangolo(p, QRect(24, 112, 946, 33), BluAcciaio);
     txtDataServizio = Etichetta(p, "txtDataServizio",
                                 QStringLiteral("CHIAMATA CLIENTI DEL GG/MM/AAAA"),
-                                QRect(34, 114, 926, 29), FontVerdana(18, true), Qt::white,
+                                QRect(34, 114, 926, 29), Verdana(18, true), Qt::white,
                                 Qt::AlignCenter);
     txtOra = EtichettaCrescente(p, "txtOra", QStringLiteral("ORE  HH:MM:SS"), QPoint(830, 119),
-                                FontVerdana(14, true), Lime);
+                                Verdana(14, true), Lime);
 
     // Call area.
     new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
@@ -94,7 +111,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
         Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
     });
     txtNumeroNew = Etichetta(p, "txtNumeroNew", QStringLiteral("- - -"),
-                             QRect(162, 304, 301, 145), FontCourier(72, true), Qt::black,
+                             QRect(162, 304, 301, 145), Courier(72, true), Qt::black,
                              Qt::AlignCenter);
     NuovaImmagine(p, QStringLiteral("imgRecarsi"), QRect(488, 178, 462, 44), [](QPainter &pittore, const QRect &r) {
         Disegni::Fascia(pittore, r, QStringLiteral("RECARSI PRESSO :"), Qt::black,
@@ -102,11 +119,11 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     });
     new TRettangolo(p, QRect(488, 232, 462, 185), Qt::black, Lime, 3);
     txtUfficioNew = Etichetta(p, "txtUfficioNew", QStringLiteral("Ufficio"),
-                              QRect(502, 242, 434, 64), FontVerdana(48, true), Lime);
+                              QRect(502, 242, 434, 64), Verdana(48, true), Lime);
     txtOperatoreNew = Etichetta(p, "txtOperatoreNew", QStringLiteral("Operatore"),
-                                QRect(502, 308, 434, 47), FontVerdana(28, true), Giallo);
+                                QRect(502, 308, 434, 47), Verdana(28, true), Giallo);
     txtServiziNew = Etichetta(p, "txtServiziNew", QStringLiteral("Servizi"),
-                              QRect(502, 358, 434, 47), FontVerdana(28, true), Qt::white);
+                              QRect(502, 358, 434, 47), Verdana(28, true), Qt::white);
     NuovaImmagine(p, QStringLiteral("imgPrecedenti"), QRect(488, 456, 462, 33), [](QPainter &pittore, const QRect &r) {
         Disegni::Fascia(pittore, r, QStringLiteral("CHIAMATE PRECEDENTI :"),
                         QColor(0xE8, 0xEE, 0xF4), QColor(0xC8, 0xD6, 0xE3),
@@ -115,18 +132,18 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     new TRettangolo(p, QRect(488, 496, 462, 113), AzzurroChiaro, Lime, 3);
     const QString progettoPrecedente = QStringLiteral("UFFICIO - Biglietto n.");
     txtPrecedente01 = EtichettaCrescente(p, "txtPrecedente01", progettoPrecedente,
-                                         QPoint(502, 500), FontCourier(20, true), Qt::black);
+                                         QPoint(502, 500), Courier(20, true), Qt::black);
     txtPrecedente02 = EtichettaCrescente(p, "txtPrecedente02", progettoPrecedente,
-                                         QPoint(502, 526), FontCourier(20, true), Marrone);
+                                         QPoint(502, 526), Courier(20, true), Marrone);
     txtPrecedente03 = EtichettaCrescente(p, "txtPrecedente03", progettoPrecedente,
-                                         QPoint(502, 552), FontCourier(20, true), Qt::black);
+                                         QPoint(502, 552), Courier(20, true), Qt::black);
     txtPrecedente04 = EtichettaCrescente(p, "txtPrecedente04", progettoPrecedente,
-                                         QPoint(502, 578), FontCourier(20, true), Marrone);
+                                         QPoint(502, 578), Courier(20, true), Marrone);
 
     // Opening hours.
     new TRettangolo(p, QRect(24, 640, 946, 26), BluAcciaio);
     txtOrari = Etichetta(p, "txtOrari", QStringLiteral("ORARI DI APERTURA"),
-                         QRect(34, 642, 926, 22), FontVerdana(12, true), Qt::white,
+                         QRect(34, 642, 926, 22), Verdana(12, true), Qt::white,
                          Qt::AlignCenter);
 
     memNumero = new QLabel(p);

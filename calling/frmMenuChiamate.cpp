@@ -110,8 +110,8 @@ TfrmMenuChiamate::TfrmMenuChiamate(QWidget *padre)
     btnDisplay = NuovoPulsante(p, QStringLiteral("btnDisplay"),
                           QStringLiteral("ATTIVA DISPLAY SMISTATURNI"), QRect(26, 606, 420, 62),
                           FontVerdana(12, true));
-    btnDisplay->setIcon(Disegni::Icona(QStringLiteral("monitor.svg"), 44));
-    btnDisplay->setIconSize(QSize(44, 44));
+    btnDisplay->setIcon(Disegni::Icona(QStringLiteral("monitor.svg"), 44, 12));
+    btnDisplay->setIconSize(QSize(56, 44));
     connect(btnDisplay, &QPushButton::clicked, this, &TfrmMenuChiamate::btnDisplayClick);
 
     btnChiudi = NuovoPulsante(p, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),

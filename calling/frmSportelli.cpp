@@ -95,8 +95,8 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     btnChiudiSportello = NuovoPulsante(p, QStringLiteral("btnChiudiSportello"),
                                   QStringLiteral("CHIUDI UFFICIO"), QRect(770, 92, 210, 52),
                                   FontVerdana(14));
-    btnChiudiSportello->setIcon(Disegni::Icona(QStringLiteral("chiudi.svg"), 24));
-    btnChiudiSportello->setIconSize(QSize(24, 24));
+    btnChiudiSportello->setIcon(Disegni::Icona(QStringLiteral("chiudi.svg"), 24, 8));
+    btnChiudiSportello->setIconSize(QSize(32, 24));
     connect(btnChiudiSportello, &QPushButton::clicked, this,
             &TfrmSportelli::btnChiudiSportelloClick);
 
