@@ -1,0 +1,363 @@
+// The ticket window: numbering through the locked count-and-append, the
+// record it stores, the three states, printing through the print dialog seam,
+// silent failures, and the trash can with the archive reset dialog.
+
+#include "tickets/supporto/Ambiente.h"
+
+#include "app/kit/Applicazione.h"
+#include "data/Uffici.h"
+#include "tickets/frmBiglietti.h"
+#include "tickets/frmIstruzioni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+// A ticket window as the chooser fills it, shown (not modally) so it can be clicked.
+std::unique_ptr<TfrmBiglietti> Apri(const QString &archivio, QChar lettera,
+                                    const QString &operatore = QStringLiteral("Mario Rossi"),
+                                    const QString &servizi = QStringLiteral("Dichiarazioni dei redditi"))
+{
+    auto b = std::make_unique<TfrmBiglietti>();
+    // The window trims what it is handed before use.
+    b->lblFile->setText(QStringLiteral("  ") + archivio + QStringLiteral(" "));
+    b->lblOperatore->setText(operatore);
+    b->lblServizi->setText(servizi);
+    b->lblUfficio->setText(QStringLiteral("UFFICIO ") + lettera);
+    b->lblData->setText(QStringLiteral("14/12/2021"));
+    b->lblOra->setText(QStringLiteral("09:00:00"));
+    b->MostraMassimizzata();
+    return b;
+}
+
+// The step the window shows: Pronto, Assegnato, Stampato, or what is inconsistent.
+QString Stato(const TfrmBiglietti &b)
+{
+    const bool manoA = !b.icoManoAssegna->isHidden();
+    const bool manoS = !b.icoManoStampa->isHidden();
+    const bool manoC = !b.icoManoChiudi->isHidden();
+    const bool vuoto = b.lblNumero->text() == QLatin1String("- - -");
+    if (vuoto && b.btnAssegna->isEnabled() && !b.btnStampa->isEnabled() && manoA && !manoS && !manoC)
+        return QStringLiteral("Pronto");
+    if (!vuoto && !b.btnAssegna->isEnabled() && b.btnStampa->isEnabled() && !manoA && manoS && !manoC)
+        return QStringLiteral("Assegnato");
+    if (!vuoto && !b.btnAssegna->isEnabled() && b.btnStampa->isEnabled() && !manoA && !manoS && manoC)
+        return QStringLiteral("Stampato");
+    return QStringLiteral("numero %1, assegna %2, stampa %3, mani %4%5%6")
+            .arg(b.lblNumero->text())
+            .arg(b.btnAssegna->isEnabled())
+            .arg(b.btnStampa->isEnabled())
+            .arg(manoA)
+            .arg(manoS)
+            .arg(manoC);
+}
+
+QByteArray Contenuto(const QString &percorso)
+{
+    QFile file(percorso);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Clicks the trash can, hands the reset dialog to `risposta` once it is up,
+// and reports what the ticket window showed at that moment.
+QString CestinoCon(TfrmBiglietti &b, const std::function<void(TfrmIstruzioni *)> &risposta,
+                   QString *fileDialogo = nullptr)
+{
+    auto stato = std::make_shared<QString>();
+    auto file = std::make_shared<QString>();
+    QuandoAppare<TfrmIstruzioni>([&b, stato, file, risposta](TfrmIstruzioni *d) {
+        *stato = Stato(b);
+        *file = d->lblFile->text();
+        risposta(d);
+    });
+    QTest::mouseClick(b.imgCestino, Qt::LeftButton);
+    if (fileDialogo)
+        *fileDialogo = *file;
+    return *stato;
+}
+} // namespace
+
+class TestBiglietti : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numerazione_data();
+    void numerazione();
+    void stati();
+    void stampa();
+    void stampaAnnullata();
+    void stampaFallita();
+    void assegnazioneFallita_data();
+    void assegnazioneFallita();
+    void azzeramento_data();
+    void azzeramento();
+    void operatoreLungo();
+    void chiudiNonToccaArchivio();
+};
+
+void TestBiglietti::numerazione_data()
+{
+    QTest::addColumn<QChar>("lettera");
+    QTest::addColumn<int>("esistenti");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("fileAssente");
+    QTest::newRow("primo biglietto dell'anno, ufficio C") << QChar(u'C') << 0 << "C1" << true;
+    QTest::newRow("archivio vuoto, ufficio A") << QChar(u'A') << 0 << "A1" << false;
+    QTest::newRow("11 schede, ufficio B") << QChar(u'B') << 11 << "B12" << false;
+    QTest::newRow("104 schede, ufficio L") << QChar(u'L') << 104 << "L105" << false;
+}
+
+void TestBiglietti::numerazione()
+{
+    QFETCH(QChar, lettera);
+    QFETCH(int, esistenti);
+    QFETCH(QString, numero);
+    QFETCH(bool, fileAssente);
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(lettera);
+    if (!fileAssente)
+        CreaArchivio(archivio, esistenti, lettera);
+    const QByteArray prima = Contenuto(archivio);
+    // The time on the clock moves on; the window keeps that of its opening.
+    ambiente.ImpostaAdesso(QDateTime(QDate(2021, 12, 15), QTime(9, 20, 0)));
+    auto b = Apri(archivio, lettera, QStringLiteral("  Mario Rossi "), QStringLiteral(" Consulenze\t"));
+    QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
+
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(b->lblNumero->text(), numero);
+    QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
+    QCOMPARE(QFileInfo(archivio).size(), qint64(esistenti + 1) * DimensioneScheda);
+    const QByteArray dopo = Contenuto(archivio);
+    QCOMPARE(dopo.left(prima.size()), prima);
+    const QList<TScheda> schede = LeggiArchivio(archivio);
+    const TScheda &nuova = schede.last();
+    QCOMPARE(nuova.Operatore, QStringLiteral("Mario Rossi"));
+    QCOMPARE(nuova.Servizi, QStringLiteral("Consulenze"));
+    QCOMPARE(nuova.Numero, numero);
+    QCOMPARE(nuova.Ufficio, QStringLiteral("UFFICIO ") + lettera);
+    QCOMPARE(nuova.Data, QStringLiteral("14/12/2021"));
+    QCOMPARE(nuova.Ora, QStringLiteral("09:00:00"));
+    QCOMPARE(nuova.Stato, QStringLiteral("PRENOTATO"));
+    QVERIFY(ambiente.Messaggi().isEmpty());
+}
+
+void TestBiglietti::stati()
+{
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(u'D');
+    auto b = Apri(archivio, u'D');
+    // Printing is impossible before a number exists.
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    QCOMPARE(ambiente.Dialoghi(), 0);
+    QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
+
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
+    // A second click in the same window issues nothing.
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(QFileInfo(archivio).size(), qint64(DimensioneScheda));
+    QCOMPARE(b->lblNumero->text(), QStringLiteral("D1"));
+
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    QCOMPARE(Stato(*b), QStringLiteral("Stampato"));
+    // Printed again: the same ticket, still Printed.
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    QCOMPARE(Stato(*b), QStringLiteral("Stampato"));
+    QCOMPARE(ambiente.Dialoghi(), 2);
+    QCOMPARE(TestoPdf(ambiente.File(QStringLiteral("Stampa1.pdf"))), TestoPdf(ambiente.File(QStringLiteral("Stampa2.pdf"))));
+    QCOMPARE(QFileInfo(archivio).size(), qint64(DimensioneScheda));
+}
+
+void TestBiglietti::stampa()
+{
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(u'B');
+    CreaArchivio(archivio, 6, u'B');
+    auto b = Apri(archivio, u'B', QStringLiteral(" Dott. [Bianchi] "), QStringLiteral("Successioni & Varie"));
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    ambiente.ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(9, 20, 0)));
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    const QString testo = TestoPdf(ambiente.UltimoPdf());
+    QVERIFY2(!testo.isEmpty(), "no PDF text");
+    for (const char *atteso : {"Dott. [Bianchi]", "Successioni & Varie", "B7", "UFFICIO B", "14/12/2021", "09:00:00",
+                               "CONSERVARE ED ESIBIRE AL MOMENTO DELLA CHIAMATA"})
+        QVERIFY2(testo.contains(QLatin1String(atteso)), atteso);
+    // Trimmed when copied into the layout.
+    QCOMPARE(b->repDocumento.Testo(QStringLiteral("lblOperatore")), QStringLiteral("Dott. [Bianchi]"));
+    QCOMPARE(b->repDocumento.Orientamento(), QPageLayout::Portrait);
+    QVERIFY(!testo.contains(QLatin1String("09:20")));
+}
+
+void TestBiglietti::stampaAnnullata()
+{
+    TAmbiente ambiente;
+    auto b = Apri(ambiente.Archivio(u'E'), u'E');
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    ambiente.AnnullaStampa(true);
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    QCOMPARE(ambiente.Dialoghi(), 1);
+    QVERIFY(!QFileInfo::exists(ambiente.UltimoPdf()));
+    // The answer is not looked at: the hand moves to "Chiudi" all the same.
+    QCOMPARE(Stato(*b), QStringLiteral("Stampato"));
+    QVERIFY(ambiente.Messaggi().isEmpty());
+}
+
+void TestBiglietti::stampaFallita()
+{
+    TAmbiente ambiente;
+    auto b = Apri(ambiente.Archivio(u'F'), u'F');
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    const QString destinazione = ambiente.File(QStringLiteral("manca/biglietto.pdf"));
+    ambiente.StampaSu(destinazione);
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseRelease\" not accepted by receiving widget");
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    // The standard error report: the error's text and a full stop; the hands stay.
+    QCOMPARE(ambiente.Messaggi().size(), 1);
+    QCOMPARE(ambiente.Messaggi().at(0).Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(ambiente.Messaggi().at(0).Testo,
+             QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(destinazione));
+    QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
+}
+
+void TestBiglietti::assegnazioneFallita_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("dopoRiparazione");
+    QTest::newRow("cartella inesistente") << "cartella" << "C1";
+    QTest::newRow("archivio in sola lettura") << "solaLettura" << "C4";
+    QTest::newRow("al posto dell'archivio una cartella") << "occupato" << "C1";
+    // Permission bits of a folder do not stop the superuser.
+    if (geteuid() != 0)
+        QTest::newRow("cartella in sola lettura") << "cartellaSolaLettura" << "C1";
+}
+
+void TestBiglietti::assegnazioneFallita()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, dopoRiparazione);
+    TAmbiente ambiente;
+    QString archivio = ambiente.Archivio(u'C');
+    const QString cartella = ambiente.File(QStringLiteral("postazione"));
+    if (caso == QLatin1String("cartella")) {
+        archivio = cartella + QStringLiteral("/2021.ufc");
+    } else if (caso == QLatin1String("solaLettura")) {
+        CreaArchivio(archivio, 3, u'C');
+        QFile::setPermissions(archivio, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    } else if (caso == QLatin1String("occupato")) {
+        QVERIFY(QDir().mkpath(archivio));
+    } else {
+        QVERIFY(QDir().mkpath(cartella));
+        archivio = cartella + QStringLiteral("/2021.ufc");
+        QFile::setPermissions(cartella, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray prima = Contenuto(archivio);
+    auto b = Apri(archivio, u'C');
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    // Silently: no message, still Ready, the archive as it was.
+    QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
+    QVERIFY(ambiente.Messaggi().isEmpty());
+    QCOMPARE(Contenuto(archivio), prima);
+
+    // Once the cause is gone, the same window issues the ticket.
+    if (caso == QLatin1String("cartella"))
+        QVERIFY(QDir().mkpath(cartella));
+    else if (caso == QLatin1String("solaLettura"))
+        QFile::setPermissions(archivio, QFile::ReadOwner | QFile::WriteOwner);
+    else if (caso == QLatin1String("occupato"))
+        QVERIFY(QDir().rmdir(archivio));
+    else
+        QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(b->lblNumero->text(), dopoRiparazione);
+    QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
+}
+
+void TestBiglietti::azzeramento_data()
+{
+    QTest::addColumn<QString>("risposta");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<int>("schede");
+    QTest::newRow("eliminazione confermata") << "si" << "B1" << 1;
+    QTest::newRow("risposta No, poi Annulla") << "no" << "B13" << 13;
+    QTest::newRow("Annulla") << "annulla" << "B13" << 13;
+}
+
+void TestBiglietti::azzeramento()
+{
+    QFETCH(QString, risposta);
+    QFETCH(QString, numero);
+    QFETCH(int, schede);
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(u'B');
+    CreaArchivio(archivio, 11, u'B');
+    auto b = Apri(archivio, u'B');
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(b->lblNumero->text(), QStringLiteral("B12"));
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+
+    ambiente.Azzera();
+    ambiente.RispondiConferma(risposta != QLatin1String("no"));
+    QString fileDialogo;
+    const QString statoAlDialogo = CestinoCon(*b, [risposta](TfrmIstruzioni *d) {
+        if (risposta == QLatin1String("annulla")) {
+            QTest::mouseClick(d->btnChiudi, Qt::LeftButton);
+            return;
+        }
+        QTest::mouseClick(d->btnElimina, Qt::LeftButton);
+        if (d->isVisible()) // answered No: still open
+            QTest::mouseClick(d->btnChiudi, Qt::LeftButton);
+    }, &fileDialogo);
+    // Ready before the dialog showed, and the dialog got the trimmed path.
+    QCOMPARE(statoAlDialogo, QStringLiteral("Pronto"));
+    QCOMPARE(fileDialogo, archivio);
+    QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
+    QVERIFY(!Visibile<TfrmIstruzioni>());
+
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(b->lblNumero->text(), numero);
+    const QList<TScheda> lette = LeggiArchivio(archivio);
+    QCOMPARE(lette.size(), schede);
+    QCOMPARE(lette.last().Data, QStringLiteral("14/12/2021"));
+    QCOMPARE(lette.last().Ora, QStringLiteral("09:00:00"));
+}
+
+void TestBiglietti::operatoreLungo()
+{
+    TAmbiente ambiente;
+    const QString lungo = QStringLiteral("Studio Associato Dottori Commercialisti Rossi Bianchi Verdi e Neri");
+    QVERIFY(lungo.size() > 60);
+    const QString archivio = ambiente.Archivio(u'H');
+    auto b = Apri(archivio, u'H', lungo);
+    // One line on the preview, cut at its edges.
+    QVERIFY(!b->lblOperatore->wordWrap());
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    QCOMPARE(LeggiArchivio(archivio).value(0).Operatore, lungo.left(60));
+    QCOMPARE(b->lblOperatore->text(), lungo);
+}
+
+void TestBiglietti::chiudiNonToccaArchivio()
+{
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(u'I');
+    CreaArchivio(archivio, 2, u'I');
+    const QByteArray prima = Contenuto(archivio);
+    TfrmBiglietti b;
+    b.lblFile->setText(archivio);
+    b.lblUfficio->setText(QStringLiteral("UFFICIO I"));
+    auto chiusa = QuandoAppare<TfrmBiglietti>([](TfrmBiglietti *f) { QTest::mouseClick(f->btnChiudi, Qt::LeftButton); });
+    b.MostraModale(); // returns once "Chiudi" has closed it
+    QVERIFY(*chiusa);
+    QVERIFY(!b.isVisible());
+    QCOMPARE(Contenuto(archivio), prima);
+    QCOMPARE(b.windowTitle(), QStringLiteral(" Smistaturni Pro 3.0 - Stampa Biglietti"));
+}
+
+SM_TEST_MAIN(TestBiglietti)
+#include "tst_tickets_biglietti.moc"
