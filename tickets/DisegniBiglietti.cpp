@@ -123,16 +123,15 @@ void ManoConBiglietto(QPainter &pittore, const QRectF &area, QChar lettera)
     Biglietto(pittore, biglietto, QString(lettera) + QLatin1Char('1'));
     pittore.restore();
 
-    // The thumb, in front of the ticket's lower left corner.
+    // The thumb, in front of the ticket's lower left corner, with its knuckle crease.
     pittore.save();
-    pittore.translate(58, 112);
-    pittore.rotate(-38);
+    pittore.translate(56, 114);
+    pittore.rotate(-48);
     pittore.setPen(contorno);
     pittore.setBrush(Pelle);
-    pittore.drawPath(Capsula(QRectF(-6, -9, 40, 17)));
-    pittore.setPen(QPen(PelleOmbra, 1));
-    pittore.setBrush(QColor(0xFB, 0xE3, 0xCC));
-    pittore.drawPath(Capsula(QRectF(22, -6, 9, 11)));
+    pittore.drawPath(Capsula(QRectF(-8, -11, 42, 21)));
+    pittore.setPen(QPen(PelleOmbra, 1.2, Qt::SolidLine, Qt::RoundCap));
+    pittore.drawArc(QRectF(6, -7, 8, 13), 70 * 16, 220 * 16);
     pittore.restore();
     pittore.restore();
 }
@@ -264,9 +263,9 @@ void CorpoIstruzioni(QPainter &pittore, const QRectF &area, const QString &titol
     QFont fontTitolo = FontPixel(QStringLiteral("Verdana"), 22, true, true);
     Scritta(pittore, QRectF(x, area.top() + 18, larghezza, 32), titolo, fontTitolo, QColor(0xD0, 0x10, 0x10));
     const QFont fontTesto = FontPixel(QStringLiteral("Verdana"), 15);
-    Grafica::TestoCorsivo(pittore, QRectF(x, area.top() + 62, larghezza, 96), istruzione, fontTesto, Qt::black,
+    Grafica::TestoCorsivo(pittore, QRectF(x, area.top() + 64, larghezza, 80), istruzione, fontTesto, Qt::black,
                           Qt::AlignLeft);
-    Grafica::TestoCorsivo(pittore, QRectF(x, area.top() + 160, larghezza, 60), annulla, fontTesto,
+    Grafica::TestoCorsivo(pittore, QRectF(x, area.top() + 146, larghezza, 60), annulla, fontTesto,
                           QColor(0x00, 0x80, 0x00), Qt::AlignLeft);
     pittore.restore();
 }

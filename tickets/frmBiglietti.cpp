@@ -52,12 +52,12 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     using namespace DisegniBiglietti;
 
     // Panels and strips.
-    new TRettangolo(c, QRect(16, 16, 962, 668), GrigioAzzurro);
-    new TRettangolo(c, QRect(24, 36, 946, 56), Qt::white);
-    auto *fondo = new TRettangolo(c, QRect(24, 100, 946, 464), BluTitolo);
+    new TRettangolo(c, QRect(8, 28, 978, 658), GrigioAzzurro);
+    new TRettangolo(c, QRect(16, 36, 962, 56), Qt::white);
+    auto *fondo = new TRettangolo(c, QRect(16, 100, 962, 464), BluTitolo);
     fondo->ImpostaGradiente(Colori::BluAcciaio, Qt::white);
-    new TRettangolo(c, QRect(24, 572, 946, 31), Qt::white);
-    new TRettangolo(c, QRect(24, 611, 946, 67), Qt::white);
+    new TRettangolo(c, QRect(16, 572, 962, 31), Qt::white);
+    new TRettangolo(c, QRect(16, 611, 962, 67), Qt::white);
 
     icoIcona = NuovaImmagine(c, QStringLiteral("icoIcona"), QRect(32, 39, 52, 50),
                              [](QPainter &p, const QRect &r) { IconaBiglietto(p, r); });

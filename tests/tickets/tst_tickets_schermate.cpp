@@ -1,0 +1,115 @@
+// Renders the ticket windows, in the states worth looking at, and the printed
+// ticket page into the screens folder.
+
+#include "tickets/supporto/Ambiente.h"
+
+#include "app/kit/Applicazione.h"
+#include "tickets/frmBiglietti.h"
+#include "tickets/frmIstruzioni.h"
+#include "tickets/frmStampaBiglietti.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+class TestSchermate : public QObject {
+    Q_OBJECT
+
+    static QString Cartella() { return QStringLiteral(SM_CARTELLA_SCHERMATE); }
+
+    // Writes the PNG and checks it has the window's size and is not blank.
+    static void Salva(QWidget *finestra, const QString &nome)
+    {
+        QVERIFY(SalvaSchermata(finestra, Cartella(), nome));
+        const QImage immagine(Cartella() + QLatin1Char('/') + nome + QStringLiteral(".png"));
+        QVERIFY(!immagine.isNull());
+        QCOMPARE(immagine.size(), finestra->size());
+        QVERIFY(immagine.pixel(immagine.width() / 2, immagine.height() / 2) != immagine.pixel(3, 3));
+    }
+
+    static void Riempi(TfrmBiglietti &b, const QString &archivio)
+    {
+        b.lblFile->setText(archivio);
+        b.lblOperatore->setText(QStringLiteral("Dott. Mario Rossi"));
+        b.lblServizi->setText(QStringLiteral("Dichiarazioni dei redditi, successioni e contenzioso tributario"));
+        b.lblUfficio->setText(QStringLiteral("UFFICIO B"));
+        b.lblData->setText(QStringLiteral("14/12/2021"));
+        b.lblOra->setText(QStringLiteral("09:05:33"));
+        b.resize(1016, 713);
+        b.show();
+    }
+
+private slots:
+    void scelta()
+    {
+        TAmbiente ambiente;
+        ambiente.ScriviIni({QStringLiteral("[Ufficio A]"), QStringLiteral("Operatore=Dott. Mario Rossi"),
+                            QStringLiteral("Servizi=Dichiarazioni dei redditi"), QStringLiteral("[Ufficio B]"),
+                            QStringLiteral("Operatore=Avv. Laura Bianchi"), QStringLiteral("Servizi=Successioni"),
+                            QStringLiteral("[Ufficio C]"), QStringLiteral("Operatore=Rag. Paolo Verdi"),
+                            QStringLiteral("Servizi=Buste paga e contributi"), QStringLiteral("[Ufficio D]"),
+                            QStringLiteral("Operatore=Dott.ssa Anna Neri"), QStringLiteral("Servizi=Contabilità"),
+                            QStringLiteral("[Ufficio G]"), QStringLiteral("Operatore=\"   Giorgio Gialli\""),
+                            QStringLiteral("Servizi=Consulenza societaria e fusioni aziendali"),
+                            QStringLiteral("[Ufficio L]"), QStringLiteral("Operatore=Studio Legale"),
+                            QStringLiteral("Servizi=Recupero crediti")});
+        TfrmStampaBiglietti scelta;
+        scelta.resize(1016, 713);
+        scelta.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scelta));
+        Salva(&scelta, QStringLiteral("tickets_stampabiglietti"));
+    }
+
+    void biglietti()
+    {
+        TAmbiente ambiente;
+        TfrmBiglietti b;
+        Riempi(b, ambiente.Archivio(u'B'));
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        Salva(&b, QStringLiteral("tickets_biglietti_pronto"));
+        CreaArchivio(ambiente.Archivio(u'B'), 6, u'B');
+        QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
+        QCOMPARE(b.lblNumero->text(), QStringLiteral("B7"));
+        Salva(&b, QStringLiteral("tickets_biglietti_assegnato"));
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        Salva(&b, QStringLiteral("tickets_biglietti_stampato"));
+
+        // The printed ticket: the whole A4 page, and the ticket close up.
+        const QString pdf = ambiente.UltimoPdf();
+        QVERIFY(QFileInfo::exists(pdf));
+        QFile::remove(Cartella() + QStringLiteral("/tickets_biglietto_stampato.pdf"));
+        QVERIFY(QFile::copy(pdf, Cartella() + QStringLiteral("/tickets_biglietto_stampato.pdf")));
+        const QString pagina = PdfInPng(pdf, Cartella() + QStringLiteral("/tickets_biglietto_stampato.png"), 100);
+        QVERIFY(!pagina.isEmpty());
+        // A4 portrait at 100 dpi.
+        QCOMPARE(QImage(pagina).width(), 827);
+        QVERIFY(qAbs(QImage(pagina).height() - 1169) <= 1);
+        QProcess ritaglio;
+        // 600 dpi, from 5 mm before the ticket's corner, 77 x 74 mm.
+        ritaglio.start(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QStringLiteral("600"),
+                        QStringLiteral("-x"), QString::number(qRound(5 / 25.4 * 600)), QStringLiteral("-y"),
+                        QString::number(qRound(5 / 25.4 * 600)), QStringLiteral("-W"),
+                        QString::number(qRound(77 / 25.4 * 600)), QStringLiteral("-H"),
+                        QString::number(qRound(74 / 25.4 * 600)), pdf,
+                        Cartella() + QStringLiteral("/tickets_biglietto_stampato_dettaglio")});
+        QVERIFY(ritaglio.waitForFinished(30000));
+        QVERIFY(!QImage(Cartella() + QStringLiteral("/tickets_biglietto_stampato_dettaglio.png")).isNull());
+    }
+
+    void istruzioni()
+    {
+        TAmbiente ambiente;
+        TfrmIstruzioni d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        Salva(&d, QStringLiteral("tickets_istruzioni"));
+    }
+};
+
+SM_TEST_MAIN(TestSchermate)
+#include "tst_tickets_schermate.moc"
