@@ -3,7 +3,9 @@
 
 #include "setup/supporto/Banco.h"
 
+#include "app/frmAvvio.h"
 #include "app/kit/Applicazione.h"
+#include "app/kit/Finestre.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "setup/DialogoFile.h"
@@ -575,6 +577,35 @@ private slots:
         QCOMPARE(proprietario, &schermo);
         QVERIFY(schermo.isVisible());
         QVERIFY(!QFile::exists(banco.Ini()));
+    }
+
+    // From the real start menu and back, twice: each showing reads what the
+    // last closing wrote.
+    void dalMenuDiAvvio()
+    {
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio Rossi")});
+        TfrmAvvio avvio;
+        TfrmMenuSportelli schermo;
+        Finestre().frmAvvio = &avvio;
+        Finestre().frmMenuSportelli = &schermo;
+        avvio.show();
+        QString atteso = QStringLiteral("Studio Rossi");
+        for (const QString &nome : {QStringLiteral("Studio Rossi & C."), QStringLiteral("Studio Bianchi")}) {
+            QTest::mouseClick(avvio.btnImpostaSportelli, Qt::LeftButton, {},
+                              Centro(avvio.btnImpostaSportelli));
+            QVERIFY(schermo.isVisible());
+            QVERIFY(!avvio.isVisible());
+            QCOMPARE(schermo.txtDenominazione->text(), atteso);
+            schermo.txtDenominazione->setText(nome);
+            QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+            QVERIFY(!schermo.isVisible());
+            QVERIFY(avvio.isVisible());
+            QCOMPARE(banco.RigheIni().value(1), QStringLiteral("Denominazione=") + nome);
+            atteso = nome;
+        }
+        Finestre().frmMenuSportelli = nullptr;
+        Finestre().frmAvvio = banco.Avvio();
     }
 
     // The window's own look and the accessible names of its clickable pictures.
