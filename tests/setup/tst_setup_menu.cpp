@@ -4,6 +4,7 @@
 #include "setup/supporto/Banco.h"
 
 #include "app/frmAvvio.h"
+#include "app/frmGuida.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
@@ -566,15 +567,19 @@ private slots:
         schermo.show();
         QCOMPARE(schermo.imgGuida->accessibleName(), QStringLiteral("Guida"));
         QWidget *proprietario = nullptr;
+        QString titolo;
         const QString visto = ConModale(
             [&] { QTest::mouseClick(schermo.imgGuida, Qt::LeftButton, {}, Centro(schermo.imgGuida)); },
             [&](QWidget *modale) {
                 proprietario = modale->parentWidget();
+                if (auto *guida = qobject_cast<TfrmGuida *>(modale))
+                    titolo = guida->lblTitolo->text();
                 if (auto *dialogo = qobject_cast<QDialog *>(modale))
                     dialogo->done(QDialog::Rejected);
             });
         QCOMPARE(visto, QStringLiteral("TfrmGuida"));
         QCOMPARE(proprietario, &schermo);
+        QCOMPARE(titolo, TestiGuida::Titolo(TArgomentoGuida::ImpostazioneUffici));
         QVERIFY(schermo.isVisible());
         QVERIFY(!QFile::exists(banco.Ini()));
     }
