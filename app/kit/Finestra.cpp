@@ -1,10 +1,10 @@
 #include "app/kit/Finestra.h"
 
-#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 QFont FontVerdana(qreal punti, bool grassetto)
@@ -42,18 +42,15 @@ QFont FontTahoma(qreal punti, bool grassetto)
 
 static bool TastoInvio(const QKeyEvent *evento)
 {
-    return (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
-           && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
 }
 
-// Enter that reached the window: presses the focused button, if any.
-static bool PremiPulsanteAFuoco(QWidget *finestra)
+// A focused push button is pressed by Enter (and space): the button handles
+// Enter itself when it is "auto default", which outside dialogs Qt leaves off.
+static void InvioSuiPulsanti(QWidget *finestra)
 {
-    auto *pulsante = qobject_cast<QAbstractButton *>(finestra->focusWidget());
-    if (!pulsante || !pulsante->isEnabled() || !pulsante->isVisible())
-        return false;
-    pulsante->click();
-    return true;
+    for (QPushButton *pulsante : finestra->findChildren<QPushButton *>())
+        pulsante->setAutoDefault(true);
 }
 
 TFinestraLavoro::TFinestraLavoro(const QString &didascalia, const QColor &coloreAlto,
@@ -90,13 +87,11 @@ void TFinestraLavoro::resizeEvent(QResizeEvent *evento)
                         (height() - m_contenitore->height()) / 2);
 }
 
-void TFinestraLavoro::keyPressEvent(QKeyEvent *evento)
+bool TFinestraLavoro::event(QEvent *evento)
 {
-    if (TastoInvio(evento) && PremiPulsanteAFuoco(this)) {
-        evento->accept();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
+    if (evento->type() == QEvent::Show)
+        InvioSuiPulsanti(this);
+    return QWidget::event(evento);
 }
 
 TDialogoFisso::TDialogoFisso(const QString &didascalia, QSize area, const QColor &coloreAlto,
@@ -125,6 +120,7 @@ void TDialogoFisso::paintEvent(QPaintEvent *)
 void TDialogoFisso::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
+    InvioSuiPulsanti(this);
     const QWidget *proprietario = parentWidget() ? parentWidget()->window() : nullptr;
     if (m_suProprietario && proprietario && proprietario->isVisible()) {
         const QRect area = proprietario->frameGeometry();
@@ -137,8 +133,9 @@ void TDialogoFisso::showEvent(QShowEvent *evento)
 
 void TDialogoFisso::keyPressEvent(QKeyEvent *evento)
 {
+    // Enter that reaches the dialog did not come from a button (a focused
+    // button takes its own Enter): there is no default button to press.
     if (TastoInvio(evento)) {
-        PremiPulsanteAFuoco(this);
         evento->accept();
         return;
     }

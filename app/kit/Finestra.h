@@ -32,8 +32,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
-    // Enter on a focused button presses it, as in every window of the system.
-    void keyPressEvent(QKeyEvent *evento) override;
+    // On showing, every push button is made to take Enter when it has the
+    // focus, as in every window of the system.
+    bool event(QEvent *evento) override;
 
 private:
     QWidget *m_contenitore;
@@ -53,8 +54,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void showEvent(QShowEvent *evento) override; // centres on the screen (or the owner)
-    // Enter presses the focused button and nothing else: there is no default
-    // button, so Enter in an edit box never starts an action by itself.
+    // A focused button takes Enter itself; any other Enter is dropped: there
+    // is no default button, so Enter in an edit box never starts an action.
     // Escape does nothing (no close box either).
     void keyPressEvent(QKeyEvent *evento) override;
     // Without title-bar buttons the window leaves only through its own controls.

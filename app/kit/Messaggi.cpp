@@ -43,6 +43,7 @@ void Avviso(QWidget *padre, const QString &testo)
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QString(), testo, QMessageBox::Ok, padre);
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
 } // namespace Messaggi

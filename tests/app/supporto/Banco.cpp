@@ -4,8 +4,10 @@
 #include "data/Cartella.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -60,7 +62,15 @@ void TQuandoModale::Prova()
 {
     if (QWidget *modale = QApplication::activeModalWidget()) {
         m_eseguita = true;
+        QPointer<QWidget> aperta(modale);
         m_azione(modale);
+        // A failed check inside the action must not leave the test hanging.
+        if (aperta && aperta->isVisible()) {
+            if (auto *dialogo = qobject_cast<QDialog *>(aperta.data()))
+                dialogo->done(QDialog::Rejected);
+            else
+                aperta->close();
+        }
         return;
     }
     // Gives up after a few seconds: the test then fails on Eseguita().

@@ -1,0 +1,327 @@
+// The window kit every window relies on: the standard error report, the
+// three message boxes, Enter in fixed dialogs and job windows, the centred
+// container, the focus frame, clickable pictures and the program's end.
+
+#include "supporto/Banco.h"
+
+#include "app/kit/Applicazione.h"
+#include "app/kit/Controlli.h"
+#include "app/kit/Finestra.h"
+#include "app/kit/Messaggi.h"
+#include "data/Errori.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+// A job window whose button throws, as a failed settings write does.
+class TFinestraCheLancia : public TFinestraLavoro {
+public:
+    explicit TFinestraCheLancia(std::function<void()> lancia)
+        : TFinestraLavoro(QStringLiteral(" Prova"), Colori::BluAcciaio)
+    {
+        pulsante = NuovoPulsante(Contenitore(), QStringLiteral("btnSalva"), QStringLiteral("Salva"),
+                                 QRect(10, 10, 100, 30), FontVerdana(10));
+        connect(pulsante, &QPushButton::clicked, this, [this, lancia] {
+            ++iniziate;
+            lancia();
+            ++finite;
+        });
+    }
+    QPushButton *pulsante;
+    int iniziate = 0;
+    int finite = 0;
+};
+
+class TFinestraContaChiusure : public QWidget {
+public:
+    int chiusure = 0;
+
+protected:
+    void closeEvent(QCloseEvent *evento) override
+    {
+        ++chiusure;
+        QWidget::closeEvent(evento);
+    }
+};
+} // namespace
+
+class TestKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { AzzeraTerminazione(); }
+
+    void rapportoErrori_data()
+    {
+        QTest::addColumn<bool>("nostro");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("EErrore") << true << QStringLiteral("Unable to write to C:\\Smistaturni\\Smistaturni.ini")
+                                 << QStringLiteral("Unable to write to C:\\Smistaturni\\Smistaturni.ini.");
+        QTest::newRow("accenti") << true << QStringLiteral("Impossibile aprire il file «Avviso.mp3»")
+                                 << QStringLiteral("Impossibile aprire il file «Avviso.mp3».");
+        QTest::newRow("std::exception") << false << QStringLiteral("boom") << QStringLiteral("boom.");
+    }
+
+    // An exception escaping a handler: a plain notice "text.", the rest of
+    // the action skipped, the program going on.
+    void rapportoErrori()
+    {
+        QFETCH(bool, nostro);
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        TRegistro registro;
+        TFinestraCheLancia finestra([nostro, testo] {
+            if (nostro)
+                throw EErrore(testo);
+            throw std::runtime_error(testo.toStdString());
+        });
+        finestra.show();
+        QTest::mouseClick(finestra.pulsante, Qt::LeftButton);
+        QCOMPARE(registro.Testi(), QStringList{atteso});
+        QCOMPARE(registro.Messaggi.first().Tipo, Messaggi::TTipo::Avviso);
+        QCOMPARE(finestra.iniziate, 1);
+        QCOMPARE(finestra.finite, 0);
+        QTest::mouseClick(finestra.pulsante, Qt::LeftButton);
+        QCOMPARE(finestra.iniziate, 2);
+        QCOMPARE(registro.Messaggi.size(), 2);
+    }
+
+    void messaggi_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<int>("icona");
+        QTest::addColumn<QList<int>>("pulsanti");
+        QTest::addColumn<int>("predefinito");
+        QTest::newRow("conferma") << int(Messaggi::TTipo::Conferma) << QStringLiteral("Confirm")
+                                  << int(QMessageBox::Question)
+                                  << QList<int>{QMessageBox::Yes, QMessageBox::No} << int(QMessageBox::Yes);
+        QTest::newRow("informazione") << int(Messaggi::TTipo::Informazione) << QStringLiteral("Information")
+                                      << int(QMessageBox::Information)
+                                      << QList<int>{QMessageBox::Ok, QMessageBox::Cancel} << int(QMessageBox::Ok);
+        QTest::newRow("avviso") << int(Messaggi::TTipo::Avviso) << QString() << int(QMessageBox::NoIcon)
+                                << QList<int>{QMessageBox::Ok} << int(QMessageBox::Ok);
+    }
+
+    // The real boxes, when no test answers them: titles, icons, buttons, default.
+    void messaggi()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, titolo);
+        QFETCH(int, icona);
+        QFETCH(QList<int>, pulsanti);
+        QFETCH(int, predefinito);
+        Messaggi::RimuoviRisponditore();
+        QWidget padre;
+        padre.show();
+        TQuandoModale quando([&](QWidget *modale) {
+            auto *box = qobject_cast<QMessageBox *>(modale);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), titolo);
+            QCOMPARE(int(box->icon()), icona);
+            QCOMPARE(box->text(), QStringLiteral("Testo del messaggio."));
+            QList<int> presenti;
+            for (QAbstractButton *pulsante : box->buttons())
+                presenti << int(box->standardButton(pulsante));
+            std::sort(presenti.begin(), presenti.end());
+            std::sort(pulsanti.begin(), pulsanti.end());
+            QCOMPARE(presenti, pulsanti);
+            QVERIFY(box->defaultButton());
+            QCOMPARE(int(box->standardButton(box->defaultButton())), predefinito);
+            box->defaultButton()->click();
+        });
+        const QString testo = QStringLiteral("Testo del messaggio.");
+        switch (Messaggi::TTipo(tipo)) {
+        case Messaggi::TTipo::Conferma:
+            QVERIFY(Messaggi::Conferma(&padre, testo)); // Yes, the default
+            break;
+        case Messaggi::TTipo::Informazione:
+            Messaggi::Informazione(&padre, testo);
+            break;
+        case Messaggi::TTipo::Avviso:
+            Messaggi::Avviso(&padre, testo);
+            break;
+        }
+        QVERIFY(quando.Eseguita());
+    }
+
+    // In a fixed dialog Enter in an edit box presses no button, not even an
+    // enabled default one; Enter on a focused button presses that button once.
+    void invioNelDialogo()
+    {
+        TDialogoFisso dialogo(QStringLiteral(" Prova"), QSize(300, 200), Colori::BluAcciaio);
+        auto *edit = new QLineEdit(&dialogo);
+        edit->setGeometry(10, 10, 200, 30);
+        QPushButton *primo = NuovoPulsante(&dialogo, QStringLiteral("btnPrimo"), QStringLiteral("Primo"),
+                                           QRect(10, 60, 80, 30), FontVerdana(9));
+        QPushButton *secondo = NuovoPulsante(&dialogo, QStringLiteral("btnSecondo"), QStringLiteral("Secondo"),
+                                             QRect(100, 60, 80, 30), FontVerdana(9));
+        primo->setDefault(true);
+        int clicPrimo = 0;
+        int clicSecondo = 0;
+        connect(primo, &QPushButton::clicked, [&] { ++clicPrimo; });
+        connect(secondo, &QPushButton::clicked, [&] { ++clicSecondo; });
+        dialogo.setModal(false);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicPrimo + clicSecondo, 0);
+        secondo->setFocus();
+        QTest::keyClick(secondo, Qt::Key_Return);
+        QCOMPARE(clicSecondo, 1);
+        QCOMPARE(clicPrimo, 0);
+        QTest::keyClick(&dialogo, Qt::Key_Escape);
+        QVERIFY(dialogo.isVisible());
+    }
+
+    // InvioSposta: Enter moves the focus and nothing else.
+    void invioSposta()
+    {
+        TDialogoFisso dialogo(QStringLiteral(" Prova"), QSize(300, 200), Colori::BluAcciaio);
+        dialogo.setModal(false);
+        auto *a = new QLineEdit(&dialogo);
+        auto *b = new QLineEdit(&dialogo);
+        QPushButton *ok = NuovoPulsante(&dialogo, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(10, 90, 80, 30),
+                                        FontVerdana(9));
+        int clic = 0;
+        connect(ok, &QPushButton::clicked, [&] { ++clic; });
+        InvioSposta(a, b);
+        InvioSposta(b, ok);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QCOMPARE(dialogo.focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(dialogo.focusWidget(), ok);
+        QCOMPARE(clic, 0);
+        QTest::keyClick(ok, Qt::Key_Return);
+        QCOMPARE(clic, 1);
+    }
+
+    // In a job window a focused button is pressed by Enter too, whoever made it.
+    void invioNellaFinestraDiLavoro()
+    {
+        TFinestraLavoro finestra(QStringLiteral(" Prova"), Colori::BluAcciaio);
+        auto *pulsante = new QPushButton(QStringLiteral("Semplice"), finestra.Contenitore());
+        int clic = 0;
+        connect(pulsante, &QPushButton::clicked, [&] { ++clic; });
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        pulsante->setFocus();
+        QTest::keyClick(pulsante, Qt::Key_Return);
+        QCOMPARE(clic, 1);
+        pulsante->setEnabled(false);
+        QTest::keyClick(&finestra, Qt::Key_Return);
+        QCOMPARE(clic, 1);
+    }
+
+    void contenitoreCentrato_data()
+    {
+        QTest::addColumn<QSize>("dimensione");
+        QTest::newRow("progetto") << QSize(1016, 713);
+        QTest::newRow("grande") << QSize(1920, 1080);
+        QTest::newRow("dispari") << QSize(1281, 801);
+        QTest::newRow("piccola") << QSize(800, 600);
+    }
+
+    void contenitoreCentrato()
+    {
+        QFETCH(QSize, dimensione);
+        TFinestraLavoro finestra(QStringLiteral(" Prova"), Colori::BluAcciaio);
+        finestra.show();
+        finestra.resize(dimensione);
+        QCoreApplication::processEvents();
+        QCOMPARE(finestra.Contenitore()->size(), QSize(995, 692));
+        const QRect posto = finestra.Contenitore()->geometry();
+        QVERIFY(qAbs((posto.left()) - (finestra.width() - posto.right() - 1)) <= 1);
+        QVERIFY(qAbs((posto.top()) - (finestra.height() - posto.bottom() - 1)) <= 1);
+    }
+
+    void corniceFuoco()
+    {
+        QWidget finestra;
+        auto *edit = new QLineEdit(&finestra);
+        edit->setGeometry(20, 20, 100, 30);
+        auto *altro = new QLineEdit(&finestra);
+        altro->setGeometry(20, 70, 100, 30);
+        auto *cornice = new TCorniceFuoco(&finestra, edit, 4);
+        QCOMPARE(cornice->geometry(), QRect(16, 16, 108, 38));
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        altro->setFocus();
+        QVERIFY(!cornice->isVisible());
+        edit->setFocus();
+        QVERIFY(cornice->isVisible());
+        // Yellow inside, and drawn behind the edit.
+        const QImage immagine = cornice->grab().toImage();
+        QCOMPARE(QColor(immagine.pixel(2, immagine.height() / 2)).name(), QStringLiteral("#ffe000"));
+        QVERIFY(finestra.children().indexOf(cornice) < finestra.children().indexOf(edit));
+        altro->setFocus();
+        QVERIFY(!cornice->isVisible());
+    }
+
+    void immagineCliccabile()
+    {
+        QWidget finestra;
+        TImmagine immagine(&finestra, QStringLiteral("imgProva"));
+        immagine.setGeometry(0, 0, 50, 50);
+        int clic = 0;
+        connect(&immagine, &TImmagine::clicked, [&] { ++clic; });
+        finestra.show();
+        QTest::mouseClick(&immagine, Qt::LeftButton);
+        QCOMPARE(clic, 0); // not clickable yet
+        immagine.RendiCliccabile(QStringLiteral("Prova"));
+        QCOMPARE(immagine.accessibleName(), QStringLiteral("Prova"));
+        QCOMPARE(immagine.cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(&immagine, Qt::LeftButton);
+        QTest::mouseClick(&immagine, Qt::RightButton);
+        QCOMPARE(clic, 1);
+        immagine.setFocus();
+        QTest::keyClick(&immagine, Qt::Key_Space);
+        QTest::keyClick(&immagine, Qt::Key_Return);
+        QCOMPARE(clic, 3);
+    }
+
+    // The end of the program stops the event loop at once and asks no
+    // visible window whether it may close (closing handlers may write files).
+    void terminaProgramma()
+    {
+        TFinestraContaChiusure finestra;
+        finestra.show();
+        QTimer::singleShot(0, &TerminaProgramma);
+        QTimer riserva;
+        riserva.setSingleShot(true);
+        connect(&riserva, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        riserva.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(TerminazioneRichiesta());
+        QCOMPARE(finestra.chiusure, 0);
+        QVERIFY(finestra.isVisible());
+    }
+
+    void salvaSchermata()
+    {
+        TDialogoFisso dialogo(QStringLiteral(" Prova"), QSize(200, 120), Qt::black, nullptr, Qt::white);
+        QTemporaryDir cartella;
+        QVERIFY(SalvaSchermata(&dialogo, cartella.path() + QStringLiteral("/sotto"), QStringLiteral("prova")));
+        const QImage immagine(cartella.path() + QStringLiteral("/sotto/prova.png"));
+        QCOMPARE(immagine.size(), QSize(200, 120));
+        // The gradient runs from the top colour to the bottom one.
+        QVERIFY(QColor(immagine.pixel(100, 1)).lightness() < 20);
+        QVERIFY(QColor(immagine.pixel(100, 118)).lightness() > 235);
+    }
+};
+
+SM_TEST_MAIN(TestKit)
+#include "tst_app_kit.moc"
