@@ -15,11 +15,15 @@ TRisponditore &Risponditore()
 void ImpostaRisponditore(TRisponditore risponditore) { Risponditore() = std::move(risponditore); }
 void RimuoviRisponditore() { Risponditore() = nullptr; }
 
-bool Chiedi(QPrinter &stampante, QWidget *padre)
+bool Chiedi(QPrinter &stampante, QWidget *padre, int pagine)
 {
     if (Risponditore())
         return Risponditore()(stampante);
     QPrintDialog dialogo(&stampante, padre);
+    if (pagine > 0) {
+        dialogo.setMinMax(1, pagine);
+        dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    }
     return dialogo.exec() == QDialog::Accepted;
 }
 

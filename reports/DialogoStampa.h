@@ -10,8 +10,9 @@ class QWidget;
 
 namespace DialogoStampa {
 // Shows the system's print dialog for `stampante`, whose printer is the
-// system default one unless changed there. True when the user chose to print.
-bool Chiedi(QPrinter &stampante, QWidget *padre);
+// system default one unless changed there; with `pagine` > 0 the user may
+// pick a range of pages 1..pagine. True when the user chose to print.
+bool Chiedi(QPrinter &stampante, QWidget *padre, int pagine = 0);
 
 // Tests: when set, no dialog is shown; the hook receives the printer, already
 // set up for the report, and returns true to print or false to act as Cancel.

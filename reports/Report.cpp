@@ -491,7 +491,17 @@ void TReport::Stampa(QWidget *padre)
     stampante.setDocName(m_nome);
     stampante.setFullPage(false);
     stampante.setPageLayout(LayoutPagina());
-    if (!DialogoStampa::Chiedi(stampante, padre))
+    if (!DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
+        return;
+    // The range of pages chosen in the dialog, if any.
+    int prima = 0;
+    int ultima = m_pagine.size() - 1;
+    if (stampante.printRange() == QPrinter::PageRange && stampante.fromPage() > 0) {
+        prima = stampante.fromPage() - 1;
+        if (stampante.toPage() > 0)
+            ultima = qMin(ultima, stampante.toPage() - 1);
+    }
+    if (prima > ultima)
         return;
 
     const QString destinazione = stampante.outputFileName().isEmpty()
@@ -500,8 +510,8 @@ void TReport::Stampa(QWidget *padre)
     QPainter pittore;
     if (!pittore.begin(&stampante))
         throw EErrore(QStringLiteral("Impossibile avviare la stampa su \"%1\"").arg(destinazione));
-    for (int i = 0; i < m_pagine.size(); ++i) {
-        if (i > 0 && !stampante.newPage()) {
+    for (int i = prima; i <= ultima; ++i) {
+        if (i > prima && !stampante.newPage()) {
             pittore.end();
             throw EErrore(QStringLiteral("Stampa interrotta su \"%1\"").arg(destinazione));
         }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QtTest>
 
 namespace {
@@ -66,6 +67,8 @@ private slots:
     void variabileData();
     void preparaDaCapo();
     void stampaAnnullata();
+    void intervalloPagine_data();
+    void intervalloPagine();
     void errori_data();
     void errori();
 };
@@ -326,6 +329,45 @@ void TestReport::stampaAnnullata()
     QVERIFY(!QFileInfo::exists(ambiente.UltimoPdf()));
 }
 
+void TestReport::intervalloPagine_data()
+{
+    QTest::addColumn<int>("da");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("primaRiga");  // first line printed
+    QTest::addColumn<int>("ultimaRiga"); // last line printed
+    QTest::addColumn<bool>("piede");
+    // 120 lines: 1-53 on page 1, 54-109 on page 2, 110-120 and the footer on page 3.
+    QTest::newRow("solo la seconda") << 2 << 2 << 54 << 109 << false;
+    QTest::newRow("dalla seconda alla fine") << 2 << 3 << 54 << 120 << true;
+    QTest::newRow("oltre l'ultima") << 3 << 9 << 110 << 120 << true;
+}
+
+void TestReport::intervalloPagine()
+{
+    QFETCH(int, da);
+    QFETCH(int, a);
+    QFETCH(int, primaRiga);
+    QFETCH(int, ultimaRiga);
+    QFETCH(bool, piede);
+    TAmbiente ambiente;
+    const QString pdf = ambiente.File(QStringLiteral("intervallo.pdf"));
+    DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
+        stampante.setPrintRange(QPrinter::PageRange);
+        stampante.setFromTo(da, a);
+        return DialogoStampa::VersoPdf(pdf)(stampante);
+    });
+    TReport rep(Layout::Riepilogo);
+    RiempiRiepilogo(rep, 120);
+    rep.Prepara();
+    rep.Stampa(nullptr);
+    const QString testo = TestoPdf(pdf);
+    QCOMPARE(testo.count(QStringLiteral("\f")), qMin(a, 3) - da + 1);
+    for (int i = 1; i <= 120; ++i)
+        QCOMPARE(testo.count(QStringLiteral("riga %1 fine").arg(i)), i >= primaRiga && i <= ultimaRiga ? 1 : 0);
+    QCOMPARE(testo.contains(QLatin1String("Stampa eseguita")), piede);
+    QCOMPARE(testo.contains(QLatin1String("CLIENTI IN ATTESA")), false);
+}
+
 void TestReport::errori_data()
 {
     QTest::addColumn<QString>("caso");
@@ -351,8 +393,10 @@ void TestReport::errori()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\"bande\": [ {\"nome\": \"X\", \"tipo\": \"dati\", \"elementi\": [ {\"tipo\": \"cerchio\"} ] } ] }");
     }
-    if (caso == QLatin1String("stampante"))
+    if (caso == QLatin1String("stampante")) {
         ambiente.StampaSu(ambiente.File(QStringLiteral("manca/dentro/stampa.pdf")));
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    }
     TReport rep(layout);
     try {
         if (caso == QLatin1String("banda"))
