@@ -1,0 +1,203 @@
+// Start-up with the real fifteen windows: all created hidden, the login
+// window first shown; a correct password brings the start menu (never both at
+// once); the ways out end the program writing nothing. And the generated
+// user guide "Guida.pdf".
+
+#include "app/frmAvvio.h"
+#include "app/frmCambiaPassword.h"
+#include "app/frmPassword.h"
+#include "app/kit/Applicazione.h"
+#include "app/kit/Apri.h"
+#include "app/kit/Messaggi.h"
+#include "app/programma/Avvio.h"
+#include "app/programma/GuidaPdf.h"
+#include "data/Cartella.h"
+#include "data/Installazione.h"
+#include "data/Password.h"
+#include "data/TestiGuida.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList Contenuto(const QString &cartella)
+{
+    QStringList voci;
+    for (const QFileInfo &info : QDir(cartella).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+        voci << info.fileName() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ')
+                    + info.lastModified().toString(Qt::ISODateWithMs);
+    return voci;
+}
+
+QString Normalizza(QString testo)
+{
+    return testo.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+} // namespace
+
+class TestProgramma : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_cartella;
+    QStringList m_messaggi;
+
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_cartella.isValid());
+        TCartella::ImpostaProgramma(m_cartella.path());
+        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        Messaggi::ImpostaRisponditore([this](const Messaggi::TMessaggio &messaggio) {
+            m_messaggi << messaggio.Testo;
+            return true;
+        });
+        TMisc::ImpostaOsservatore([](const QString &) {});
+    }
+
+    void init()
+    {
+        AzzeraTerminazione();
+        m_messaggi.clear();
+        CreaFinestre();
+    }
+
+    void cleanup() { DistruggiFinestre(); }
+
+    void cleanupTestCase()
+    {
+        Messaggi::RimuoviRisponditore();
+        TMisc::RimuoviOsservatore();
+        TCartella::RipristinaProgramma();
+    }
+
+    // Fifteen distinct windows of the right kinds, all hidden.
+    void creaFinestre()
+    {
+        const TFinestre &f = Finestre();
+        const QList<QPair<QWidget *, const char *>> attese = {
+            {f.frmPassword, "TfrmPassword"},
+            {f.frmAvvio, "TfrmAvvio"},
+            {f.frmCambiaPassword, "TfrmCambiaPassword"},
+            {f.frmGuida, "TfrmGuida"},
+            {f.frmInfo, "TfrmInfo"},
+            {f.frmSplash, "TfrmSplash"},
+            {f.frmMenuSportelli, "TfrmMenuSportelli"},
+            {f.frmImpostaSportelli, "TfrmImpostaSportelli"},
+            {f.frmBiglietti, "TfrmBiglietti"},
+            {f.frmStampaBiglietti, "TfrmStampaBiglietti"},
+            {f.frmMenuChiamate, "TfrmMenuChiamate"},
+            {f.frmSportelli, "TfrmSportelli"},
+            {f.frmInAttesa, "TfrmInAttesa"},
+            {f.frmDisplayChiamate, "TfrmDisplayChiamate"},
+            {f.frmIstruzioni, "TfrmIstruzioni"}};
+        QSet<QWidget *> diverse;
+        for (const auto &[finestra, classe] : attese) {
+            QVERIFY2(finestra, classe);
+            QCOMPARE(finestra->metaObject()->className(), classe);
+            QVERIFY2(!finestra->isVisible(), classe);
+            QVERIFY(finestra->isWindow());
+            diverse.insert(finestra);
+        }
+        QCOMPARE(diverse.size(), 15);
+        // Creating the windows reads at most; it writes nothing.
+        QCOMPARE(QDir(m_cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("unins000.dll")});
+    }
+
+    // The road of a normal start: login shown, a wrong then a right password,
+    // the start menu, and out through imgEsci; nothing written on the way.
+    void avvioEUscita()
+    {
+        const QStringList prima = Contenuto(m_cartella.path());
+        auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+        auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
+        QVERIFY(login && avvio);
+        login->show(); // what main() does before the event loop
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        QVERIFY(!avvio->isVisible());
+
+        QTest::keyClicks(login->txtPassword, QStringLiteral("sbagliata"));
+        QTest::keyClick(login->txtPassword, Qt::Key_Return);
+        QCOMPARE(m_messaggi, QStringList{QStringLiteral("Attenzione: password errata.")});
+        QVERIFY(login->isVisible() && !avvio->isVisible());
+
+        QTest::keyClicks(login->txtPassword, QStringLiteral(" Segreta "));
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        QVERIFY(avvio->isVisible());
+        QVERIFY(!login->isVisible());
+        QVERIFY(avvio->windowState() & Qt::WindowMaximized);
+        QCOMPARE(m_messaggi.size(), 1);
+
+        QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+        QVERIFY(TerminazioneRichiesta());
+        QCOMPARE(Contenuto(m_cartella.path()), prima);
+    }
+
+    // Login -> change window -> "Chiudi" -> login again, never two at once.
+    void cambioEdUscita()
+    {
+        auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+        auto *cambia = qobject_cast<TfrmCambiaPassword *>(Finestre().frmCambiaPassword);
+        login->show();
+        QTest::mouseClick(login->btnCambiaPassword, Qt::LeftButton);
+        QVERIFY(cambia->isVisible() && !login->isVisible());
+        QTest::mouseClick(cambia->cmdEsci, Qt::LeftButton);
+        QVERIFY(!cambia->isVisible() && login->isVisible());
+        QVERIFY(!Finestre().frmAvvio->isVisible());
+        QTest::mouseClick(login->cmdEsci, Qt::LeftButton);
+        QVERIFY(TerminazioneRichiesta());
+        QVERIFY(m_messaggi.isEmpty());
+    }
+
+    // The guide document holds every topic's title and every paragraph as
+    // the guide window shows them, paragraph 16 with the initial password.
+    void guidaPdf()
+    {
+        QTemporaryDir cartella(QDir::tempPath() + QStringLiteral("/guida con spazi XXXXXX"));
+        const QString percorso = cartella.filePath(QStringLiteral("Guida.pdf"));
+        QVERIFY(ScriviGuidaPdf(percorso));
+        QFile file(percorso);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        QVERIFY(!ScriviGuidaPdf(cartella.filePath(QStringLiteral("manca/Guida.pdf"))));
+
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed: the text of the PDF cannot be read here");
+        QProcess processo;
+        processo.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), percorso, QStringLiteral("-")});
+        QVERIFY(processo.waitForFinished(30000));
+        // Page numbers sit on lines of their own between the pages' text.
+        QStringList righe = QString::fromUtf8(processo.readAllStandardOutput()).split(QLatin1Char('\n'));
+        righe.removeIf([](const QString &riga) {
+            static const QRegularExpression numeroPagina(QStringLiteral("^\\f?\\d+$"));
+            return numeroPagina.match(riga.trimmed()).hasMatch();
+        });
+        const QString testo = Normalizza(righe.join(QLatin1Char(' ')));
+        for (TArgomentoGuida argomento : TestiGuida::Argomenti())
+            QVERIFY2(testo.contains(TestiGuida::Titolo(argomento)), qPrintable(TestiGuida::Titolo(argomento)));
+        for (int numero = 1; numero <= TestiGuida::NumeroParagrafi; ++numero)
+            QVERIFY2(testo.contains(Normalizza(TestiGuida::Paragrafo(numero))), qPrintable(QString::number(numero)));
+        QVERIFY(testo.contains(QLatin1Char('"') + QString::fromUtf8(Installazione::PasswordIniziale)
+                               + QLatin1Char('"')));
+    }
+
+    // The build puts the guide into the program folder, beside the executable.
+    void guidaNellaCartellaDelProgramma()
+    {
+        const QFileInfo guida(QStringLiteral(SM_CARTELLA_PROGRAMMA "/Guida.pdf"));
+        QVERIFY2(guida.exists(), "build the Smistaturni target: it generates Guida.pdf");
+        QVERIFY(guida.size() > 1000);
+    }
+};
+
+SM_TEST_MAIN(TestProgramma)
+#include "tst_programma_avvio.moc"
