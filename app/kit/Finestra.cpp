@@ -121,13 +121,14 @@ void TDialogoFisso::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
     InvioSuiPulsanti(this);
+    // move() places the frame, so the frame's size is what is centred.
+    const QSize cornice = frameGeometry().size();
+    const QPoint meta(cornice.width() / 2, cornice.height() / 2);
     const QWidget *proprietario = parentWidget() ? parentWidget()->window() : nullptr;
     if (m_suProprietario && proprietario && proprietario->isVisible()) {
-        const QRect area = proprietario->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        move(proprietario->frameGeometry().center() - meta);
     } else if (QScreen *schermo = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = schermo->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        move(schermo->availableGeometry().center() - meta);
     }
 }
 

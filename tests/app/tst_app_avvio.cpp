@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class TestAvvio : public QObject {
@@ -166,6 +167,11 @@ private slots:
                 QCOMPARE(QString::fromLatin1(finestra->metaObject()->className()), classe);
                 QCOMPARE(finestra->parentWidget(), m_avvio);
                 QVERIFY(finestra->isModal());
+                // The splash is centred on the menu, the others on the screen.
+                const QPoint centro = classe == QLatin1String("TfrmSplash")
+                                          ? m_avvio->frameGeometry().center()
+                                          : finestra->screen()->availableGeometry().center();
+                QVERIFY((finestra->frameGeometry().center() - centro).manhattanLength() <= 2);
                 auto *link = finestra->findChild<TCollegamento *>(QStringLiteral("lnkWeb"));
                 QVERIFY(link);
                 colorePulito = link->Colore() == TCollegamento::Blu;

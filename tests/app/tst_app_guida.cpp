@@ -13,6 +13,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QUrlQuery>
@@ -228,6 +229,30 @@ private slots:
                  QStringLiteral("Software Smistaturni Pro 3.0"));
         QCOMPARE(domanda.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
                  QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:"));
+    }
+
+    // The splash centres on the window that opened it, the guide on the screen.
+    void centratura()
+    {
+        QWidget proprietario;
+        proprietario.setGeometry(40, 30, 300, 200);
+        proprietario.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&proprietario));
+        QPoint centroSplash;
+        QPoint centroGuida;
+        {
+            TQuandoModale quando([&](QWidget *modale) { centroSplash = modale->frameGeometry().center(); });
+            TfrmSplash splash(&proprietario);
+            splash.exec();
+            QVERIFY(quando.Eseguita());
+        }
+        {
+            TQuandoModale quando([&](QWidget *modale) { centroGuida = modale->frameGeometry().center(); });
+            ApriGuida(&proprietario, TArgomentoGuida::StampaBiglietti);
+            QVERIFY(quando.Eseguita());
+        }
+        QVERIFY((centroSplash - proprietario.frameGeometry().center()).manhattanLength() <= 2);
+        QVERIFY((centroGuida - proprietario.screen()->availableGeometry().center()).manhattanLength() <= 2);
     }
 
     void finestreFisse_data()
