@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -117,18 +118,31 @@ QString ConModale(const std::function<void()> &azione,
                   const std::function<void(QWidget *)> &risposta)
 {
     auto visto = std::make_shared<QString>();
-    auto timer = std::make_shared<QTimer>();
-    timer->setInterval(10);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, visto, risposta] {
+    auto risposto = std::make_shared<QPointer<QWidget>>();
+    auto attesa = std::make_shared<int>(0);
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, visto, risposto, attesa, risposta] {
         QWidget *modale = QApplication::activeModalWidget();
+        if (*risposto) {
+            // An answer that did not close its window would hang the test:
+            // close it after two seconds and say so in the result.
+            if (modale == risposto->data() && modale->isVisible() && ++*attesa > 200) {
+                *visto += QStringLiteral(" (left open)");
+                timer.stop();
+                modale->close();
+                modale->hide();
+            }
+            return;
+        }
         if (!modale || !modale->isVisible())
             return;
-        timer->stop();
         *visto = QString::fromLatin1(modale->metaObject()->className());
+        *risposto = modale;
         risposta(modale);
     });
-    timer->start();
+    timer.start();
     azione();
-    timer->stop();
+    timer.stop();
     return *visto;
 }

@@ -71,6 +71,7 @@ private:
 
 // Runs `azione` (which opens a modal window) and, once that window is up,
 // hands it to `risposta`, which must close it. Returns the modal window's
-// class name, or an empty text if none opened.
+// class name ("... (left open)" if the answer did not close it), or an
+// empty text if none opened.
 QString ConModale(const std::function<void()> &azione,
                   const std::function<void(QWidget *)> &risposta);
