@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <QSvgRenderer>
 #include <QTextOption>
@@ -529,6 +530,20 @@ void Avvertenza(QPainter &p, const QRectF &r)
                                 "locale che condividono la cartella del programma."),
                  Verdana(11, false, true), QColor(0x4A, 0x33, 0x10), Qt::AlignJustify);
     p.restore();
+}
+
+QIcon IconaProgramma()
+{
+    QIcon icona;
+    for (int lato : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap immagine(lato, lato);
+        immagine.fill(Qt::transparent);
+        QPainter p(&immagine);
+        Versione(p, QRectF(0, 0, lato, lato));
+        p.end();
+        icona.addPixmap(immagine);
+    }
+    return icona;
 }
 
 void Splash(QPainter &p, const QRectF &r, const QString &sito)

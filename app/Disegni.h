@@ -3,6 +3,7 @@
 // lettering and badge, the guide/information headings and the splash picture.
 // Each function fills the rectangle it is given.
 
+#include <QIcon>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
@@ -35,6 +36,8 @@ void Foto(QPainter &p, const QRectF &r, const QString &nome);
 // The information window: the installation's card and the copyright notice.
 void SchedaUtente(QPainter &p, const QRectF &r, const QString &cartella);
 void Avvertenza(QPainter &p, const QRectF &r);
+// The program's icon for every window's title bar and the task bar.
+QIcon IconaProgramma();
 // The splash window's picture.
 void Splash(QPainter &p, const QRectF &r, const QString &sito);
 } // namespace Disegni

@@ -1,3 +1,4 @@
+#include "app/Disegni.h"
 #include "app/kit/Applicazione.h"
 #include "app/programma/Avvio.h"
 
@@ -8,6 +9,10 @@ int main(int argc, char **argv)
     // Software rendering: the program has no use for the graphics hardware.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     TApplicazione applicazione(argc, argv);
+    applicazione.setApplicationName(QStringLiteral("Smistaturni Pro 3.0"));
+    applicazione.setWindowIcon(Disegni::IconaProgramma());
+    // The login window is created first and is the main window; the event
+    // loop shows it. The program ends only through its own ways out.
     CreaFinestre();
     Finestre().frmPassword->show();
     return applicazione.exec();

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -154,6 +155,44 @@ private slots:
         QVERIFY(!Finestre().frmAvvio->isVisible());
         QTest::mouseClick(login->cmdEsci, Qt::LeftButton);
         QVERIFY(TerminazioneRichiesta());
+        QVERIFY(m_messaggi.isEmpty());
+    }
+
+    void vieDiUscita_data()
+    {
+        QTest::addColumn<int>("via");
+        QTest::newRow("Esci del login") << 0;
+        QTest::newRow("imgEsci del menu") << 1;
+        QTest::newRow("chiusura del menu") << 2;
+    }
+
+    // Each way out stops the real event loop, as the running program's is.
+    void vieDiUscita()
+    {
+        QFETCH(int, via);
+        const QStringList prima = Contenuto(m_cartella.path());
+        auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+        auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
+        login->show();
+        QTimer::singleShot(0, login, [=] {
+            if (via == 0) {
+                QTest::mouseClick(login->cmdEsci, Qt::LeftButton);
+                return;
+            }
+            login->txtPassword->setText(QStringLiteral("segreta"));
+            QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+            if (via == 1)
+                QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+            else
+                avvio->close();
+        });
+        QTimer riserva;
+        riserva.setSingleShot(true);
+        connect(&riserva, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        riserva.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(TerminazioneRichiesta());
+        QCOMPARE(Contenuto(m_cartella.path()), prima);
         QVERIFY(m_messaggi.isEmpty());
     }
 
