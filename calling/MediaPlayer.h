@@ -20,6 +20,9 @@ public:
     // player cannot decode plays nothing and says nothing.
     void Suona(const QString &percorso);
 
+    // The player behind the sound, once one has been played (tests).
+    const QMediaPlayer *Lettore() const { return m_lettore; }
+
     // Tests: receives "played <path>" for each sound instead of the player.
     static void ImpostaOsservatore(std::function<void(const QString &)> osservatore);
     static void RimuoviOsservatore();

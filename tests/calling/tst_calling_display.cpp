@@ -5,6 +5,7 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Logo.h"
+#include "calling/MediaPlayer.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"
 #include "data/Errori.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private slots:
     void regolaAvviso();
     void ogniCopiaAvvisaDopoUnSecondo();
     void avvisoMancanteSegnalato();
+    void suonoVeroFinoAllaFine();
     void tabelloneMostrato();
     void tabelloneVuoto();
     void intestazione_data();
@@ -166,6 +169,25 @@ void TestDisplay::avvisoMancanteSegnalato()
     display->tmrAggiorna->stop();
     QVERIFY_THROWS_EXCEPTION(EErrore, display->tmrAggiornaTimer());
     QVERIFY(!display->panAvviso->isHidden());
+}
+
+void TestDisplay::suonoVeroFinoAllaFine()
+{
+    // The shipped chime decodes and plays to its end through the real
+    // player, and a second alert plays it again from the start.
+    TMediaPlayer::RimuoviOsservatore();
+    auto display = Display();
+    const QString file = m_ambiente->File(QStringLiteral("Avviso.mp3"));
+    for (int volta = 0; volta < 2; ++volta) {
+        display->MediaPlayer->Suona(file);
+        const QMediaPlayer *lettore = display->MediaPlayer->Lettore();
+        QVERIFY(lettore);
+        QCOMPARE(lettore->source(), QUrl::fromLocalFile(file));
+        QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+        QCOMPARE(lettore->error(), QMediaPlayer::NoError);
+        QVERIFY2(lettore->duration() >= 1000 && lettore->duration() <= 3000,
+                 qPrintable(QString::number(lettore->duration())));
+    }
 }
 
 void TestDisplay::tabelloneMostrato()
