@@ -248,7 +248,10 @@ void TfrmSportelli::btnChiamaClienteClick()
     // Scratch copies of what the publication moves: the leaving call's entry
     // and the old history. Nothing reads them.
     const TTabellone prima = LeggiTabellone(cartella);
-    memPrecedente[0]->setText(Trim(prima.Ufficio + QStringLiteral(" - Biglietto n. ") + prima.Numero));
+    // An empty current call (none published yet) does not enter the history.
+    const bool vuota = Trim(prima.Ufficio).isEmpty() && Trim(prima.Numero).isEmpty();
+    memPrecedente[0]->setText(
+        vuota ? QString() : Trim(prima.Ufficio + QStringLiteral(" - Biglietto n. ") + prima.Numero));
     memPrecedente[1]->setText(prima.Prima);
     memPrecedente[2]->setText(prima.Seconda);
     memPrecedente[3]->setText(prima.Terza);
