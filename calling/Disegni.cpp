@@ -49,8 +49,8 @@ QIcon Icona(const QString &nome, int lato, int spazio)
     return icona;
 }
 
-void Titolo(QPainter &pittore, const QRect &area, const QString &titolo,
-            const QString &descrizione, const QString &icona)
+void Titolo(QPainter &pittore, const QRect &area, const QString &titolo, const QString &descrizione,
+            const QString &icona)
 {
     pittore.save();
     pittore.setRenderHint(QPainter::Antialiasing);

@@ -18,9 +18,9 @@ bool Contiene(const QString &riga, const QString &chiave)
 
 QString RigaAttesa(const TScheda &scheda)
 {
-    return QStringLiteral("Biglietto n. ") + Colonna(scheda.Numero, 10)
-           + QStringLiteral("   Data: ") + Colonna(scheda.Data, 10) + QStringLiteral("   Ora: ")
-           + Colonna(scheda.Ora, 8) + QStringLiteral("   Servizi: ") + Trim(scheda.Servizi);
+    return QStringLiteral("Biglietto n. ") + Colonna(scheda.Numero, 10) +
+           QStringLiteral("   Data: ") + Colonna(scheda.Data, 10) + QStringLiteral("   Ora: ") +
+           Colonna(scheda.Ora, 8) + QStringLiteral("   Servizi: ") + Trim(scheda.Servizi);
 }
 
 QString MinuscoleAZ(const QString &testo)

@@ -40,8 +40,8 @@ QLabel *Etichetta(QWidget *padre, const char *nome, const QString &testo, const 
                   const QFont &font, const QColor &colore,
                   Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    QLabel *etichetta = NuovaEtichetta(padre, QString::fromLatin1(nome), testo, posto, font,
-                                       colore, allineamento);
+    QLabel *etichetta =
+        NuovaEtichetta(padre, QString::fromLatin1(nome), testo, posto, font, colore, allineamento);
     etichetta->setTextFormat(Qt::PlainText);
     return etichetta;
 }
@@ -85,38 +85,38 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     imgSegnaposto->setGeometry(18, 18, 70, 70);
     imgSegnaposto->ImpostaPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(140, 140))));
     imgSegnaposto->hide();
-    imgLogo->setPixmap(imgSegnaposto->Pixmap().scaled(70, 70, Qt::KeepAspectRatio,
-                                                     Qt::SmoothTransformation));
+    imgLogo->setPixmap(
+        imgSegnaposto->Pixmap().scaled(70, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *testata = new TRettangolo(p, QRect(98, 16, 880, 74), BluAcciaio);
     testata->ImpostaGradiente(BluAcciaio, Qt::white);
     txtDenominazione = EtichettaCrescente(p, "txtDenominazione", QStringLiteral("DENOMINAZIONE"),
                                           QPoint(108, 20), Verdana(18, true), Marrone);
     txtIndirizzo = EtichettaCrescente(p, "txtIndirizzo", QStringLiteral("INDIRIZZO"),
                                       QPoint(108, 45), Verdana(14), Qt::black);
-    txtRecapiti = EtichettaCrescente(p, "txtRecapiti", QStringLiteral("RECAPITI"),
-                                     QPoint(108, 65), Verdana(14), Qt::black);
+    txtRecapiti = EtichettaCrescente(p, "txtRecapiti", QStringLiteral("RECAPITI"), QPoint(108, 65),
+                                     Verdana(14), Qt::black);
 
     // Date and clock.
     new TRettangolo(p, QRect(24, 112, 946, 33), BluAcciaio);
-    txtDataServizio = Etichetta(p, "txtDataServizio",
-                                QStringLiteral("CHIAMATA CLIENTI DEL GG/MM/AAAA"),
-                                QRect(34, 114, 926, 29), Verdana(18, true), Qt::white,
-                                Qt::AlignCenter);
+    txtDataServizio =
+        Etichetta(p, "txtDataServizio", QStringLiteral("CHIAMATA CLIENTI DEL GG/MM/AAAA"),
+                  QRect(34, 114, 926, 29), Verdana(18, true), Qt::white, Qt::AlignCenter);
     txtOra = EtichettaCrescente(p, "txtOra", QStringLiteral("ORE  HH:MM:SS"), QPoint(830, 119),
                                 Verdana(14, true), Lime);
 
     // Call area.
     new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
-    NuovaImmagine(p, QStringLiteral("imgNumero"), QRect(38, 158, 436, 471), [](QPainter &pittore, const QRect &r) {
-        Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
-    });
-    txtNumeroNew = Etichetta(p, "txtNumeroNew", QStringLiteral("- - -"),
-                             QRect(162, 304, 301, 145), Courier(72, true), Qt::black,
-                             Qt::AlignCenter);
-    NuovaImmagine(p, QStringLiteral("imgRecarsi"), QRect(488, 178, 462, 44), [](QPainter &pittore, const QRect &r) {
-        Disegni::Fascia(pittore, r, QStringLiteral("RECARSI PRESSO :"), Qt::black,
-                        QColor(0x30, 0x30, 0x30), Qt::white, 18);
-    });
+    NuovaImmagine(p, QStringLiteral("imgNumero"), QRect(38, 158, 436, 471),
+                  [](QPainter &pittore, const QRect &r) {
+                      Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
+                  });
+    txtNumeroNew = Etichetta(p, "txtNumeroNew", QStringLiteral("- - -"), QRect(162, 304, 301, 145),
+                             Courier(72, true), Qt::black, Qt::AlignCenter);
+    NuovaImmagine(p, QStringLiteral("imgRecarsi"), QRect(488, 178, 462, 44),
+                  [](QPainter &pittore, const QRect &r) {
+                      Disegni::Fascia(pittore, r, QStringLiteral("RECARSI PRESSO :"), Qt::black,
+                                      QColor(0x30, 0x30, 0x30), Qt::white, 18);
+                  });
     new TRettangolo(p, QRect(488, 232, 462, 185), Qt::black, Lime, 3);
     txtUfficioNew = Etichetta(p, "txtUfficioNew", QStringLiteral("Ufficio"),
                               QRect(502, 242, 434, 64), Verdana(48, true), Lime);
@@ -124,27 +124,27 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                                 QRect(502, 308, 434, 47), Verdana(28, true), Giallo);
     txtServiziNew = Etichetta(p, "txtServiziNew", QStringLiteral("Servizi"),
                               QRect(502, 358, 434, 47), Verdana(28, true), Qt::white);
-    NuovaImmagine(p, QStringLiteral("imgPrecedenti"), QRect(488, 456, 462, 33), [](QPainter &pittore, const QRect &r) {
-        Disegni::Fascia(pittore, r, QStringLiteral("CHIAMATE PRECEDENTI :"),
-                        QColor(0xE8, 0xEE, 0xF4), QColor(0xC8, 0xD6, 0xE3),
-                        QColor(0x1E, 0x3F, 0x63), 14);
-    });
+    NuovaImmagine(p, QStringLiteral("imgPrecedenti"), QRect(488, 456, 462, 33),
+                  [](QPainter &pittore, const QRect &r) {
+                      Disegni::Fascia(pittore, r, QStringLiteral("CHIAMATE PRECEDENTI :"),
+                                      QColor(0xE8, 0xEE, 0xF4), QColor(0xC8, 0xD6, 0xE3),
+                                      QColor(0x1E, 0x3F, 0x63), 14);
+                  });
     new TRettangolo(p, QRect(488, 496, 462, 113), AzzurroChiaro, Lime, 3);
     const QString progettoPrecedente = QStringLiteral("UFFICIO - Biglietto n.");
-    txtPrecedente01 = EtichettaCrescente(p, "txtPrecedente01", progettoPrecedente,
-                                         QPoint(502, 500), Courier(20, true), Qt::black);
-    txtPrecedente02 = EtichettaCrescente(p, "txtPrecedente02", progettoPrecedente,
-                                         QPoint(502, 526), Courier(20, true), Marrone);
-    txtPrecedente03 = EtichettaCrescente(p, "txtPrecedente03", progettoPrecedente,
-                                         QPoint(502, 552), Courier(20, true), Qt::black);
-    txtPrecedente04 = EtichettaCrescente(p, "txtPrecedente04", progettoPrecedente,
-                                         QPoint(502, 578), Courier(20, true), Marrone);
+    txtPrecedente01 = EtichettaCrescente(p, "txtPrecedente01", progettoPrecedente, QPoint(502, 500),
+                                         Courier(20, true), Qt::black);
+    txtPrecedente02 = EtichettaCrescente(p, "txtPrecedente02", progettoPrecedente, QPoint(502, 526),
+                                         Courier(20, true), Marrone);
+    txtPrecedente03 = EtichettaCrescente(p, "txtPrecedente03", progettoPrecedente, QPoint(502, 552),
+                                         Courier(20, true), Qt::black);
+    txtPrecedente04 = EtichettaCrescente(p, "txtPrecedente04", progettoPrecedente, QPoint(502, 578),
+                                         Courier(20, true), Marrone);
 
     // Opening hours.
     new TRettangolo(p, QRect(24, 640, 946, 26), BluAcciaio);
     txtOrari = Etichetta(p, "txtOrari", QStringLiteral("ORARI DI APERTURA"),
-                         QRect(34, 642, 926, 22), Verdana(12, true), Qt::white,
-                         Qt::AlignCenter);
+                         QRect(34, 642, 926, 22), Verdana(12, true), Qt::white, Qt::AlignCenter);
 
     memNumero = new QLabel(p);
     memNumero->setObjectName(QStringLiteral("memNumero"));
@@ -155,7 +155,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     panAvviso = new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
     panAvviso->setObjectName(QStringLiteral("panAvviso"));
     NuovaImmagine(panAvviso, QStringLiteral("imgAvviso"), QRect((946 - 518) / 2, 18, 518, 440),
-             [](QPainter &pittore, const QRect &r) { Disegni::NuovaChiamata(pittore, r); });
+                  [](QPainter &pittore, const QRect &r) { Disegni::NuovaChiamata(pittore, r); });
     panAvviso->raise();
     panAvviso->hide();
 
@@ -187,8 +187,8 @@ void TfrmDisplayChiamate::FormShow()
     txtOrari->setText(QStringLiteral("ORARI :   ") + ente.Orari);
     const QImage logo = CaricaLogo(cartella);
     const QPixmap immagine = logo.isNull() ? imgSegnaposto->Pixmap() : QPixmap::fromImage(logo);
-    imgLogo->setPixmap(immagine.scaled(imgLogo->size(), Qt::KeepAspectRatio,
-                                       Qt::SmoothTransformation));
+    imgLogo->setPixmap(
+        immagine.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TfrmDisplayChiamate::tmrAggiornaTimer()

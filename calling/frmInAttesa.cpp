@@ -57,8 +57,8 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
         Disegni::Svg(pittore, QStringLiteral("biglietto.svg"), QRectF(r.width() - 74, 17, 52, 36));
     });
     txtTitolo = NuovaEtichetta(this, QStringLiteral("txtTitolo"),
-                               QStringLiteral("CLIENTI IN ATTESA UFFICIO"),
-                               QRect(80, 10, 702, 50), FontVerdana(26), Qt::white, Qt::AlignCenter);
+                               QStringLiteral("CLIENTI IN ATTESA UFFICIO"), QRect(80, 10, 702, 50),
+                               FontVerdana(26), Qt::white, Qt::AlignCenter);
     txtTitolo->setTextFormat(Qt::PlainText);
 
     lblRigo01 = NuovaEtichetta(this, QStringLiteral("lblRigo01"),
@@ -90,7 +90,7 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     effTrova = new TCorniceFuoco(this, txtTrova, 4);
     effTrova->setObjectName(QStringLiteral("effTrova"));
     btnTrova = NuovoPulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"),
-                        QRect(680, 128, 160, 34), FontVerdana(10));
+                             QRect(680, 128, 160, 34), FontVerdana(10));
     connect(btnTrova, &QPushButton::clicked, this, &TfrmInAttesa::btnTrovaClick);
     // Enter only moves on to "Trova" (a further Enter presses it); the key is
     // consumed so the dialog's default button is not pressed with it.
@@ -118,10 +118,10 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
                                QRect(14, 488, 834, 22), FontVerdana(10, true), Cremisi);
 
     btnChiudi = NuovoPulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
-                         QRect(10, 516, 150, 34), FontVerdana(10));
+                              QRect(10, 516, 150, 34), FontVerdana(10));
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmInAttesa::btnChiudiClick);
     btnStampa = NuovoPulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
-                         QRect(702, 516, 150, 34), FontVerdana(10));
+                              QRect(702, 516, 150, 34), FontVerdana(10));
     connect(btnStampa, &QPushButton::clicked, this, &TfrmInAttesa::btnStampaClick);
 
     lblFile = new QLabel(this);

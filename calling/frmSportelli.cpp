@@ -36,12 +36,11 @@ TEsitoServito ConfrontaScheda(const QString &percorso, qint64 posizione, const T
     archivio.Chiudi();
     if (!letta)
         return TEsitoServito::Errore;
-    const bool uguale = Trim(letta->Operatore) == scelta.Operatore
-                        && Trim(letta->Servizi) == scelta.Servizi
-                        && Trim(letta->Numero) == scelta.Numero
-                        && Trim(letta->Ufficio) == scelta.Ufficio
-                        && Trim(letta->Data) == scelta.Data && Trim(letta->Ora) == scelta.Ora
-                        && Trim(letta->Stato) == scelta.Stato;
+    const bool uguale =
+        Trim(letta->Operatore) == scelta.Operatore && Trim(letta->Servizi) == scelta.Servizi &&
+        Trim(letta->Numero) == scelta.Numero && Trim(letta->Ufficio) == scelta.Ufficio &&
+        Trim(letta->Data) == scelta.Data && Trim(letta->Ora) == scelta.Ora &&
+        Trim(letta->Stato) == scelta.Stato;
     return uguale ? TEsitoServito::Servito : TEsitoServito::Cambiato;
 }
 
@@ -66,8 +65,8 @@ QLabel *Nascosta(QWidget *padre, const QString &nome)
 } // namespace
 
 TfrmSportelli::TfrmSportelli(QWidget *padre)
-    : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Chiamata Clienti"),
-                      Colori::BluAcciaio, QSize(995, 692), padre)
+    : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Chiamata Clienti"), Colori::BluAcciaio,
+                      QSize(995, 692), padre)
 {
     setObjectName(QStringLiteral("frmSportelli"));
     using namespace ColoriChiamate;
@@ -77,10 +76,9 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     auto *barra = new TRettangolo(p, QRect(0, 0, 995, 64), BluAcciaio, BluAcciaioScuro, 2, 6);
     barra->ImpostaGradiente(QColor(0x6C, 0x9E, 0xC9), BluAcciaioScuro);
     txtUfficio = Etichetta(p, QStringLiteral("txtUfficio"), QStringLiteral("UFFICIO"),
-                           QRect(0, 0, 995, 64), FontVerdana(30, true), Qt::white,
-                           Qt::AlignCenter);
-    auto *intestazione = new TRettangolo(p, QRect(0, 72, 995, 92), BluAcciaio, AzzurroPallido,
-                                         2, 6);
+                           QRect(0, 0, 995, 64), FontVerdana(30, true), Qt::white, Qt::AlignCenter);
+    auto *intestazione =
+        new TRettangolo(p, QRect(0, 72, 995, 92), BluAcciaio, AzzurroPallido, 2, 6);
     intestazione->ImpostaGradiente(QColor(0x5D, 0x85, 0xA6), QColor(0x3E, 0x67, 0x8C));
     titOperatore = Etichetta(p, QStringLiteral("titOperatore"), QStringLiteral("Operatore:"),
                              QRect(16, 84, 190, 30), FontVerdana(14), Qt::white);
@@ -92,9 +90,9 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     new TRettangolo(p, QRect(206, 120, 540, 34), Qt::white, AzzurroPallido, 1, 4);
     txtServizi = Etichetta(p, QStringLiteral("txtServizi"), QStringLiteral("Servizi erogati"),
                            QRect(214, 122, 526, 30), FontVerdana(14), Qt::black);
-    btnChiudiSportello = NuovoPulsante(p, QStringLiteral("btnChiudiSportello"),
-                                  QStringLiteral("CHIUDI UFFICIO"), QRect(770, 92, 210, 52),
-                                  FontVerdana(14));
+    btnChiudiSportello =
+        NuovoPulsante(p, QStringLiteral("btnChiudiSportello"), QStringLiteral("CHIUDI UFFICIO"),
+                      QRect(770, 92, 210, 52), FontVerdana(14));
     btnChiudiSportello->setIcon(Disegni::Icona(QStringLiteral("chiudi.svg"), 24, 8));
     btnChiudiSportello->setIconSize(QSize(32, 24));
     connect(btnChiudiSportello, &QPushButton::clicked, this,
@@ -104,29 +102,27 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     barraData->ImpostaGradiente(BluAcciaioScuro, BluAcciaio);
     txtData = Etichetta(p, QStringLiteral("txtData"),
                         QStringLiteral("GESTIONE CHIAMATA CLIENTI DEL GIORNO"),
-                        QRect(0, 172, 995, 36), FontVerdana(14, true), Qt::white,
-                        Qt::AlignCenter);
+                        QRect(0, 172, 995, 36), FontVerdana(14, true), Qt::white, Qt::AlignCenter);
 
     // Left: the selected ticket on a display screen.
     new TRettangolo(p, QRect(0, 218, 480, 470), AzzurroPallido, QColor(0xA9, 0xC0, 0xD6), 2, 8);
     new TRettangolo(p, QRect(12, 230, 456, 446), Qt::white, QColor(0xA9, 0xC0, 0xD6), 1, 6);
     NuovaImmagine(p, QStringLiteral("imgSelezionato"), QRect(28, 246, 424, 48),
-             [](QPainter &pittore, const QRect &r) {
-                 Disegni::Fascia(pittore, r, QStringLiteral("BIGLIETTO SELEZIONATO:"),
-                                 QColor(0xE8, 0xEE, 0xF4), AzzurroPallido,
-                                 QColor(0x1E, 0x3F, 0x63), 15, QStringLiteral("biglietto.svg"));
-             });
+                  [](QPainter &pittore, const QRect &r) {
+                      Disegni::Fascia(pittore, r, QStringLiteral("BIGLIETTO SELEZIONATO:"),
+                                      QColor(0xE8, 0xEE, 0xF4), AzzurroPallido,
+                                      QColor(0x1E, 0x3F, 0x63), 15,
+                                      QStringLiteral("biglietto.svg"));
+                  });
     NuovaImmagine(p, QStringLiteral("imgSchermo"), QRect(30, 330, 420, 280),
-             [](QPainter &pittore, const QRect &r) {
-                 Disegni::Svg(pittore, QStringLiteral("schermo.svg"), r);
-             });
-    txtNumeroNew = Etichetta(p, QStringLiteral("txtNumeroNew"), Trattini,
-                             QRect(50, 392, 380, 154), FontVerdana(48, true), Lime,
-                             Qt::AlignCenter);
+                  [](QPainter &pittore, const QRect &r) {
+                      Disegni::Svg(pittore, QStringLiteral("schermo.svg"), r);
+                  });
+    txtNumeroNew = Etichetta(p, QStringLiteral("txtNumeroNew"), Trattini, QRect(50, 392, 380, 154),
+                             FontVerdana(48, true), Lime, Qt::AlignCenter);
 
     // Right: the three steps, each on an orange box with a yellow border.
-    new TRettangolo(p, QRect(492, 218, 503, 470), AzzurroPallido, QColor(0xA9, 0xC0, 0xD6), 2,
-                    8);
+    new TRettangolo(p, QRect(492, 218, 503, 470), AzzurroPallido, QColor(0xA9, 0xC0, 0xD6), 2, 8);
     const char *nomiPulsanti[] = {"btnSelCliente", "btnChiamaCliente", "btnServito"};
     const char *nomiFrecce[] = {"icoSelCliente", "icoChiamaCliente", "icoServito"};
     const QString testi[] = {QStringLiteral("SELEZIONA CLIENTE IN ATTESA"),
@@ -138,15 +134,16 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
         const int y = 262 + passo * 136;
         auto *riquadro = new TRettangolo(p, QRect(590, y - 14, 390, 86), Arancio, Giallo, 4, 10);
         riquadro->ImpostaGradiente(QColor(0xFF, 0xB7, 0x4D), QColor(0xF5, 0x7C, 0x00));
-        NuovaEtichetta(p, QStringLiteral("lblPasso%1").arg(passo + 1),
-                       QString::number(passo + 1), QRect(506, y - 14, 40, 86),
-                       FontVerdana(28, true), QColor(0x1E, 0x3F, 0x63), Qt::AlignCenter);
-        frecce[passo] = NuovaImmagine(p, QString::fromLatin1(nomiFrecce[passo]),
-                                 QRect(540, y + 8, 44, 32), [](QPainter &pittore, const QRect &r) {
-                                     Disegni::Svg(pittore, QStringLiteral("freccia.svg"), r);
-                                 });
+        NuovaEtichetta(p, QStringLiteral("lblPasso%1").arg(passo + 1), QString::number(passo + 1),
+                       QRect(506, y - 14, 40, 86), FontVerdana(28, true), QColor(0x1E, 0x3F, 0x63),
+                       Qt::AlignCenter);
+        frecce[passo] =
+            NuovaImmagine(p, QString::fromLatin1(nomiFrecce[passo]), QRect(540, y + 8, 44, 32),
+                          [](QPainter &pittore, const QRect &r) {
+                              Disegni::Svg(pittore, QStringLiteral("freccia.svg"), r);
+                          });
         pulsanti[passo] = NuovoPulsante(p, QString::fromLatin1(nomiPulsanti[passo]), testi[passo],
-                                   QRect(604, y, 362, 58), FontVerdana(14));
+                                        QRect(604, y, 362, 58), FontVerdana(14));
     }
     btnSelCliente = pulsanti[0];
     btnChiamaCliente = pulsanti[1];
@@ -222,7 +219,8 @@ void TfrmSportelli::ImpostaPassi(TStato stato)
 void TfrmSportelli::btnSelClienteClick()
 {
     TfrmInAttesa lista(this);
-    lista.txtTitolo->setText(QStringLiteral("CLIENTI IN ATTESA ") + MaiuscoleAZ(txtUfficio->text()));
+    lista.txtTitolo->setText(QStringLiteral("CLIENTI IN ATTESA ") +
+                             MaiuscoleAZ(txtUfficio->text()));
     lista.lblFile->setText(Trim(lblFile->text()));
     lista.lblUfficio->setText(Trim(txtUfficio->text()));
     connect(&lista, &TfrmInAttesa::BigliettoScelto, this, &TfrmSportelli::CaricaBiglietto);
@@ -251,7 +249,8 @@ void TfrmSportelli::btnChiamaClienteClick()
     // An empty current call (none published yet) does not enter the history.
     const bool vuota = Trim(prima.Ufficio).isEmpty() && Trim(prima.Numero).isEmpty();
     memPrecedente[0]->setText(
-        vuota ? QString() : Trim(prima.Ufficio + QStringLiteral(" - Biglietto n. ") + prima.Numero));
+        vuota ? QString()
+              : Trim(prima.Ufficio + QStringLiteral(" - Biglietto n. ") + prima.Numero));
     memPrecedente[1]->setText(prima.Prima);
     memPrecedente[2]->setText(prima.Seconda);
     memPrecedente[3]->setText(prima.Terza);
@@ -283,9 +282,12 @@ void TfrmSportelli::btnServitoClick()
     // an archive reset, or another counter serving it, may have changed it
     // since the choice. After a reset the new ticket at the same place can
     // bear the same number, so its issue date and time are compared too.
-    const TScheda scelta{Trim(txtOperatoreNew->text()), Trim(txtServiziNew->text()),
-                         Trim(txtNumeroNew->text()),    Trim(txtUfficioNew->text()),
-                         Trim(txtDataNew->text()),      Trim(txtOraNew->text()),
+    const TScheda scelta{Trim(txtOperatoreNew->text()),
+                         Trim(txtServiziNew->text()),
+                         Trim(txtNumeroNew->text()),
+                         Trim(txtUfficioNew->text()),
+                         Trim(txtDataNew->text()),
+                         Trim(txtOraNew->text()),
                          StatoPrenotato};
     TEsitoServito esito = ConfrontaScheda(percorso, k, scelta);
     if (esito == TEsitoServito::Servito)
@@ -307,9 +309,9 @@ void TfrmSportelli::btnServitoClick()
     case TEsitoServito::Servito:
         break;
     }
-    Messaggi::Informazione(this, QStringLiteral("La chiamata corrente è stata archiviata.")
-                                     + QStringLiteral("\n\r\n\r")
-                                     + QStringLiteral("Premere OK per servire un nuovo cliente."));
+    Messaggi::Informazione(this, QStringLiteral("La chiamata corrente è stata archiviata.") +
+                                     QStringLiteral("\n\r\n\r") +
+                                     QStringLiteral("Premere OK per servire un nuovo cliente."));
     // The position stays until the next showing or the next choice.
     EntraIdle();
 }

@@ -51,8 +51,10 @@ void BenchCalling::initTestCase()
     for (int i = 1; i <= 100000; ++i) {
         const TScheda scheda{QStringLiteral("Dott.ssa Laura Bianchi"),
                              QStringLiteral("Dichiarazioni dei redditi, IMU e successioni"),
-                             QStringLiteral("B%1").arg(i), QStringLiteral("UFFICIO B"),
-                             QStringLiteral("14/12/2021"), QStringLiteral("09:05:33"),
+                             QStringLiteral("B%1").arg(i),
+                             QStringLiteral("UFFICIO B"),
+                             QStringLiteral("14/12/2021"),
+                             QStringLiteral("09:05:33"),
                              i % 2 ? StatoPrenotato : StatoServito};
         dati += scheda.Codifica();
     }
@@ -76,8 +78,9 @@ void BenchCalling::initTestCase()
                                  QStringLiteral("Tel. 02 1234567 - info@studio.it"),
                                  QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")});
     for (const TUfficio &ufficio : Uffici::Tutti())
-        impostazioni.ScriviUfficio(ufficio, {QStringLiteral("Operatore dell'") + ufficio.NomeVisualizzato,
-                                             QString(60, QLatin1Char('S'))});
+        impostazioni.ScriviUfficio(ufficio,
+                                   {QStringLiteral("Operatore dell'") + ufficio.NomeVisualizzato,
+                                    QString(60, QLatin1Char('S'))});
     for (int i = 1; i <= 6; ++i)
         PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
                          QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i));
@@ -92,7 +95,8 @@ void BenchCalling::cleanupTestCase()
 void BenchCalling::letturaArchivio()
 {
     qsizetype prenotati = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         TArchivio archivio(Archivio());
         QVERIFY(archivio.Apri());
         const auto schede = archivio.LeggiTutte();
@@ -107,9 +111,7 @@ void BenchCalling::riempimentoListaInAttesa()
 {
     TfrmInAttesa lista;
     lista.lblFile->setText(Archivio());
-    QBENCHMARK {
-        lista.FormShow();
-    }
+    QBENCHMARK { lista.FormShow(); }
     QCOMPARE(lista.lstRecords->count(), 50000);
 }
 
@@ -117,7 +119,8 @@ void BenchCalling::aperturaListaInAttesa()
 {
     // As the counter window does it: a new window, shown, filled; then gone.
     int righe = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         TfrmInAttesa lista;
         lista.lblFile->setText(Archivio());
         lista.show();
@@ -132,9 +135,7 @@ void BenchCalling::tickDisplay()
     TfrmDisplayChiamate display;
     display.tmrAggiorna->stop();
     display.tmrAggiornaTimer(); // the first tick alerts; the measured ones do not
-    QBENCHMARK {
-        display.tmrAggiornaTimer();
-    }
+    QBENCHMARK { display.tmrAggiornaTimer(); }
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("C6"));
 }
 

@@ -60,13 +60,10 @@ void TestDisplay::init()
     m_ambiente->CopiaAvviso();
 }
 
-void TestDisplay::cleanup()
-{
-    m_ambiente.reset();
-}
+void TestDisplay::cleanup() { m_ambiente.reset(); }
 
-void TestDisplay::Pubblica(const QString &ufficio, const QString &numero,
-                           const QString &operatore, const QString &servizi)
+void TestDisplay::Pubblica(const QString &ufficio, const QString &numero, const QString &operatore,
+                           const QString &servizi)
 {
     PubblicaChiamata(TCartella(m_ambiente->Cartella()), ufficio, operatore, servizi, numero);
 }
@@ -94,8 +91,7 @@ void TestDisplay::regolaAvviso_data()
     QTest::newRow("a new number alerts once")
         << QList<L>{{}, {p("UFFICIO B", "B7")}, {}} << QList<bool>{true, true, false};
     QTest::newRow("the same number twice: no second alert")
-        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "B7")}}
-        << QList<bool>{true, false};
+        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "B7")}} << QList<bool>{true, false};
     QTest::newRow("a change of office alone: no alert")
         << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO C", "B7")}} << QList<bool>{true, false};
     QTest::newRow("two publications between ticks: one alert")
@@ -104,8 +100,7 @@ void TestDisplay::regolaAvviso_data()
     QTest::newRow("letter case counts")
         << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "b7")}} << QList<bool>{true, true};
     QTest::newRow("blanks around the number do not count")
-        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", " B7 ")}}
-        << QList<bool>{true, false};
+        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", " B7 ")}} << QList<bool>{true, false};
 }
 
 void TestDisplay::regolaAvviso()
@@ -113,7 +108,8 @@ void TestDisplay::regolaAvviso()
     QFETCH(QList<QList<TPubblicazione>>, primaDelTick);
     QFETCH(QList<bool>, avvisi);
     auto display = Display();
-    const QString suono = QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
+    const QString suono =
+        QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
     for (int tick = 0; tick < primaDelTick.size(); ++tick) {
         for (const TPubblicazione &pubblicazione : primaDelTick.at(tick))
             Pubblica(pubblicazione.first, pubblicazione.second);
@@ -148,9 +144,8 @@ void TestDisplay::avvisoMancanteSegnalato()
     QFile::remove(m_ambiente->File(QStringLiteral("Avviso.mp3")));
     auto display = Display(true);
     bool avvisoVisibile = false;
-    m_ambiente->AllArrivoDiMessaggio([&](const Messaggi::TMessaggio &) {
-        avvisoVisibile = !display->panAvviso->isHidden();
-    });
+    m_ambiente->AllArrivoDiMessaggio(
+        [&](const Messaggi::TMessaggio &) { avvisoVisibile = !display->panAvviso->isHidden(); });
     // Through the timer, so the error reaches the application's error report.
     QTRY_COMPARE_WITH_TIMEOUT(m_ambiente->Messaggi().size(), 1, 3000);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
@@ -212,8 +207,8 @@ void TestDisplay::tabelloneMostrato()
     QCOMPARE(display->txtPrecedente04->text(), QStringLiteral("UFFICIO A - Biglietto n. A1"));
     QCOMPARE(display->memNumero->text(), QStringLiteral("- - -"));
     // A long history entry is not wrapped: its label grows.
-    QVERIFY(display->txtPrecedente01->width() > display->txtPrecedente01->fontMetrics()
-                                                    .horizontalAdvance(QStringLiteral("UFFICIO D")));
+    QVERIFY(display->txtPrecedente01->width() >
+            display->txtPrecedente01->fontMetrics().horizontalAdvance(QStringLiteral("UFFICIO D")));
     QVERIFY(!display->txtPrecedente01->wordWrap());
 }
 
@@ -240,8 +235,7 @@ void TestDisplay::intestazione()
     if (conImpostazioni)
         TImpostazioni(TCartella(m_ambiente->Cartella()))
             .ScriviDatiEnte({QStringLiteral("Studio Associato Rossi & Bianchi"),
-                             QStringLiteral("Via Roma 1, Milano"),
-                             QStringLiteral("Tel. 02 123456"),
+                             QStringLiteral("Via Roma 1, Milano"), QStringLiteral("Tel. 02 123456"),
                              QStringLiteral("lun-ven 9:00-13:00")});
     auto display = Display();
     display->show();
@@ -252,8 +246,8 @@ void TestDisplay::intestazione()
     QCOMPARE(display->txtRecapiti->text(),
              conImpostazioni ? QStringLiteral("Tel. 02 123456") : QString());
     QCOMPARE(display->txtOrari->text(),
-             QStringLiteral("ORARI :   ") + (conImpostazioni ? QStringLiteral("lun-ven 9:00-13:00")
-                                                          : QString()));
+             QStringLiteral("ORARI :   ") +
+                 (conImpostazioni ? QStringLiteral("lun-ven 9:00-13:00") : QString()));
     QCOMPARE(display->txtDataServizio->text(), QStringLiteral("CHIAMATA CLIENTI DEL 14/12/2021"));
 }
 

@@ -25,8 +25,13 @@ namespace {
 TScheda Scheda(const QString &numero, const QString &servizi, const QString &data,
                const QString &ora, const QString &stato)
 {
-    return TScheda{QStringLiteral("Mario Rossi"), servizi, numero, QStringLiteral("UFFICIO B"),
-                   data, ora, stato};
+    return TScheda{QStringLiteral("Mario Rossi"),
+                   servizi,
+                   numero,
+                   QStringLiteral("UFFICIO B"),
+                   data,
+                   ora,
+                   stato};
 }
 
 QString T(const char *testo) { return QString::fromUtf8(testo); }
@@ -82,10 +87,7 @@ private:
     std::unique_ptr<TAmbiente> m_ambiente;
 };
 
-void TestInAttesa::init()
-{
-    m_ambiente = std::make_unique<TAmbiente>();
-}
+void TestInAttesa::init() { m_ambiente = std::make_unique<TAmbiente>(); }
 
 void TestInAttesa::cleanup()
 {
@@ -166,8 +168,8 @@ void TestInAttesa::archivioNonApribile()
 void TestInAttesa::righeInColonneScorrevoli()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi,
-                                       T("08:00:00"), StatoPrenotato));
+    TAmbiente::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi, T("08:00:00"),
+                                       StatoPrenotato));
     auto lista = Apri(archivio);
     QListWidgetItem *voce = lista->lstRecords->item(0);
     QCOMPARE(voce->sizeHint().width(), 1500);
@@ -255,12 +257,16 @@ void TestInAttesa::scelta_data()
     const TScheda b1 = Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO");
     const TScheda b2 = Scheda("B2", "Visure", Oggi, "09:01:00", "PRENOTATO");
     const TScheda b3 = Scheda("B3", "IMU", Oggi, "09:02:00", "PRENOTATO");
-    const TScheda altroOperatore{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"),
-                                 QStringLiteral("B2"), QStringLiteral("UFFICIO B"), Oggi,
-                                 QStringLiteral("09:01:00"), StatoPrenotato};
+    const TScheda altroOperatore{QStringLiteral("Anna Bianchi"),
+                                 QStringLiteral("Visure"),
+                                 QStringLiteral("B2"),
+                                 QStringLiteral("UFFICIO B"),
+                                 Oggi,
+                                 QStringLiteral("09:01:00"),
+                                 StatoPrenotato};
 
-    QTest::newRow("the second ticket") << QList<TScheda>{b1, b2, b3} << 1 << QList<TScheda>{}
-                                       << qint64(2);
+    QTest::newRow("the second ticket")
+        << QList<TScheda>{b1, b2, b3} << 1 << QList<TScheda>{} << qint64(2);
     QTest::newRow("served records before it count in the position")
         << QList<TScheda>{Scheda("B1", "Paghe", Oggi, "08:00:00", "SERVITO"), b2, b3} << 0
         << QList<TScheda>{} << qint64(2);
@@ -308,9 +314,8 @@ void TestInAttesa::sceltaSenzaSelezioneChiude()
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
-    QCOMPARE(TArchivio::SegnaServito(archivio, 1, QStringLiteral("B1"),
-                                     QStringLiteral("UFFICIO B"), Oggi,
-                                     QStringLiteral("09:30:00")),
+    QCOMPARE(TArchivio::SegnaServito(archivio, 1, QStringLiteral("B1"), QStringLiteral("UFFICIO B"),
+                                     Oggi, QStringLiteral("09:30:00")),
              TEsitoServito::Servito);
     QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
     DoppioClic(*lista, 0);
@@ -361,8 +366,8 @@ void TestInAttesa::riepilogo()
     QFETCH(double, banda);
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     for (int i = 1; i <= righe; ++i)
-        TAmbiente::Accoda(archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi,
-                                           "09:00:00", "PRENOTATO"));
+        TAmbiente::Accoda(
+            archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     TReport report(Layout::Riepilogo);
     lista->PreparaRiepilogo(report);
@@ -381,8 +386,8 @@ void TestInAttesa::stampaSuPiuPagine()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     for (int i = 1; i <= 80; ++i)
-        TAmbiente::Accoda(archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi,
-                                           "09:00:00", "PRENOTATO"));
+        TAmbiente::Accoda(
+            archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     const QString pdf = m_ambiente->File(QStringLiteral("riepilogo.pdf"));
     int risposte = 0;

@@ -70,7 +70,8 @@ void TestMenu::pulsanti()
                                  QStringLiteral("L")};
     for (int i = 0; i < 10; ++i) {
         QPushButton *pulsante = m_menu->btnSportello[i];
-        QCOMPARE(pulsante->objectName(), QStringLiteral("btnSportello%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        QCOMPARE(pulsante->objectName(),
+                 QStringLiteral("btnSportello%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         QCOMPARE(pulsante->text(), QStringLiteral("UFFICIO ") + lettere.at(i));
         // Two rows of five.
         QCOMPARE(pulsante->y() == m_menu->btnSportello[0]->y(), i < 5);
@@ -88,11 +89,16 @@ void TestMenu::sportello_data()
     QTest::addColumn<int>("posizione");
     QTest::addColumn<QString>("ufficio");
     QTest::addColumn<QString>("archivio");
-    QTest::newRow("UFFICIO A") << 1 << "UFFICIO A" << "2021.ufa";
-    QTest::newRow("UFFICIO B") << 2 << "UFFICIO B" << "2021.ufb";
-    QTest::newRow("UFFICIO F") << 6 << "UFFICIO F" << "2021.uff";
-    QTest::newRow("UFFICIO I") << 9 << "UFFICIO I" << "2021.ufi";
-    QTest::newRow("UFFICIO L, no J and no K") << 10 << "UFFICIO L" << "2021.ufl";
+    QTest::newRow("UFFICIO A") << 1 << "UFFICIO A"
+                               << "2021.ufa";
+    QTest::newRow("UFFICIO B") << 2 << "UFFICIO B"
+                               << "2021.ufb";
+    QTest::newRow("UFFICIO F") << 6 << "UFFICIO F"
+                               << "2021.uff";
+    QTest::newRow("UFFICIO I") << 9 << "UFFICIO I"
+                               << "2021.ufi";
+    QTest::newRow("UFFICIO L, no J and no K") << 10 << "UFFICIO L"
+                                              << "2021.ufl";
 }
 
 void TestMenu::sportello()

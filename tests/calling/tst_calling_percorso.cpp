@@ -90,15 +90,15 @@ void TestPercorso::unCliente()
     // Reception: the tile of office B, "Assegna numero", "Stampa biglietto", "Chiudi".
     scelta->show();
     QString numero;
-    const QString biglietto = ConModale(
-        [&] { QTest::mouseClick(scelta->appUfficio[1], Qt::LeftButton); },
-        [&](QWidget *finestra) {
-            auto *b = qobject_cast<TfrmBiglietti *>(finestra);
-            QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
-            numero = b->lblNumero->text();
-            QTest::mouseClick(b->btnStampa, Qt::LeftButton);
-            QTest::mouseClick(b->btnChiudi, Qt::LeftButton);
-        });
+    const QString biglietto =
+        ConModale([&] { QTest::mouseClick(scelta->appUfficio[1], Qt::LeftButton); },
+                  [&](QWidget *finestra) {
+                      auto *b = qobject_cast<TfrmBiglietti *>(finestra);
+                      QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+                      numero = b->lblNumero->text();
+                      QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+                      QTest::mouseClick(b->btnChiudi, Qt::LeftButton);
+                  });
     QCOMPARE(biglietto, QStringLiteral("TfrmBiglietti"));
     QCOMPARE(numero, QStringLiteral("B7"));
     scelta->hide();

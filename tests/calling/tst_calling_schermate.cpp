@@ -40,8 +40,12 @@ void Ente(const TAmbiente &ambiente)
 
 void Biglietti(TAmbiente &ambiente)
 {
-    const char *servizi[] = {"Dichiarazioni dei redditi", "IMU e TASI", "Successioni",
-                             "Paghe e contributi", "Dichiarazioni dei redditi", "Visure catastali",
+    const char *servizi[] = {"Dichiarazioni dei redditi",
+                             "IMU e TASI",
+                             "Successioni",
+                             "Paghe e contributi",
+                             "Dichiarazioni dei redditi",
+                             "Visure catastali",
                              "Contratti di locazione"};
     for (const char *s : servizi) {
         ambiente.Emetti(QLatin1Char('B'), QString::fromUtf8(s),
@@ -108,7 +112,8 @@ void TestSchermate::sportello()
     sportello.lblFile->setText(m_ambiente->Archivio(QLatin1Char('B')));
     sportello.show();
     if (stato >= 1) {
-        const TSchedaPosizionata s = TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(6);
+        const TSchedaPosizionata s =
+            TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(6);
         sportello.CaricaBiglietto(s.Scheda, s.Posizione);
     }
     if (stato >= 2)

@@ -107,11 +107,21 @@ void TestSportelli::intestazione_data()
     QTest::addColumn<QString>("ufficio");
     QTest::addColumn<QString>("operatore");
     QTest::addColumn<QString>("servizi");
-    QTest::newRow("UFFICIO F") << "UFFICIO F" << "Franca Neri" << "Successioni";
-    QTest::newRow("UFFICIO L, the tenth") << "UFFICIO L" << "Luca Verdi" << "Paghe";
-    QTest::newRow("blanks around the name") << "  UFFICIO F " << "Franca Neri" << "Successioni";
-    QTest::newRow("wrong letter case selects no office") << "Ufficio F" << "" << "";
-    QTest::newRow("office without a section") << "UFFICIO C" << "" << "";
+    QTest::newRow("UFFICIO F") << "UFFICIO F"
+                               << "Franca Neri"
+                               << "Successioni";
+    QTest::newRow("UFFICIO L, the tenth") << "UFFICIO L"
+                                          << "Luca Verdi"
+                                          << "Paghe";
+    QTest::newRow("blanks around the name") << "  UFFICIO F "
+                                            << "Franca Neri"
+                                            << "Successioni";
+    QTest::newRow("wrong letter case selects no office") << "Ufficio F"
+                                                         << ""
+                                                         << "";
+    QTest::newRow("office without a section") << "UFFICIO C"
+                                              << ""
+                                              << "";
 }
 
 void TestSportelli::intestazione()
@@ -157,19 +167,21 @@ void TestSportelli::passo1ScegliDallaLista()
     m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"), QStringLiteral("Anna Bianchi"));
     m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Paghe"), QStringLiteral("Anna Bianchi"));
     Apri(QStringLiteral("UFFICIO B"));
-    m_sportello->lblFile->setText(QStringLiteral(" ") + m_sportello->lblFile->text() + QStringLiteral("  "));
+    m_sportello->lblFile->setText(QStringLiteral(" ") + m_sportello->lblFile->text() +
+                                  QStringLiteral("  "));
     QString titolo, file, ufficio;
-    const QString visto = ConModale([&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
-                                    [&](QWidget *finestra) {
-                                        auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
-                                        titolo = lista->txtTitolo->text();
-                                        file = lista->lblFile->text();
-                                        ufficio = lista->lblUfficio->text();
-                                        QListWidget *elenco = lista->lstRecords;
-                                        const QRect posto = elenco->visualItemRect(elenco->item(1));
-                                        QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
-                                        QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
-                                    });
+    const QString visto =
+        ConModale([&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
+                  [&](QWidget *finestra) {
+                      auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                      titolo = lista->txtTitolo->text();
+                      file = lista->lblFile->text();
+                      ufficio = lista->lblUfficio->text();
+                      QListWidget *elenco = lista->lstRecords;
+                      const QRect posto = elenco->visualItemRect(elenco->item(1));
+                      QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                      QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                  });
     QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));
     QCOMPARE(titolo, QStringLiteral("CLIENTI IN ATTESA UFFICIO B"));
     QCOMPARE(file, m_ambiente->Archivio(QLatin1Char('B')));
@@ -189,11 +201,11 @@ void TestSportelli::passo1ChiusaSenzaScelta()
 {
     m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"));
     Apri(QStringLiteral("UFFICIO B"));
-    const QString visto = ConModale([&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
-                                    [](QWidget *finestra) {
-                                        QTest::mouseClick(qobject_cast<TfrmInAttesa *>(finestra)->btnChiudi,
-                                                          Qt::LeftButton);
-                                    });
+    const QString visto = ConModale(
+        [&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
+        [](QWidget *finestra) {
+            QTest::mouseClick(qobject_cast<TfrmInAttesa *>(finestra)->btnChiudi, Qt::LeftButton);
+        });
     QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));
     VerificaStato(TStato::Idle);
     // The list is destroyed when it closes.
@@ -256,7 +268,8 @@ void TestSportelli::passo3ServeSulPosto()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     for (int i = 0; i < 5; ++i)
-        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"), QStringLiteral("Anna Bianchi"));
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"),
+                           QStringLiteral("Anna Bianchi"));
     const QByteArray prima = TAmbiente::Byte(archivio);
     Apri(QStringLiteral("UFFICIO B"));
     Carica(3);

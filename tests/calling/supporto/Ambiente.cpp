@@ -56,16 +56,21 @@ QString TAmbiente::Archivio(QChar lettera) const
 
 void TAmbiente::ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const
 {
-    TImpostazioni(TCartella(Cartella())).ScriviUfficio(*Uffici::PerLettera(lettera),
-                                                       TDatiUfficio{operatore, servizi});
+    TImpostazioni(TCartella(Cartella()))
+        .ScriviUfficio(*Uffici::PerLettera(lettera), TDatiUfficio{operatore, servizi});
 }
 
 qint64 TAmbiente::Emetti(QChar lettera, const QString &servizi, const QString &operatore) const
 {
     const TUfficio &ufficio = *Uffici::PerLettera(lettera);
     const auto assegnato = TArchivio::AssegnaNumero(Archivio(lettera), [&](qint64 contatore) {
-        return TScheda{operatore, servizi, QString(lettera) + QString::number(contatore),
-                       ufficio.NomeVisualizzato, DataOggi(), OraAdesso(), StatoPrenotato};
+        return TScheda{operatore,
+                       servizi,
+                       QString(lettera) + QString::number(contatore),
+                       ufficio.NomeVisualizzato,
+                       DataOggi(),
+                       OraAdesso(),
+                       StatoPrenotato};
     });
     return assegnato ? assegnato->Posizione : -1;
 }
@@ -98,14 +103,14 @@ QByteArray TAmbiente::Byte(const QString &percorso)
 
 void TAmbiente::SolaLettura(const QString &percorso)
 {
-    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ReadOther);
+    QFile::setPermissions(percorso,
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 void TAmbiente::Scrivibile(const QString &percorso)
 {
-    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 void TAmbiente::CopiaAvviso() const

@@ -35,7 +35,8 @@ public:
 
     void ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const;
     // A ticket appended as the ticket window does; returns its position.
-    qint64 Emetti(QChar lettera, const QString &servizi, const QString &operatore = QString()) const;
+    qint64 Emetti(QChar lettera, const QString &servizi,
+                  const QString &operatore = QString()) const;
     static qint64 Accoda(const QString &archivio, const TScheda &scheda);
     static QList<TSchedaPosizionata> Schede(const QString &archivio);
     static QByteArray Byte(const QString &percorso);
