@@ -16,12 +16,24 @@
 #include <QPushButton>
 #include <QHideEvent>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 
 namespace {
 // Height of one printed line of the summary, report units.
 constexpr qreal AltezzaRigaRiepilogo = 12.822;
 // Width of every list row, so long lines scroll sideways.
 constexpr int LarghezzaRiga = 1500;
+
+// Every row as wide as LarghezzaRiga, drawn in the list's own font and
+// colours rather than the style's, so the fixed columns line up.
+class TDelegatoRighe final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &opzioni, const QModelIndex &indice) const override
+    {
+        return QSize(LarghezzaRiga, QStyledItemDelegate::sizeHint(opzioni, indice).height());
+    }
+};
 
 TScheda Rifilata(const TScheda &s)
 {
@@ -104,6 +116,11 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
     lstRecords->setGeometry(18, 190, 826, 284);
     lstRecords->setFont(FontCourier(12));
+    QPalette tavolozza = lstRecords->palette();
+    tavolozza.setColor(QPalette::Text, Qt::black);
+    tavolozza.setColor(QPalette::Base, Qt::white);
+    lstRecords->setPalette(tavolozza);
+    lstRecords->setItemDelegate(new TDelegatoRighe(lstRecords));
     lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     lstRecords->setUniformItemSizes(true);
     lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -151,16 +168,6 @@ bool TfrmInAttesa::eventFilter(QObject *oggetto, QEvent *evento)
     return TDialogoFisso::eventFilter(oggetto, evento);
 }
 
-void TfrmInAttesa::AggiungiVoce(const QString &riga)
-{
-    auto *voce = new QListWidgetItem(riga);
-    // Own font and colour, not the style's, so the columns line up.
-    voce->setFont(FontCourier(12));
-    voce->setForeground(Qt::black);
-    voce->setSizeHint(QSize(LarghezzaRiga, QFontMetrics(voce->font()).height() + 4));
-    lstRecords->addItem(voce);
-}
-
 void TfrmInAttesa::FormShow()
 {
     m_ultimaChiave.clear();
@@ -171,10 +178,12 @@ void TfrmInAttesa::FormShow()
     if (aperto) {
         // An archive that cannot be read leaves the list empty, silently.
         if (const auto schede = archivio.LeggiTutte()) {
+            QStringList righe;
             for (const TSchedaPosizionata &scheda : *schede) {
                 if (Trim(scheda.Scheda.Stato) == StatoPrenotato)
-                    AggiungiVoce(RigaAttesa(scheda.Scheda));
+                    righe.append(RigaAttesa(scheda.Scheda));
             }
+            lstRecords->addItems(righe);
         }
         archivio.Chiudi();
     }

@@ -57,7 +57,5 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
-    void AggiungiVoce(const QString &riga);
-
     QString m_ultimaChiave;
 };

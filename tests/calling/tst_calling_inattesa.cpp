@@ -171,12 +171,12 @@ void TestInAttesa::righeInColonneScorrevoli()
     TAmbiente::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi, T("08:00:00"),
                                        StatoPrenotato));
     auto lista = Apri(archivio);
-    QListWidgetItem *voce = lista->lstRecords->item(0);
-    QCOMPARE(voce->sizeHint().width(), 1500);
-    QCOMPARE(voce->foreground().color(), QColor(Qt::black));
+    QListWidget *elenco = lista->lstRecords;
+    QCOMPARE(elenco->visualItemRect(elenco->item(0)).width(), 1500);
+    QCOMPARE(elenco->palette().color(QPalette::Text), QColor(Qt::black));
     // Fixed pitch, so the columns line up.
-    QVERIFY(QFontInfo(voce->font()).fixedPitch());
-    QCOMPARE(voce->font().pointSizeF(), 12.0);
+    QVERIFY(QFontInfo(elenco->font()).fixedPitch());
+    QCOMPARE(elenco->font().pointSizeF(), 12.0);
     QCOMPARE(lista->lstRecords->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QTRY_VERIFY(lista->lstRecords->horizontalScrollBar()->maximum() > 0);
 }
