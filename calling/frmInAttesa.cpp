@@ -8,7 +8,6 @@
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -104,9 +103,8 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     btnTrova = NuovoPulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"),
                              QRect(680, 128, 160, 34), FontVerdana(10));
     connect(btnTrova, &QPushButton::clicked, this, &TfrmInAttesa::btnTrovaClick);
-    // Enter only moves on to "Trova" (a further Enter presses it); the key is
-    // consumed so the dialog's default button is not pressed with it.
-    txtTrova->installEventFilter(this);
+    // Enter only moves on to "Trova"; a further Enter presses it.
+    InvioSposta(txtTrova, btnTrova);
 
     // The list, in fixed columns.
     auto *pannelloLista = new TRettangolo(this, QRect(10, 182, 842, 300), GrigioArdesia,
@@ -154,18 +152,6 @@ void TfrmInAttesa::showEvent(QShowEvent *evento)
     TDialogoFisso::showEvent(evento);
     if (!evento->spontaneous())
         FormShow();
-}
-
-bool TfrmInAttesa::eventFilter(QObject *oggetto, QEvent *evento)
-{
-    if (oggetto == txtTrova && evento->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent *>(evento)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-            btnTrova->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return TDialogoFisso::eventFilter(oggetto, evento);
 }
 
 void TfrmInAttesa::FormShow()

@@ -54,7 +54,6 @@ signals:
 protected:
     void showEvent(QShowEvent *evento) override;
     void hideEvent(QHideEvent *evento) override;
-    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     QString m_ultimaChiave;
