@@ -19,31 +19,6 @@
 namespace {
 const QString Trattini = QStringLiteral("- - -");
 
-// Whether record `posizione` still holds `scelta` (every field, trimmed):
-// Servito when it does, Cambiato when it does not or lies beyond the end,
-// Errore when the archive cannot be read.
-TEsitoServito ConfrontaScheda(const QString &percorso, qint64 posizione, const TScheda &scelta)
-{
-    TArchivio archivio(percorso);
-    if (!archivio.Apri())
-        return TEsitoServito::Errore;
-    const std::optional<qint64> conteggio = archivio.Conta();
-    if (!conteggio)
-        return TEsitoServito::Errore;
-    if (posizione > *conteggio)
-        return TEsitoServito::Cambiato;
-    const std::optional<TScheda> letta = archivio.Leggi(posizione);
-    archivio.Chiudi();
-    if (!letta)
-        return TEsitoServito::Errore;
-    const bool uguale =
-        Trim(letta->Operatore) == scelta.Operatore && Trim(letta->Servizi) == scelta.Servizi &&
-        Trim(letta->Numero) == scelta.Numero && Trim(letta->Ufficio) == scelta.Ufficio &&
-        Trim(letta->Data) == scelta.Data && Trim(letta->Ora) == scelta.Ora &&
-        Trim(letta->Stato) == scelta.Stato;
-    return uguale ? TEsitoServito::Servito : TEsitoServito::Cambiato;
-}
-
 QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &posto,
                   const QFont &font, const QColor &colore,
                   Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
@@ -289,10 +264,7 @@ void TfrmSportelli::btnServitoClick()
                          Trim(txtDataNew->text()),
                          Trim(txtOraNew->text()),
                          StatoPrenotato};
-    TEsitoServito esito = ConfrontaScheda(percorso, k, scelta);
-    if (esito == TEsitoServito::Servito)
-        esito = TArchivio::SegnaServito(percorso, k, scelta.Numero, scelta.Ufficio, DataOggi(),
-                                        OraAdesso());
+    const TEsitoServito esito = TArchivio::SegnaServito(percorso, k, scelta, DataOggi(), OraAdesso());
     switch (esito) {
     case TEsitoServito::Errore:
         // Silent; still Called, so the operator can press again.

@@ -189,6 +189,35 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
 TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
                                       const QString &ufficio, const QString &data, const QString &ora)
 {
+    return SegnaServitoSe(
+        percorso, posizione,
+        [&](const TScheda &letta) {
+            return Trim(letta.Numero) == Trim(numero) && Trim(letta.Ufficio) == Trim(ufficio)
+                   && Trim(letta.Stato) == StatoPrenotato;
+        },
+        data, ora);
+}
+
+TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                                      const QString &data, const QString &ora)
+{
+    return SegnaServitoSe(
+        percorso, posizione,
+        [&](const TScheda &letta) {
+            return Trim(letta.Stato) == StatoPrenotato && Trim(scelta.Stato) == StatoPrenotato
+                   && Trim(letta.Operatore) == Trim(scelta.Operatore)
+                   && Trim(letta.Servizi) == Trim(scelta.Servizi)
+                   && Trim(letta.Numero) == Trim(scelta.Numero)
+                   && Trim(letta.Ufficio) == Trim(scelta.Ufficio)
+                   && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
+        },
+        data, ora);
+}
+
+TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
+                                        const std::function<bool(const TScheda &)> &ancoraScelta,
+                                        const QString &data, const QString &ora)
+{
     const TBlocco blocco(percorso);
     if (!blocco.Acquisito())
         return TEsitoServito::Errore;
@@ -204,8 +233,7 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
     if (!scheda)
         return TEsitoServito::Errore;
     // Served elsewhere meanwhile, or the archive was reset and refilled.
-    if (Trim(scheda->Numero) != Trim(numero) || Trim(scheda->Ufficio) != Trim(ufficio)
-        || Trim(scheda->Stato) != StatoPrenotato)
+    if (!ancoraScelta(*scheda))
         return TEsitoServito::Cambiato;
     scheda->Stato = StatoServito;
     scheda->Data = data;

@@ -80,8 +80,18 @@ public:
     static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
                                       const QString &numero, const QString &ufficio,
                                       const QString &data, const QString &ora);
+    // The same, but the record must still equal `scelta` in all seven fields
+    // (trimmed), so a new ticket with the same number at the same place after
+    // an archive reset is not taken for the chosen one.
+    static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
+                                      const TScheda &scelta, const QString &data,
+                                      const QString &ora);
 
 private:
+    static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
+                                        const std::function<bool(const TScheda &)> &ancoraScelta,
+                                        const QString &data, const QString &ora);
+
     QString m_percorso;
     QFile m_file;
 };

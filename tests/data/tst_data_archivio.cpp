@@ -30,6 +30,8 @@ void Campo(QByteArray &dati, int posizione, const QByteArray &testo)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TScheda)
+
 class TestArchivio : public QObject {
     Q_OBJECT
 
@@ -471,6 +473,50 @@ private slots:
         QCOMPARE(s.Servizi, QStringLiteral("Paghe"));
         QCOMPARE(s.Ufficio, QStringLiteral("UFFICIO A"));
         QVERIFY(!QFile::exists(m_percorso + QStringLiteral(".lock")));
+    }
+
+    // After a reset the same number can sit at the same place again: only the
+    // whole record tells the chosen ticket from the new one.
+    void segnaServitoSchedaIntera_data()
+    {
+        QTest::addColumn<TScheda>("scelta");
+        QTest::addColumn<int>("esito");
+        const TScheda a2 = Scheda(QStringLiteral("A2"));
+        TScheda altraOra = a2;
+        altraOra.Ora = QStringLiteral("11:00:00");
+        TScheda altroOperatore = a2;
+        altroOperatore.Operatore = QStringLiteral("Bianchi");
+        TScheda conBlank = a2;
+        conBlank.Numero = QStringLiteral(" A2 ");
+        QTest::newRow("same record") << a2 << int(TEsitoServito::Servito);
+        QTest::newRow("blanks around the number") << conBlank << int(TEsitoServito::Servito);
+        QTest::newRow("same number, issued at another time") << altraOra << int(TEsitoServito::Cambiato);
+        QTest::newRow("same number, another operator") << altroOperatore << int(TEsitoServito::Cambiato);
+    }
+    void segnaServitoSchedaIntera()
+    {
+        QFETCH(TScheda, scelta);
+        QFETCH(int, esito);
+        {
+            TArchivio a(m_percorso);
+            QVERIFY(a.Apri());
+            a.Accoda(Scheda(QStringLiteral("A1")));
+            a.Accoda(Scheda(QStringLiteral("A2")));
+        }
+        const QByteArray prima = FileProva::Leggi(m_percorso);
+        QCOMPARE(int(TArchivio::SegnaServito(m_percorso, 2, scelta, QStringLiteral("15/12/2021"),
+                                              QStringLiteral("10:00:00"))),
+                 esito);
+        const QByteArray dopo = FileProva::Leggi(m_percorso);
+        QCOMPARE(dopo.size(), prima.size());
+        if (esito != int(TEsitoServito::Servito)) {
+            QCOMPARE(dopo, prima);
+            return;
+        }
+        QCOMPARE(dopo.left(217), prima.left(217));
+        const TScheda s = TScheda::Decodifica(dopo.constData() + 217);
+        QCOMPARE(s.Stato, StatoServito);
+        QCOMPARE(s.Ora, QStringLiteral("10:00:00"));
     }
 };
 
