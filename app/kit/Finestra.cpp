@@ -89,9 +89,15 @@ void TFinestraLavoro::resizeEvent(QResizeEvent *evento)
 
 bool TFinestraLavoro::event(QEvent *evento)
 {
-    if (evento->type() == QEvent::Show)
-        InvioSuiPulsanti(this);
-    return QWidget::event(evento);
+    if (evento->type() != QEvent::Show)
+        return QWidget::event(evento);
+    InvioSuiPulsanti(this);
+    const bool gestito = QWidget::event(evento);
+    // A job window takes the place of the window that hid itself for it: it
+    // must get the keyboard, or the typing of its first edit box goes nowhere
+    // under window managers that do not focus a newly shown window.
+    activateWindow();
+    return gestito;
 }
 
 TDialogoFisso::TDialogoFisso(const QString &didascalia, QSize area, const QColor &coloreAlto,
