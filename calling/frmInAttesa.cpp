@@ -183,14 +183,19 @@ void TfrmInAttesa::btnTrovaClick()
                                               "nessuna voce."));
         return;
     }
-    if (lstRecords->currentRow() < 0)
+    // The selected line, not the current one: a line deselected with Ctrl+click
+    // stays current but is no longer the selection.
+    const QList<QListWidgetItem *> selezionate = lstRecords->selectedItems();
+    int selezionata = selezionate.isEmpty() ? -1 : lstRecords->row(selezionate.first());
+    if (selezionata < 0) {
         lstRecords->setCurrentRow(0);
+        selezionata = 0;
+    }
     QStringList righe;
     righe.reserve(lstRecords->count());
     for (int i = 0; i < lstRecords->count(); ++i)
         righe.append(lstRecords->item(i)->text());
-    const int trovata =
-        CercaRiga(righe, lstRecords->currentRow(), txtTrova->text(), m_ultimaChiave);
+    const int trovata = CercaRiga(righe, selezionata, txtTrova->text(), m_ultimaChiave);
     if (trovata >= 0) {
         lstRecords->setCurrentRow(trovata);
         lstRecords->scrollToItem(lstRecords->item(trovata));

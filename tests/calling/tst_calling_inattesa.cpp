@@ -71,6 +71,7 @@ private slots:
     void trovaDallaFinestra();
     void invioSpostaSuTrovaSenzaCercare();
     void chiaveVuotaSelezionaLaPrima();
+    void deselezionataContaComeNessuna();
     void scelta_data();
     void scelta();
     void sceltaSenzaSelezioneChiude();
@@ -245,6 +246,42 @@ void TestInAttesa::chiaveVuotaSelezionaLaPrima()
     lista->lstRecords->setCurrentRow(1);
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
     QCOMPARE(lista->lstRecords->currentRow(), 1); // an empty key finds nothing
+}
+
+void TestInAttesa::deselezionataContaComeNessuna()
+{
+    // A line deselected with Ctrl+click stays the current line but is not
+    // selected: "Trova" then selects the first line and walks from there.
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B7", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B8", "Visure", Oggi, "09:01:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B9", "Paghe", Oggi, "09:02:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    QListWidget *elenco = lista->lstRecords;
+    const QPoint terza = elenco->visualItemRect(elenco->item(2)).center();
+    QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, terza);
+    QTest::mouseClick(elenco->viewport(), Qt::LeftButton, Qt::ControlModifier, terza);
+    QCOMPARE(elenco->currentRow(), 2);
+    QVERIFY(elenco->selectedItems().isEmpty());
+
+    // No match: the first line is selected all the same.
+    QTest::keyClicks(lista->txtTrova, QStringLiteral("nessuno"));
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(elenco->selectedItems(), QList<QListWidgetItem *>{elenco->item(0)});
+
+    // With the same key, the walk starts from the first line then selected,
+    // not from the deselected current line: line 3 is found, not line 1.
+    lista->txtTrova->clear();
+    QTest::keyClicks(lista->txtTrova, QStringLiteral("paghe"));
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(elenco->currentRow(), 0);
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(elenco->currentRow(), 2);
+    QTest::mouseClick(elenco->viewport(), Qt::LeftButton, Qt::ControlModifier, terza);
+    QCOMPARE(elenco->currentRow(), 2);
+    QVERIFY(elenco->selectedItems().isEmpty());
+    QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+    QCOMPARE(elenco->selectedItems(), QList<QListWidgetItem *>{elenco->item(2)});
 }
 
 void TestInAttesa::scelta_data()
