@@ -444,7 +444,6 @@ void TestInAttesa::stampaSuPiuPagine()
     for (int i = 1; i <= 80; ++i)
         QCOMPARE(stampato.count(QStringLiteral("Biglietto n. B%1 ").arg(i)), 1);
     QCOMPARE(stampato.count(QLatin1Char('\f')), lista->frxReport.NumeroPagine());
-    QFile::copy(pdf, QStringLiteral("/tmp/riepilogo.pdf"));
 }
 
 SM_TEST_MAIN(TestInAttesa)
