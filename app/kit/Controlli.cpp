@@ -70,14 +70,22 @@ void TImmagine::paintEvent(QPaintEvent *)
 
 void TImmagine::focusInEvent(QFocusEvent *evento)
 {
-    m_fuocoDaTastiera = evento->reason() == Qt::TabFocusReason || evento->reason() == Qt::BacktabFocusReason;
+    // A window that becomes active hands the focus to its first Tab stop,
+    // often a picture: that is no choice of the user's, and an Enter meant
+    // for something else must not press it. A window coming back keeps what
+    // the user had chosen with Tab.
+    if (evento->reason() == Qt::TabFocusReason || evento->reason() == Qt::BacktabFocusReason)
+        m_fuocoDaTastiera = true;
+    else if (evento->reason() != Qt::ActiveWindowFocusReason)
+        m_fuocoDaTastiera = false;
     QWidget::focusInEvent(evento);
     update();
 }
 
 void TImmagine::focusOutEvent(QFocusEvent *evento)
 {
-    m_fuocoDaTastiera = false;
+    if (evento->reason() != Qt::ActiveWindowFocusReason)
+        m_fuocoDaTastiera = false;
     QWidget::focusOutEvent(evento);
     update();
 }
@@ -102,8 +110,9 @@ void TImmagine::mouseReleaseEvent(QMouseEvent *evento)
 
 void TImmagine::keyPressEvent(QKeyEvent *evento)
 {
-    if (m_cliccabile && (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter
-                         || evento->key() == Qt::Key_Space)) {
+    if (m_cliccabile && m_fuocoDaTastiera
+        && (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter
+            || evento->key() == Qt::Key_Space)) {
         emit clicked();
         return;
     }

@@ -25,7 +25,8 @@ public:
     void ImpostaPittore(TPittore pittore);
     QPixmap Pixmap() const { return m_pixmap; }
 
-    // Hand pointer, focusable by Tab, Enter/space click, accessible name.
+    // Hand pointer, focusable by Tab, accessible name; Enter/space click
+    // only once the user has reached the picture with Tab.
     void RendiCliccabile(const QString &nomeAccessibile);
     bool Cliccabile() const { return m_cliccabile; }
 
@@ -47,7 +48,7 @@ protected:
 
 private:
     QPixmap m_pixmap;
-    bool m_fuocoDaTastiera = false; // the dotted frame shows only for Tab
+    bool m_fuocoDaTastiera = false; // reached by Tab: dotted frame, Enter/space click
     QString m_svg;
     TPittore m_pittore;
     bool m_cliccabile = false;

@@ -241,6 +241,16 @@ private slots:
         }
         QCOMPARE(cliccabili, 9 + 5); // three tiles of three, site, info, guide, copyright, exit
 
+        // The menu's activation puts the focus on a picture by itself: an
+        // Enter then (a second one after the login's) opens nothing.
+        QVERIFY(QTest::qWaitForWindowActive(m_avvio));
+        QWidget *fuoco = QApplication::focusWidget();
+        QVERIFY(qobject_cast<TImmagine *>(fuoco));
+        QTest::keyClick(fuoco, Qt::Key_Return);
+        QTest::keyClick(fuoco, Qt::Key_Space);
+        QVERIFY(m_avvio->isVisible());
+        QVERIFY(!m_sportelli->isVisible() && !m_biglietti->isVisible() && !m_chiamate->isVisible());
+
         TImmagine *chiamata = Immagine(QStringLiteral("btnChiamata"));
         chiamata->setFocus(Qt::TabFocusReason);
         QTest::keyClick(chiamata, Qt::Key_Return);

@@ -287,10 +287,31 @@ private slots:
         QTest::mouseClick(&immagine, Qt::LeftButton);
         QTest::mouseClick(&immagine, Qt::RightButton);
         QCOMPARE(clic, 1);
-        immagine.setFocus();
+        // Enter and space press it once the user has reached it with Tab,
+        // and again when its window comes back; not when the window's
+        // activation alone put the focus there.
+        QLineEdit altro(&finestra);
+        altro.setGeometry(0, 60, 50, 20);
+        altro.show();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        immagine.setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(immagine.hasFocus());
+        QTest::keyClick(&immagine, Qt::Key_Return);
+        QTest::keyClick(&immagine, Qt::Key_Space);
+        QCOMPARE(clic, 1);
+        altro.setFocus(Qt::OtherFocusReason);
+        immagine.setFocus(Qt::TabFocusReason);
         QTest::keyClick(&immagine, Qt::Key_Space);
         QTest::keyClick(&immagine, Qt::Key_Return);
         QCOMPARE(clic, 3);
+        altro.setFocus(Qt::ActiveWindowFocusReason);
+        immagine.setFocus(Qt::ActiveWindowFocusReason);
+        QTest::keyClick(&immagine, Qt::Key_Return);
+        QCOMPARE(clic, 4);
+        altro.setFocus(Qt::MouseFocusReason);
+        immagine.setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&immagine, Qt::Key_Return);
+        QCOMPARE(clic, 4);
     }
 
     // The end of the program stops the event loop at once and asks no

@@ -495,6 +495,31 @@ private slots:
         QVERIFY(schermo.isVisible());
     }
 
+    // First use: no logo, so the focus is not given to the name box; the
+    // window's activation alone leaves it on the logo picture, where Enter
+    // must not open the file dialog. Reached by Tab, the picture takes Enter.
+    void invioSenzaLogo()
+    {
+        TBanco banco;
+        int richieste = 0;
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) {
+            ++richieste;
+            return std::optional<QString>();
+        });
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&schermo));
+        QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
+        QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
+        QTest::keyClick(schermo.imgLogo, Qt::Key_Space);
+        QCOMPARE(richieste, 0);
+        QTest::keyClick(schermo.imgLogo, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
+        QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
+        QCOMPARE(richieste, 1);
+    }
+
     // The Tab key follows the same order as Enter.
     void tabulazione()
     {
