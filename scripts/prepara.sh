@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build, run and test the program.
+# GStreamer: MP3 decoding and the PulseAudio sink come with -good, the ALSA sink
+# (machines without a sound server) with gstreamer1.0-alsa. xdg-utils: the shell
+# "open" of the guide, the web site and the mail address. poppler-utils: the
+# tests read the printed PDFs.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-alsa
   fonts-liberation2 fonts-dejavu-core
-  poppler-utils
+  poppler-utils xdg-utils
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
@@ -15,7 +19,7 @@ done
 if [ ${#mancanti[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${mancanti[@]}"
+  # Through env: sudo would drop an exported variable.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${mancanti[@]}"
 fi
