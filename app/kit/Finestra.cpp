@@ -123,10 +123,53 @@ void TDialogoFisso::paintEvent(QPaintEvent *)
     DipingiGradiente(this, m_alto, m_basso);
 }
 
+void TDialogoFisso::setVisible(bool visibile)
+{
+    // A dialog makes its first auto-default button its default one when it is
+    // shown, and draws it so even while the focus is in an edit box: these
+    // dialogs have no default button, so their buttons are not auto-default.
+    // The dialog presses a button on the Enter that button receives, and
+    // draws only the focused button as the one Enter presses.
+    if (visibile) {
+        for (QPushButton *pulsante : findChildren<QPushButton *>()) {
+            if (pulsante->window() != this)
+                continue;
+            pulsante->setAutoDefault(false);
+            pulsante->installEventFilter(this);
+        }
+    }
+    QDialog::setVisible(visibile);
+}
+
+bool TDialogoFisso::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    auto *pulsante = qobject_cast<QPushButton *>(oggetto);
+    if (!pulsante || pulsante->window() != this)
+        return QDialog::eventFilter(oggetto, evento);
+    switch (evento->type()) {
+    case QEvent::FocusIn:
+        pulsante->setDefault(true);
+        break;
+    case QEvent::FocusOut:
+        pulsante->setDefault(false);
+        break;
+    case QEvent::KeyPress:
+        // Only the Enter sent to the button itself: an Enter in an edit box
+        // that has just moved the focus to a button must not press it.
+        if (TastoInvio(static_cast<QKeyEvent *>(evento)) && pulsante->isEnabled()) {
+            pulsante->click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
 void TDialogoFisso::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
-    InvioSuiPulsanti(this);
     // move() places the frame, so the frame's size is what is centred.
     const QSize cornice = frameGeometry().size();
     const QPoint meta(cornice.width() / 2, cornice.height() / 2);
@@ -140,8 +183,8 @@ void TDialogoFisso::showEvent(QShowEvent *evento)
 
 void TDialogoFisso::keyPressEvent(QKeyEvent *evento)
 {
-    // Enter that reaches the dialog did not come from a button (a focused
-    // button takes its own Enter): there is no default button to press.
+    // Enter that reaches the dialog did not come from a button (a button's
+    // own Enter is taken in eventFilter): there is no default button to press.
     if (TastoInvio(evento)) {
         evento->accept();
         return;

@@ -50,14 +50,16 @@ public:
     void ImpostaGradiente(const QColor &alto, const QColor &basso);
     // Centre on the owner window instead of the screen (the splash window).
     void ImpostaCentraSuProprietario(bool suProprietario) { m_suProprietario = suProprietario; }
+    void setVisible(bool visibile) override; // no button becomes the default one
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void showEvent(QShowEvent *evento) override; // centres on the screen (or the owner)
-    // A focused button takes Enter itself; any other Enter is dropped: there
-    // is no default button, so Enter in an edit box never starts an action.
-    // Escape does nothing (no close box either).
+    // A button takes its own Enter (eventFilter); any other Enter is dropped:
+    // there is no default button, so Enter in an edit box never starts an
+    // action. Escape does nothing (no close box either).
     void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
     // Without title-bar buttons the window leaves only through its own controls.
     void reject() override {}
     void ChiudiDialogo() { QDialog::done(QDialog::Rejected); }

@@ -184,6 +184,35 @@ private slots:
         QVERIFY(dialogo.isVisible());
     }
 
+    // A fixed dialog shows no button as its default one: not when it is
+    // shown, nor once a button has had the focus and lost it. The focused
+    // button is drawn as the one Enter presses.
+    void nessunPredefinito()
+    {
+        TDialogoFisso dialogo(QStringLiteral(" Prova"), QSize(300, 200), Colori::BluAcciaio);
+        dialogo.setModal(false);
+        auto *edit = new QLineEdit(&dialogo);
+        edit->setGeometry(10, 10, 200, 30);
+        QPushButton *ok = NuovoPulsante(&dialogo, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(10, 60, 80, 30),
+                                        FontVerdana(9));
+        QPushButton *chiudi = NuovoPulsante(&dialogo, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                                            QRect(100, 60, 80, 30), FontVerdana(9));
+        edit->setFocus();
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        QCOMPARE(dialogo.focusWidget(), edit);
+        QVERIFY(!ok->isDefault() && !chiudi->isDefault());
+        ok->setFocus(Qt::TabFocusReason);
+        QVERIFY(ok->isDefault() && !chiudi->isDefault());
+        edit->setFocus(Qt::BacktabFocusReason);
+        QVERIFY(!ok->isDefault() && !chiudi->isDefault());
+        int clic = 0;
+        connect(chiudi, &QPushButton::clicked, [&] { ++clic; });
+        chiudi->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chiudi, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clic, 1);
+    }
+
     // InvioSposta: Enter moves the focus and nothing else.
     void invioSposta()
     {

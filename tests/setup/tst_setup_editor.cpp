@@ -160,6 +160,8 @@ private slots:
         TEditor editor(QStringLiteral("UFFICIO L"));
         QVERIFY(QTest::qWaitForWindowActive(&editor.finestra));
         QCOMPARE(QApplication::focusWidget(), editor.finestra.txtOperatore);
+        // No default button: none is drawn as the one Enter would press.
+        QVERIFY(!editor.finestra.btnAnnulla->isDefault() && !editor.finestra.btnApplica->isDefault());
         QTest::keyClicks(editor.finestra.txtOperatore, QStringLiteral("Anna"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), editor.finestra.txtServizi);
