@@ -35,15 +35,12 @@ QFont Courier(int pixel, bool grassetto = false)
     return font;
 }
 
-// Board and settings texts are shown as plain text, never as markup.
+// Board and settings texts are shown as plain text (the kit's labels are), never as markup.
 QLabel *Etichetta(QWidget *padre, const char *nome, const QString &testo, const QRect &posto,
                   const QFont &font, const QColor &colore,
                   Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    QLabel *etichetta =
-        NuovaEtichetta(padre, QString::fromLatin1(nome), testo, posto, font, colore, allineamento);
-    etichetta->setTextFormat(Qt::PlainText);
-    return etichetta;
+    return NuovaEtichetta(padre, QString::fromLatin1(nome), testo, posto, font, colore, allineamento);
 }
 
 // A label whose size follows its text, from a fixed top-left corner.

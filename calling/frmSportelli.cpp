@@ -19,15 +19,6 @@
 namespace {
 const QString Trattini = QStringLiteral("- - -");
 
-QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &posto,
-                  const QFont &font, const QColor &colore,
-                  Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    QLabel *etichetta = NuovaEtichetta(padre, nome, testo, posto, font, colore, allineamento);
-    etichetta->setTextFormat(Qt::PlainText);
-    return etichetta;
-}
-
 QLabel *Nascosta(QWidget *padre, const QString &nome)
 {
     auto *etichetta = new QLabel(padre);
@@ -50,20 +41,20 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     // Header: office, operator, services, and the way out.
     auto *barra = new TRettangolo(p, QRect(0, 0, 995, 64), BluAcciaio, BluAcciaioScuro, 2, 6);
     barra->ImpostaGradiente(QColor(0x6C, 0x9E, 0xC9), BluAcciaioScuro);
-    txtUfficio = Etichetta(p, QStringLiteral("txtUfficio"), QStringLiteral("UFFICIO"),
+    txtUfficio = NuovaEtichetta(p, QStringLiteral("txtUfficio"), QStringLiteral("UFFICIO"),
                            QRect(0, 0, 995, 64), FontVerdana(30, true), Qt::white, Qt::AlignCenter);
     auto *intestazione =
         new TRettangolo(p, QRect(0, 72, 995, 92), BluAcciaio, AzzurroPallido, 2, 6);
     intestazione->ImpostaGradiente(QColor(0x5D, 0x85, 0xA6), QColor(0x3E, 0x67, 0x8C));
-    titOperatore = Etichetta(p, QStringLiteral("titOperatore"), QStringLiteral("Operatore:"),
+    titOperatore = NuovaEtichetta(p, QStringLiteral("titOperatore"), QStringLiteral("Operatore:"),
                              QRect(16, 84, 190, 30), FontVerdana(14), Qt::white);
     new TRettangolo(p, QRect(206, 82, 540, 34), Qt::white, AzzurroPallido, 1, 4);
-    txtOperatore = Etichetta(p, QStringLiteral("txtOperatore"), QStringLiteral("Operatore"),
+    txtOperatore = NuovaEtichetta(p, QStringLiteral("txtOperatore"), QStringLiteral("Operatore"),
                              QRect(214, 84, 526, 30), FontVerdana(14), Qt::black);
-    titServizi = Etichetta(p, QStringLiteral("titServizi"), QStringLiteral("Servizi erogati:"),
+    titServizi = NuovaEtichetta(p, QStringLiteral("titServizi"), QStringLiteral("Servizi erogati:"),
                            QRect(16, 122, 190, 30), FontVerdana(14), Qt::white);
     new TRettangolo(p, QRect(206, 120, 540, 34), Qt::white, AzzurroPallido, 1, 4);
-    txtServizi = Etichetta(p, QStringLiteral("txtServizi"), QStringLiteral("Servizi erogati"),
+    txtServizi = NuovaEtichetta(p, QStringLiteral("txtServizi"), QStringLiteral("Servizi erogati"),
                            QRect(214, 122, 526, 30), FontVerdana(14), Qt::black);
     btnChiudiSportello =
         NuovoPulsante(p, QStringLiteral("btnChiudiSportello"), QStringLiteral("CHIUDI UFFICIO"),
@@ -75,7 +66,7 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
 
     auto *barraData = new TRettangolo(p, QRect(0, 172, 995, 36), BluAcciaio);
     barraData->ImpostaGradiente(BluAcciaioScuro, BluAcciaio);
-    txtData = Etichetta(p, QStringLiteral("txtData"),
+    txtData = NuovaEtichetta(p, QStringLiteral("txtData"),
                         QStringLiteral("GESTIONE CHIAMATA CLIENTI DEL GIORNO"),
                         QRect(0, 172, 995, 36), FontVerdana(14, true), Qt::white, Qt::AlignCenter);
 
@@ -93,7 +84,7 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
                   [](QPainter &pittore, const QRect &r) {
                       Disegni::Svg(pittore, QStringLiteral("schermo.svg"), r);
                   });
-    txtNumeroNew = Etichetta(p, QStringLiteral("txtNumeroNew"), Trattini, QRect(50, 392, 380, 154),
+    txtNumeroNew = NuovaEtichetta(p, QStringLiteral("txtNumeroNew"), Trattini, QRect(50, 392, 380, 154),
                              FontVerdana(48, true), Lime, Qt::AlignCenter);
 
     // Right: the three steps, each on an orange box with a yellow border.

@@ -24,10 +24,7 @@ const QString TestoSottotitolo = QStringLiteral(
 QLabel *EtichettaAnteprima(QWidget *c, const QString &nome, const QString &testo, const QRect &posto,
                            const QFont &font, Qt::Alignment allineamento)
 {
-    QLabel *etichetta = NuovaEtichetta(c, nome, testo, posto, font, Qt::black, allineamento);
-    // Texts that come from the settings file are shown literally, never as markup.
-    etichetta->setTextFormat(Qt::PlainText);
-    return etichetta;
+    return NuovaEtichetta(c, nome, testo, posto, font, Qt::black, allineamento);
 }
 
 TImmagine *Scritta(QWidget *c, const QString &nome, const QRect &posto, const QString &testo)

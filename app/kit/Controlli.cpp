@@ -350,6 +350,8 @@ QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString
     etichetta->setGeometry(posto);
     etichetta->setFont(font);
     etichetta->setWordWrap(false);
+    // Texts come from shared files typed by users: shown literally, never as markup.
+    etichetta->setTextFormat(Qt::PlainText);
     etichetta->setAlignment(allineamento);
     QPalette tavolozza = etichetta->palette();
     tavolozza.setColor(QPalette::WindowText, colore);

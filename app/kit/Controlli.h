@@ -142,7 +142,7 @@ void TestoCorsivo(QPainter &pittore, const QRectF &area, const QString &testo, c
 void Striscia(QPainter &pittore, const QRectF &area, const QString &testo, const QFont &font);
 } // namespace Grafica
 
-// A label with its own font, colour and place, never wrapping.
+// A label with its own font, colour and place, never wrapping, showing its text literally.
 QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString &testo,
                        const QRect &posto, const QFont &font, const QColor &colore = Qt::black,
                        Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);

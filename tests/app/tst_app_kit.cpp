@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,6 +58,20 @@ class TestKit : public QObject {
 
 private slots:
     void cleanup() { AzzeraTerminazione(); }
+
+    // Names and services typed by users reach labels from shared files: markup
+    // in them must show as typed, not format the window.
+    void etichetteLetterali()
+    {
+        QWidget padre;
+        const QString testo = QStringLiteral("<b>Rossi</b> & <i>figli</i>");
+        QLabel *etichetta = NuovaEtichetta(&padre, QStringLiteral("lblProva"), testo,
+                                           QRect(0, 0, 300, 20), FontVerdana(10));
+        QCOMPARE(etichetta->textFormat(), Qt::PlainText);
+        etichetta->setText(QStringLiteral("<h1>Titolo</h1>"));
+        QCOMPARE(etichetta->textFormat(), Qt::PlainText);
+        QCOMPARE(etichetta->text(), QStringLiteral("<h1>Titolo</h1>"));
+    }
 
     void rapportoErrori_data()
     {
