@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QVarLengthArray>
 #include <array>
 #include <optional>
@@ -103,21 +104,25 @@ QString Valore(QByteArrayView riga)
     return Cp1252::Decodifica(v.data(), qMin(v.size(), LunghezzaMassimaValore));
 }
 
-// Calls `riga(view)` for each line of `testo` until it returns true.
+// A UTF-8 byte-order mark left by a hand edit: not part of the first line.
+constexpr char MarcaUtf8[] = "\xEF\xBB\xBF";
+
+// Calls `riga(view)` for each line of `testo` until it returns true. CR LF,
+// a bare LF and a bare CR all end a line, as for Windows' own reader.
 template<typename F>
 void PerOgniRiga(const QByteArray &testo, F &&riga)
 {
-    qsizetype inizio = 0;
+    const char *p = testo.constData();
     const qsizetype n = testo.size();
+    qsizetype inizio = testo.startsWith(MarcaUtf8) ? 3 : 0;
     while (inizio < n) {
-        qsizetype fine = testo.indexOf('\n', inizio);
-        if (fine < 0)
-            fine = n;
-        qsizetype fineRiga = fine;
-        if (fineRiga > inizio && testo[fineRiga - 1] == '\r')
-            --fineRiga;
-        if (riga(QByteArrayView(testo.constData() + inizio, fineRiga - inizio)))
+        qsizetype fine = inizio;
+        while (fine < n && p[fine] != '\n' && p[fine] != '\r')
+            ++fine;
+        if (riga(QByteArrayView(p + inizio, fine - inizio)))
             return;
+        if (fine + 1 < n && p[fine] == '\r' && p[fine + 1] == '\n')
+            ++fine;
         inizio = fine + 1;
     }
 }
@@ -168,13 +173,33 @@ QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QStr
     return trovato ? *trovato : predefinito;
 }
 
+// One whole read of the file. On a network share a file that is being
+// replaced by another workstation can refuse an open for a moment: try again
+// briefly before calling it unreadable. A file that is simply not there is
+// missing, unless its folder is gone too (share lost).
+std::optional<QByteArray> ProvaLeggiFile(const QString &percorso)
+{
+    constexpr int Tentativi = 12;
+    for (int tentativo = 0;; ++tentativo) {
+        QFile file(percorso);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray testo = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                return testo;
+        } else if (!QFileInfo::exists(percorso)) {
+            if (QFileInfo(QFileInfo(percorso).absolutePath()).isDir())
+                return QByteArray();
+        }
+        if (tentativo + 1 >= Tentativi)
+            return std::nullopt;
+        QThread::msleep(5 + 5 * tentativo);
+    }
+}
+
 // Reads never fail: anything unreadable is a missing file.
 QByteArray LeggiFile(const QString &percorso)
 {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return ProvaLeggiFile(percorso).value_or(QByteArray());
 }
 
 QString PercorsoCompleto(const QString &percorso)
@@ -282,6 +307,16 @@ TIniFile::TInstantanea TIniFile::Instantanea() const
 {
     TInstantanea istantanea;
     istantanea.m_testo = LeggiFile(m_percorso);
+    return istantanea;
+}
+
+std::optional<TIniFile::TInstantanea> TIniFile::ProvaInstantanea() const
+{
+    std::optional<QByteArray> testo = ProvaLeggiFile(m_percorso);
+    if (!testo)
+        return std::nullopt;
+    TInstantanea istantanea;
+    istantanea.m_testo = std::move(*testo);
     return istantanea;
 }
 
