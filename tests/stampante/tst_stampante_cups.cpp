@@ -38,7 +38,11 @@
 #include <unistd.h>
 
 namespace {
-const int Dpi = 100;
+// Small text that cups-pdf turned into Type 3 glyphs is drawn by pdftoppm
+// quite differently from the original at 100 dpi; at 200 dpi they agree.
+const int Dpi = 200;
+// Pages are compared from six times the distance: about 33 dpi.
+const int Riduzione = 6;
 
 // Program folder, clock and message boxes of one test; no print seam.
 class TBanco {
@@ -139,12 +143,26 @@ TInfoPdf InfoPdf(const QString &pdf)
     return info;
 }
 
+// Top-left corner of the ink on a page.
+QPoint Inizio(const QImage &pagina)
+{
+    QPoint inizio(pagina.width(), pagina.height());
+    for (int y = 0; y < pagina.height(); ++y) {
+        const uchar *riga = pagina.constScanLine(y);
+        for (int x = 0; x < pagina.width(); ++x)
+            if (riga[x] < 128) {
+                inizio.setX(qMin(inizio.x(), x));
+                inizio.setY(qMin(inizio.y(), y));
+            }
+    }
+    return inizio;
+}
+
 // Two renderings of one page agree: sizes within a point (cups-pdf rounds
-// the page to whole points), and, with the pages laid one on the other at the
-// best offset of up to two pixels and looked at from a third of the distance
-// (cups-pdf re-distils the job: glyph edges move), no spot that differs by a
-// quarter of the grey scale. A different digit or a line moved by a
-// millimetre makes dozens of such spots.
+// the page to whole points), and, with the inks laid one on the other and
+// looked at from a distance (cups-pdf re-distils the job: glyph edges move),
+// no spot that differs by a quarter of the grey scale. A different digit or
+// a line moved by a millimetre makes dozens of such spots.
 QString Differenza(const QImage &a, const QImage &b)
 {
     if (a.isNull() || b.isNull())
@@ -152,15 +170,19 @@ QString Differenza(const QImage &a, const QImage &b)
     const int puntoPx = qCeil(Dpi / 72.0);
     if (qAbs(a.width() - b.width()) > puntoPx + 1 || qAbs(a.height() - b.height()) > puntoPx + 1)
         return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
-    const QSize ridotta(a.width() / 3, a.height() / 3);
+    const QSize ridotta(a.width() / Riduzione, a.height() / Riduzione);
     const QImage ra = a.scaled(ridotta, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The page rounded to whole points may carry its content a pixel or two off.
+    const QPoint spostamento = Inizio(a) - Inizio(b);
+    if (spostamento.manhattanLength() > 2 * puntoPx)
+        return QStringLiteral("content %1,%2 pixels off").arg(spostamento.x()).arg(spostamento.y());
     int minimo = -1;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
             QImage spostata(a.size(), QImage::Format_Grayscale8);
             spostata.fill(Qt::white);
             QPainter pittore(&spostata);
-            pittore.drawImage(dx, dy, b);
+            pittore.drawImage(spostamento + QPoint(dx, dy), b);
             pittore.end();
             const QImage rb = spostata.scaled(ridotta, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             int diverse = 0;
@@ -326,18 +348,22 @@ private slots:
         QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
         QCOMPARE(offerta, m_a4);
         QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Messaggi().join(QLatin1Char('\n'))));
-        // A4 landscape, every page of the summary.
+        // Two A4 sheets as the printer feeds them, portrait: the landscape
+        // page is turned a quarter (its top to the sheet's left edge).
         const TInfoPdf info = InfoPdf(stampato);
         QCOMPARE(info.Pagine, 2);
-        QVERIFY2(qAbs(info.Mm.width() - 297) < 0.5 && qAbs(info.Mm.height() - 210) < 0.5,
+        QVERIFY2(qAbs(info.Mm.width() - 210) < 0.5 && qAbs(info.Mm.height() - 297) < 0.5,
                  qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
         const QString seam = banco.File(QStringLiteral("seam.pdf"));
         DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(seam));
         QTest::mouseClick(lista.btnStampa, Qt::LeftButton);
-        QCOMPARE(InfoPdf(seam).Pagine, 2);
+        const TInfoPdf infoSeam = InfoPdf(seam);
+        QCOMPARE(infoSeam.Pagine, 2);
+        QVERIFY(qAbs(infoSeam.Mm.width() - 297) < 0.5 && qAbs(infoSeam.Mm.height() - 210) < 0.5);
         for (int p = 1; p <= 2; ++p) {
+            const QImage girata = Pagina(seam, p).transformed(QTransform().rotate(-90));
             const QString differenza =
-                    Confronta(QStringLiteral("stampante_riepilogo_%1").arg(p), Pagina(stampato, p), Pagina(seam, p));
+                    Confronta(QStringLiteral("stampante_riepilogo_%1").arg(p), Pagina(stampato, p), girata);
             QVERIFY2(differenza.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(p).arg(differenza)));
         }
         Pagina(stampato, 1).save(Schermate() + QStringLiteral("/stampante_riepilogo.png"));
