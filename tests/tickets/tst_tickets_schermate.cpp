@@ -115,6 +115,7 @@ private slots:
     {
         QFETCH(int, larghezza);
         TAmbiente ambiente;
+        QVERIFY(QDir().mkpath(Cartella()));
         const QString pdf = ambiente.File(QStringLiteral("rotolo.pdf"));
         DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
             stampante.setPageSize(QPageSize(QSizeF(larghezza, 297), QPageSize::Millimeter, QString(),
