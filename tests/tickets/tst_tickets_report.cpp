@@ -124,6 +124,9 @@ private slots:
     void rotolo();
     void rotoloTestoLungo();
     void rotoloPoiA4();
+    void rotoloMargini_data();
+    void rotoloMargini();
+    void rotoloNonPrevisto();
 };
 
 void TestReport::layoutSpediti_data()
@@ -620,6 +623,69 @@ void TestReport::rotoloPoiA4()
     QVERIFY2(qAbs(lavanda.blue() - 0xFA) <= 3 && qAbs(lavanda.red() - 0xE6) <= 3, qPrintable(lavanda.name()));
     QCOMPARE(Punto(immagine, 70, 30), QColor(Qt::white));
     QCOMPARE(PuntiScuri(immagine, QRectF(66.4, 20, 1.2, 20)) > 0, true);
+}
+
+void TestReport::rotoloMargini_data()
+{
+    QTest::addColumn<qreal>("larghezza");
+    QTest::addColumn<QMarginsF>("minimi");
+    QTest::addColumn<QMarginsF>("margini");
+    QTest::newRow("80 mm, stampante senza bordi") << qreal(80) << QMarginsF() << QMarginsF(3, 3, 3, 3);
+    QTest::newRow("80 mm, 72 stampabili") << qreal(80) << QMarginsF(4, 0, 4, 0) << QMarginsF(4, 3, 4, 3);
+    QTest::newRow("58 mm, 48 stampabili") << qreal(58) << QMarginsF(5, 1, 5, 6) << QMarginsF(5, 3, 5, 6);
+    QTest::newRow("40 mm") << qreal(40) << QMarginsF() << QMarginsF(3, 3, 3, 3);
+}
+
+void TestReport::rotoloMargini()
+{
+    // The printer's unprintable edges win over the layout's 3 mm; everything stays inside.
+    QFETCH(qreal, larghezza);
+    QFETCH(QMarginsF, minimi);
+    QFETCH(QMarginsF, margini);
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    RiempiBiglietto(rep);
+    rep.PreparaRotolo(larghezza, minimi);
+    const QPageLayout pagina = rep.LayoutPreparato();
+    QCOMPARE(pagina.margins(QPageLayout::Millimeter), margini);
+    QCOMPARE(pagina.fullRect(QPageLayout::Millimeter).width(), larghezza);
+    const qreal utile = UnitaReport::DaMm(larghezza - margini.left() - margini.right());
+    qreal fondo = 0;
+    for (const TElementoReport &e : rep.BandePreparate().at(0).Elementi) {
+        QVERIFY2(e.Posto.left() >= -0.001 && e.Posto.right() <= utile + 0.001, qPrintable(e.Nome));
+        fondo = qMax(fondo, e.Posto.bottom());
+    }
+    // Page length: the content and the margins, rounded up to a whole millimetre.
+    const qreal lunghezza = pagina.fullRect(QPageLayout::Millimeter).height();
+    const qreal contenuto = margini.top() + UnitaReport::InMm(fondo) + margini.bottom();
+    QVERIFY2(lunghezza >= contenuto - 0.001 && lunghezza < contenuto + 1,
+             qPrintable(QStringLiteral("%1 %2").arg(lunghezza).arg(contenuto)));
+}
+
+void TestReport::rotoloNonPrevisto()
+{
+    TAmbiente ambiente;
+    // The summary has no roll form: on a roll it prints its A4 pages as they are.
+    const QString pdf = ambiente.File(QStringLiteral("riepilogo.pdf"));
+    RispondiConCarta(pdf, 80);
+    TReport riepilogo(Layout::Riepilogo);
+    QVERIFY(!riepilogo.HaFormaRotolo());
+    RiempiRiepilogo(riepilogo, 120);
+    riepilogo.Prepara();
+    riepilogo.Stampa(nullptr);
+    QVERIFY(!riepilogo.PreparatoRotolo());
+    QCOMPARE(riepilogo.NumeroPagine(), 3);
+    QCOMPARE(TestoPdf(pdf).count(QLatin1Char('\f')), 3);
+    QVERIFY_THROWS_EXCEPTION(EErrore, riepilogo.PreparaRotolo(80));
+    // Paper too narrow for any ticket.
+    TReport biglietto(Layout::Biglietto);
+    try {
+        biglietto.PreparaRotolo(15);
+        QFAIL("no error");
+    } catch (const EErrore &errore) {
+        QVERIFY2(errore.Messaggio().contains(QLatin1String("troppo stretta")), qPrintable(errore.Messaggio()));
+    }
+    QVERIFY(!biglietto.Preparato());
 }
 
 SM_TEST_MAIN(TestReport)
