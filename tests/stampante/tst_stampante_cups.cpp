@@ -119,7 +119,7 @@ QImage Pagina(const QString &pdf, int pagina = 1)
                     radice});
     if (!processo.waitForFinished(30000) || processo.exitCode() != 0)
         return QImage();
-    return QImage(radice + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    return QImage(radice + QStringLiteral(".png"));
 }
 
 // Pages and the first page's size in millimetres (pdfinfo).
@@ -163,10 +163,12 @@ QPoint Inizio(const QImage &pagina)
 // looked at from a distance (cups-pdf re-distils the job: glyph edges move),
 // no spot that differs by a quarter of the grey scale. A different digit or
 // a line moved by a millimetre makes dozens of such spots.
-QString Differenza(const QImage &a, const QImage &b)
+QString Differenza(const QImage &pagina, const QImage &altra)
 {
-    if (a.isNull() || b.isNull())
+    if (pagina.isNull() || altra.isNull())
         return QStringLiteral("page not rendered");
+    const QImage a = pagina.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = altra.convertToFormat(QImage::Format_Grayscale8);
     const int puntoPx = qCeil(Dpi / 72.0);
     if (qAbs(a.width() - b.width()) > puntoPx + 1 || qAbs(a.height() - b.height()) > puntoPx + 1)
         return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
