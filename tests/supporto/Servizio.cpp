@@ -24,7 +24,8 @@ bool TServizio::Avvia(const QString &programma, const QStringList &argomenti,
     m_processo.setStandardErrorFile(destinazione, QIODevice::Append);
     if (!m_leggiUscita)
         m_processo.setStandardOutputFile(destinazione, QIODevice::Append);
-    m_processo.setStandardInputFile(QProcess::nullDevice());
+    if (!m_ingresso)
+        m_processo.setStandardInputFile(QProcess::nullDevice());
     m_processo.start(percorso, argomenti);
     if (!m_processo.waitForStarted(10000)) {
         m_errore = m_nome + QStringLiteral(": ") + m_processo.errorString();

@@ -26,6 +26,9 @@ public:
     // Standard output stays readable through Processo() (a server that
     // reports its address or display number there).
     void LeggiUscita() { m_leggiUscita = true; }
+    // Standard input stays open for writing through Processo() (a helper
+    // that takes requests there); otherwise it reads nothing.
+    void ApriIngresso() { m_ingresso = true; }
     // SIGTERM, then SIGKILL after `attesaMs`; waits for the process to end.
     void Ferma(int attesaMs = 3000);
 
@@ -47,4 +50,5 @@ private:
     QString m_errore;
     QString m_registro;
     bool m_leggiUscita = false;
+    bool m_ingresso = false;
 };
