@@ -5,6 +5,10 @@
 # "open" of the guide, the web site and the mail address. poppler-utils: the
 # tests read the printed PDFs. pulseaudio, pulseaudio-utils: the sound tests
 # start a private sound server with a null sink and record it (parec).
+# The end-to-end test on real X servers: xvfb and openbox (screens with a
+# window manager), xdotool (mouse and keyboard), imagemagick (screenshots),
+# dbus, at-spi2-core and python3-pyatspi (controls found by their text),
+# cups and printer-driver-cups-pdf (a private print queue writing PDFs).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -13,6 +17,8 @@ pacchetti=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils
   pulseaudio pulseaudio-utils
+  xvfb openbox xdotool imagemagick dbus at-spi2-core python3-pyatspi
+  cups printer-driver-cups-pdf
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

@@ -59,11 +59,13 @@ QString TAccessibilita::Mancante()
             mancanti << QString::fromLatin1(programma);
     QProcess prova;
     prova.start(Python, {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
-    if (!prova.waitForFinished(20000) || prova.exitStatus() != QProcess::NormalExit || prova.exitCode() != 0)
+    if (!prova.waitForFinished(20000) || prova.exitStatus() != QProcess::NormalExit ||
+        prova.exitCode() != 0)
         mancanti << QStringLiteral("python3-pyatspi");
-    return mancanti.isEmpty() ? QString()
-                              : mancanti.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" not installed (dbus, at-spi2-core, python3-pyatspi)");
+    return mancanti.isEmpty()
+               ? QString()
+               : mancanti.join(QStringLiteral(", ")) +
+                     QStringLiteral(" not installed (dbus, at-spi2-core, python3-pyatspi)");
 }
 
 TAccessibilita::TAccessibilita(const QProcessEnvironment &ambienteDisplay)
@@ -73,7 +75,8 @@ TAccessibilita::TAccessibilita(const QProcessEnvironment &ambienteDisplay)
         return;
     const QString runtime = m_cartella.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_ambiente = ambienteDisplay;
     m_ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     m_ambiente.insert(QStringLiteral("HOME"), m_cartella.path());
@@ -81,7 +84,8 @@ TAccessibilita::TAccessibilita(const QProcessEnvironment &ambienteDisplay)
 
     m_bus.LeggiUscita();
     if (!m_bus.Avvia(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1"),
                       QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")},
                      m_ambiente, m_cartella.filePath(QStringLiteral("dbus.log")))) {
         m_errore = m_bus.Errore();
@@ -100,8 +104,9 @@ TAccessibilita::TAccessibilita(const QProcessEnvironment &ambienteDisplay)
     m_indirizzoBus = QString::fromLocal8Bit(indirizzo.trimmed());
     m_ambiente.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_indirizzoBus);
 
-    if (!m_lanciatore.Avvia(QStringLiteral("at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")},
-                            m_ambiente, m_cartella.filePath(QStringLiteral("at-spi.log")))) {
+    if (!m_lanciatore.Avvia(QStringLiteral("at-spi-bus-launcher"),
+                            {QStringLiteral("--launch-immediately")}, m_ambiente,
+                            m_cartella.filePath(QStringLiteral("at-spi.log")))) {
         m_errore = m_lanciatore.Errore();
         return;
     }
@@ -109,7 +114,8 @@ TAccessibilita::TAccessibilita(const QProcessEnvironment &ambienteDisplay)
     bool pronto = false;
     for (QDeadlineTimer attesa(10000); !pronto && m_lanciatore.Attivo() && !attesa.hasExpired();) {
         {
-            QDBusConnection bus = QDBusConnection::connectToBus(m_indirizzoBus, QStringLiteral("prova-attesa"));
+            QDBusConnection bus =
+                QDBusConnection::connectToBus(m_indirizzoBus, QStringLiteral("prova-attesa"));
             pronto = bus.isConnected() && bus.interface()->isServiceRegistered(ServizioBus).value();
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("prova-attesa"));
@@ -117,7 +123,8 @@ TAccessibilita::TAccessibilita(const QProcessEnvironment &ambienteDisplay)
             QThread::msleep(100);
     }
     if (!pronto) {
-        m_errore = QStringLiteral("the accessibility bus did not start. ") + m_lanciatore.Registro();
+        m_errore =
+            QStringLiteral("the accessibility bus did not start. ") + m_lanciatore.Registro();
         return;
     }
 
@@ -153,9 +160,11 @@ void TAccessibilita::FermaRegistro()
     // no child of ours: found by the pid the bus knows, and stopped.
     QSet<qint64> pid = Pari(m_indirizzoBus, QStringLiteral("prova-sessione"));
     {
-        QDBusConnection sessione = QDBusConnection::connectToBus(m_indirizzoBus, QStringLiteral("prova-indirizzo"));
-        const QDBusMessage domanda = QDBusMessage::createMethodCall(
-            ServizioBus, QStringLiteral("/org/a11y/bus"), ServizioBus, QStringLiteral("GetAddress"));
+        QDBusConnection sessione =
+            QDBusConnection::connectToBus(m_indirizzoBus, QStringLiteral("prova-indirizzo"));
+        const QDBusMessage domanda =
+            QDBusMessage::createMethodCall(ServizioBus, QStringLiteral("/org/a11y/bus"),
+                                           ServizioBus, QStringLiteral("GetAddress"));
         const QDBusReply<QString> a11y = sessione.call(domanda, QDBus::Block, 3000);
         if (a11y.isValid())
             pid += Pari(a11y.value(), QStringLiteral("prova-a11y"));
@@ -192,13 +201,15 @@ QJsonObject TAccessibilita::Chiedi(const QJsonObject &richiesta, double secondi)
     while (!agente.canReadLine()) {
         if (!m_agente.Attivo() || scadenza.hasExpired())
             return {{QStringLiteral("ok"), false},
-                    {QStringLiteral("errore"), QString(QStringLiteral("no answer from the agent. ") + m_agente.Registro())}};
+                    {QStringLiteral("errore"),
+                     QString(QStringLiteral("no answer from the agent. ") + m_agente.Registro())}};
         agente.waitForReadyRead(100);
     }
     return QJsonDocument::fromJson(agente.readLine()).object();
 }
 
-QJsonObject TAccessibilita::Richiesta(const QString &cmd, qint64 pid, const TRicerca &ricerca, double secondi)
+QJsonObject TAccessibilita::Richiesta(const QString &cmd, qint64 pid, const TRicerca &ricerca,
+                                      double secondi)
 {
     return {{QStringLiteral("cmd"), cmd},
             {QStringLiteral("pid"), pid},
@@ -216,7 +227,9 @@ QString Spiegazione(const QString &cosa, const TRicerca &ricerca, const QJsonObj
     for (const QJsonValue &v : risposta.value(QStringLiteral("visibili")).toArray())
         visibili << v.toString();
     return cosa + QLatin1Char(' ') + ricerca.Nomi.join(QStringLiteral(" / ")) +
-           (ricerca.Finestra.isEmpty() ? QString() : QStringLiteral(" in \"") + ricerca.Finestra + QLatin1Char('"')) +
+           (ricerca.Finestra.isEmpty()
+                ? QString()
+                : QStringLiteral(" in \"") + ricerca.Finestra + QLatin1Char('"')) +
            QStringLiteral(": ") + risposta.value(QStringLiteral("errore")).toString() +
            QStringLiteral("; on screen: ") + visibili.join(QStringLiteral(", "));
 }
@@ -224,20 +237,23 @@ QString Spiegazione(const QString &cosa, const TRicerca &ricerca, const QJsonObj
 
 std::optional<TControllo> TAccessibilita::Trova(qint64 pid, const TRicerca &ricerca, double secondi)
 {
-    const QJsonObject r = Chiedi(Richiesta(QStringLiteral("trova"), pid, ricerca, secondi), secondi);
+    const QJsonObject r =
+        Chiedi(Richiesta(QStringLiteral("trova"), pid, ricerca, secondi), secondi);
     if (!r.value(QStringLiteral("ok")).toBool()) {
         m_errore = Spiegazione(QStringLiteral("not found"), ricerca, r);
         return std::nullopt;
     }
-    return TControllo{r.value(QStringLiteral("nome")).toString(), r.value(QStringLiteral("ruolo")).toString(),
-                      r.value(QStringLiteral("finestra")).toString(),
-                      QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                            r.value(QStringLiteral("w")).toInt(), r.value(QStringLiteral("h")).toInt())};
+    return TControllo{
+        r.value(QStringLiteral("nome")).toString(), r.value(QStringLiteral("ruolo")).toString(),
+        r.value(QStringLiteral("finestra")).toString(),
+        QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+              r.value(QStringLiteral("w")).toInt(), r.value(QStringLiteral("h")).toInt())};
 }
 
 bool TAccessibilita::Assente(qint64 pid, const TRicerca &ricerca, double secondi)
 {
-    const QJsonObject r = Chiedi(Richiesta(QStringLiteral("assente"), pid, ricerca, secondi), secondi);
+    const QJsonObject r =
+        Chiedi(Richiesta(QStringLiteral("assente"), pid, ricerca, secondi), secondi);
     if (!r.value(QStringLiteral("ok")).toBool()) {
         m_errore = Spiegazione(QStringLiteral("still there"), ricerca, r);
         return false;
@@ -248,7 +264,8 @@ bool TAccessibilita::Assente(qint64 pid, const TRicerca &ricerca, double secondi
 QStringList TAccessibilita::Visibili(qint64 pid)
 {
     QStringList visibili;
-    const QJsonObject r = Chiedi({{QStringLiteral("cmd"), QStringLiteral("nomi")}, {QStringLiteral("pid"), pid}}, 5);
+    const QJsonObject r =
+        Chiedi({{QStringLiteral("cmd"), QStringLiteral("nomi")}, {QStringLiteral("pid"), pid}}, 5);
     for (const QJsonValue &v : r.value(QStringLiteral("visibili")).toArray())
         visibili << v.toString();
     return visibili;

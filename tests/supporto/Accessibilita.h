@@ -63,7 +63,8 @@ public:
 
 private:
     QJsonObject Chiedi(const QJsonObject &richiesta, double secondi);
-    static QJsonObject Richiesta(const QString &cmd, qint64 pid, const TRicerca &ricerca, double secondi);
+    static QJsonObject Richiesta(const QString &cmd, qint64 pid, const TRicerca &ricerca,
+                                 double secondi);
     void FermaRegistro();
 
     QTemporaryDir m_cartella;

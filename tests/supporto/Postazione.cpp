@@ -10,9 +10,10 @@ QString TPostazione::Mancante()
     for (const char *programma : {"Xvfb", "openbox", "xdotool", "import"})
         if (TServizio::Trova(QString::fromLatin1(programma)).isEmpty())
             mancanti << QString::fromLatin1(programma);
-    return mancanti.isEmpty() ? QString()
-                              : mancanti.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" not installed (xvfb, openbox, xdotool, imagemagick)");
+    return mancanti.isEmpty()
+               ? QString()
+               : mancanti.join(QStringLiteral(", ")) +
+                     QStringLiteral(" not installed (xvfb, openbox, xdotool, imagemagick)");
 }
 
 TPostazione::TPostazione(const QSize &schermo)
@@ -100,8 +101,8 @@ bool TPostazione::Esegui(const QString &programma, const QStringList &argomenti)
         return false;
     }
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
-        m_errore = programma + QLatin1Char(' ') + argomenti.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                   QString::fromLocal8Bit(processo.readAll()).trimmed();
+        m_errore = programma + QLatin1Char(' ') + argomenti.join(QLatin1Char(' ')) +
+                   QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAll()).trimmed();
         return false;
     }
     return true;
@@ -110,10 +111,10 @@ bool TPostazione::Esegui(const QString &programma, const QStringList &argomenti)
 bool TPostazione::Clic(const QPoint &punto, int volte)
 {
     return Esegui(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(punto.x()),
-                   QString::number(punto.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                   QString::number(volte), QStringLiteral("--delay"), QStringLiteral("80"),
-                   QStringLiteral("1")});
+                  {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                   QString::number(punto.x()), QString::number(punto.y()), QStringLiteral("click"),
+                   QStringLiteral("--repeat"), QString::number(volte), QStringLiteral("--delay"),
+                   QStringLiteral("80"), QStringLiteral("1")});
 }
 
 bool TPostazione::Scrivi(const QString &testo)
@@ -130,5 +131,6 @@ bool TPostazione::Tasto(const QString &tasto)
 bool TPostazione::Schermata(const QString &png)
 {
     QFile::remove(png);
-    return Esegui(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), png});
+    return Esegui(QStringLiteral("import"),
+                  {QStringLiteral("-window"), QStringLiteral("root"), png});
 }

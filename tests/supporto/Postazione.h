@@ -27,7 +27,8 @@ public:
     // ":N", the display the server took.
     QString Display() const { return m_display; }
     // `base` with DISPLAY pointing at this workstation.
-    QProcessEnvironment Ambiente(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    QProcessEnvironment
+    Ambiente(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
     // Mouse and keyboard. False, with Errore() set, when xdotool failed.
     bool Clic(const QPoint &punto, int volte = 1);

@@ -17,7 +17,8 @@ const QString PpdCupsPdf = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.
 bool Scrivi(const QString &percorso, const QByteArray &testo)
 {
     QFile file(percorso);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(testo) == testo.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(testo) == testo.size();
 }
 } // namespace
 
@@ -53,34 +54,49 @@ TServerStampa::TServerStampa()
     QFile::setPermissions(radice.filePath(QStringLiteral("tmp")),
                           tutti | QFileDevice::WriteGroup | QFileDevice::WriteOther);
 
+    // A queue's settings file left by a test that was killed names a pid
+    // that is gone.
+    for (const QString &vecchio :
+         QDir(CartellaCupsPdf).entryList({QStringLiteral("cups-pdf-Prove_*.conf")})) {
+        const qint64 pid =
+            vecchio.section(QLatin1Char('_'), 1).section(QLatin1Char('.'), 0, 0).toLongLong();
+        if (pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            QFile::remove(CartellaCupsPdf + QLatin1Char('/') + vecchio);
+    }
     m_coda = QStringLiteral("Prove_%1").arg(QCoreApplication::applicationPid());
     const QByteArray r = m_cartella.path().toLocal8Bit();
     const bool scritti =
-        Scrivi(radice.filePath(QStringLiteral("etc/cupsd.conf")),
-               "Listen " + Indirizzo().toLocal8Bit() +
-                   "\n"
-                   "LogLevel warn\n"
-                   "Browsing No\n"
-                   "WebInterface No\n"
-                   "DefaultAuthType None\n"
-                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                   "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n") &&
+        Scrivi(
+            radice.filePath(QStringLiteral("etc/cupsd.conf")),
+            "Listen " + Indirizzo().toLocal8Bit() +
+                "\n"
+                "LogLevel warn\n"
+                "Browsing No\n"
+                "WebInterface No\n"
+                "DefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n") &&
         Scrivi(radice.filePath(QStringLiteral("etc/cups-files.conf")),
-               "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r + "/tmp\nCacheDir " + r +
-                   "/cache\nStateDir " + r + "/stato\nAccessLog " + r + "/log/access_log\nErrorLog " + r +
-                   "/log/error_log\nPageLog " + r + "/log/page_log\n");
+               "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r +
+                   "/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/stato\nAccessLog " + r +
+                   "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
+                   "/log/page_log\n");
     // The queue's own cups-pdf settings: output into the test's folder.
-    m_configurazioneCoda = CartellaCupsPdf + QStringLiteral("/cups-pdf-") + m_coda + QStringLiteral(".conf");
-    if (!scritti || !Scrivi(m_configurazioneCoda, "Out " + CartellaPdf().toLocal8Bit() + "\nAnonDirName " +
-                                                      CartellaPdf().toLocal8Bit() + "\nLabel 0\n")) {
+    m_configurazioneCoda =
+        CartellaCupsPdf + QStringLiteral("/cups-pdf-") + m_coda + QStringLiteral(".conf");
+    if (!scritti ||
+        !Scrivi(m_configurazioneCoda, "Out " + CartellaPdf().toLocal8Bit() + "\nAnonDirName " +
+                                          CartellaPdf().toLocal8Bit() + "\nLabel 0\n")) {
         m_errore = QStringLiteral("cannot write the spooler's configuration");
         return;
     }
 
     if (!m_cupsd.Avvia(QStringLiteral("cupsd"),
-                       {QStringLiteral("-f"), QStringLiteral("-c"), radice.filePath(QStringLiteral("etc/cupsd.conf")),
-                        QStringLiteral("-s"), radice.filePath(QStringLiteral("etc/cups-files.conf"))},
-                       QProcessEnvironment::systemEnvironment(), radice.filePath(QStringLiteral("log/cupsd.log")))) {
+                       {QStringLiteral("-f"), QStringLiteral("-c"),
+                        radice.filePath(QStringLiteral("etc/cupsd.conf")), QStringLiteral("-s"),
+                        radice.filePath(QStringLiteral("etc/cups-files.conf"))},
+                       QProcessEnvironment::systemEnvironment(),
+                       radice.filePath(QStringLiteral("log/cupsd.log")))) {
         m_errore = m_cupsd.Errore();
         return;
     }
@@ -95,8 +111,9 @@ TServerStampa::TServerStampa()
         return;
     }
     // The device URI names the settings file cups-pdf reads.
-    if (!Comando(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_coda, QStringLiteral("-E"), QStringLiteral("-v"),
-                                             QStringLiteral("cups-pdf:/") + m_coda, QStringLiteral("-P"), PpdCupsPdf}) ||
+    if (!Comando(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), m_coda, QStringLiteral("-E"), QStringLiteral("-v"),
+                  QStringLiteral("cups-pdf:/") + m_coda, QStringLiteral("-P"), PpdCupsPdf}) ||
         !Comando(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_coda}))
         return;
     m_avviato = true;
@@ -109,9 +126,15 @@ TServerStampa::~TServerStampa()
         QFile::remove(m_configurazioneCoda);
 }
 
-QString TServerStampa::Indirizzo() const { return m_cartella.filePath(QStringLiteral("cups.sock")); }
+QString TServerStampa::Indirizzo() const
+{
+    return m_cartella.filePath(QStringLiteral("cups.sock"));
+}
 
-QString TServerStampa::CartellaPdf() const { return m_cartella.filePath(QStringLiteral("pdf")); }
+QString TServerStampa::CartellaPdf() const
+{
+    return m_cartella.filePath(QStringLiteral("pdf"));
+}
 
 QProcessEnvironment TServerStampa::Ambiente(QProcessEnvironment base) const
 {
@@ -131,8 +154,8 @@ bool TServerStampa::Comando(const QString &programma, const QStringList &argomen
         processo.waitForFinished();
     }
     if (!finito || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
-        m_errore = programma + QLatin1Char(' ') + argomenti.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                   QString::fromLocal8Bit(processo.readAll()).trimmed();
+        m_errore = programma + QLatin1Char(' ') + argomenti.join(QLatin1Char(' ')) +
+                   QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAll()).trimmed();
         return false;
     }
     return true;
@@ -146,7 +169,8 @@ QString TServerStampa::AttendiPdf(int ms)
     int stabile = 0;
     while (!scadenza.hasExpired()) {
         if (nuovo.isEmpty()) {
-            const QStringList pdf = QDir(CartellaPdf()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+            const QStringList pdf =
+                QDir(CartellaPdf()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
             for (const QString &nome : pdf)
                 if (!m_visti.contains(nome)) {
                     nuovo = nome;

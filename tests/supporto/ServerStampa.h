@@ -31,7 +31,8 @@ public:
     QString Coda() const { return m_coda; }
     // The socket the spooler listens on (what CUPS_SERVER must say).
     QString Indirizzo() const;
-    QProcessEnvironment Ambiente(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    QProcessEnvironment
+    Ambiente(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
     QString CartellaPdf() const;
 
     // Waits up to `ms` for a PDF file in the output folder that was not there

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 bool TServizio::Avvia(const QString &programma, const QStringList &argomenti,
                       const QProcessEnvironment &ambiente, const QString &registro)
@@ -26,6 +27,9 @@ bool TServizio::Avvia(const QString &programma, const QStringList &argomenti,
         m_processo.setStandardOutputFile(destinazione, QIODevice::Append);
     if (!m_ingresso)
         m_processo.setStandardInputFile(QProcess::nullDevice());
+    // Should the test itself die (a crash, a timeout's kill), the kernel
+    // stops the server with it.
+    m_processo.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_processo.start(percorso, argomenti);
     if (!m_processo.waitForStarted(10000)) {
         m_errore = m_nome + QStringLiteral(": ") + m_processo.errorString();
