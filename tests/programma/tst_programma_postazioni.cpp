@@ -371,6 +371,7 @@ void TestPostazioni::unClienteDallaRicezioneAlDisplay()
                                    .arg(analisi->Durata) +
                                tratti)
                                   .toUtf8();
+    qInfo("Display showed the number %lld ms after the call; %s", dopo, misura.constData());
     QVERIFY2(!analisi->Tratti.isEmpty() && analisi->Picco > 0.1, misura.constData());
     // Every running copy plays it at its own next tick, so two chimes may
     // overlap by up to a second; nothing sounds before the call.
