@@ -4,7 +4,12 @@
 # (machines without a sound server) with gstreamer1.0-alsa. xdg-utils: the shell
 # "open" of the guide, the web site and the mail address. poppler-utils: the
 # tests read the printed PDFs. cups, cups-client, printer-driver-cups-pdf: the
-# printing test runs its own scheduler with PDF printer queues.
+# printing tests run their own scheduler with PDF printer queues.
+# pulseaudio, pulseaudio-utils: the sound tests start a private sound server
+# with a null sink and record it (parec). The end-to-end test on real X
+# servers: xvfb and openbox (screens with a window manager), xdotool (mouse
+# and keyboard), imagemagick (screenshots), dbus, at-spi2-core and
+# python3-pyatspi (controls found by their text).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -13,6 +18,8 @@ pacchetti=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils
   cups cups-client printer-driver-cups-pdf
+  pulseaudio pulseaudio-utils
+  xvfb openbox xdotool imagemagick dbus at-spi2-core python3-pyatspi
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
