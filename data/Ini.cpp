@@ -3,12 +3,12 @@
 #include "data/Blocco.h"
 #include "data/Cp1252.h"
 #include "data/Errori.h"
+#include "data/FileCondiviso.h"
 
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 #include <QVarLengthArray>
 #include <array>
@@ -174,25 +174,25 @@ QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QStr
 }
 
 // One whole read of the file. On a network share a file that is being
-// replaced by another workstation can refuse an open for a moment: try again
-// briefly before calling it unreadable. A file that is simply not there is
-// missing, unless its folder is gone too (share lost).
+// replaced by another workstation can refuse an open for a moment, and some
+// clients replace it by a delete and a rename, so that for an instant it is
+// not there at all: try again briefly before calling it unreadable or
+// missing. A file that is not there is missing, unless its folder is gone
+// too (share lost).
 std::optional<QByteArray> ProvaLeggiFile(const QString &percorso)
 {
     constexpr int Tentativi = 12;
+    constexpr int AssenzeMassime = 3;
+    int assenze = 0;
     for (int tentativo = 0;; ++tentativo) {
-        QFile file(percorso);
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray testo = file.readAll();
-            if (file.error() == QFileDevice::NoError)
-                return testo;
-        } else if (!QFileInfo::exists(percorso)) {
-            if (QFileInfo(QFileInfo(percorso).absolutePath()).isDir())
-                return QByteArray();
-        }
+        if (std::optional<QByteArray> testo = FileCondiviso::LeggiTutto(percorso))
+            return testo;
+        if (!QFileInfo::exists(percorso) && QFileInfo(QFileInfo(percorso).absolutePath()).isDir()
+            && ++assenze >= AssenzeMassime)
+            return QByteArray();
         if (tentativo + 1 >= Tentativi)
             return std::nullopt;
-        QThread::msleep(5 + 5 * tentativo);
+        QThread::msleep(2 + 4 * tentativo);
     }
 }
 
@@ -337,7 +337,7 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
 {
     const EErrore errore(QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso));
     const QFileInfo info(m_percorso);
-    // QSaveFile would replace a read-only file by renaming over it.
+    // A replacement would go over a read-only file as well.
     if (!Scrivibile(info.absolutePath()) || (info.exists() && !Scrivibile(m_percorso)))
         throw errore;
 
@@ -346,24 +346,15 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
         throw errore;
 
     // Under the lock: nobody else replaces the file between this read and
-    // the replacement below, so no other workstation's write is lost.
-    QByteArray testo;
-    {
-        QFile file(m_percorso);
-        if (file.open(QIODevice::ReadOnly)) {
-            testo = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw errore;
-        } else if (file.exists()) {
-            throw errore; // never replace what could not be read
-        }
-    }
-    TDocumentoIni documento = TDocumentoIni::DaTesto(testo);
+    // the replacement below, so no other workstation's write is lost. What
+    // cannot be read is never replaced.
+    const std::optional<QByteArray> testo = ProvaLeggiFile(m_percorso);
+    if (!testo)
+        throw errore;
+    TDocumentoIni documento = TDocumentoIni::DaTesto(*testo);
     modifica(documento);
 
     // Readers see the whole old file or the whole new one, never a part.
-    QSaveFile nuovo(m_percorso);
-    const QByteArray dati = documento.Testo();
-    if (!nuovo.open(QIODevice::WriteOnly) || nuovo.write(dati) != dati.size() || !nuovo.commit())
+    if (!FileCondiviso::Sostituisci(m_percorso, documento.Testo()))
         throw errore;
 }
