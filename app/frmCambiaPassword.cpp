@@ -5,7 +5,6 @@
 #include "app/kit/Finestre.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
-#include "data/Crypt.h"
 #include "data/Password.h"
 #include "data/Uffici.h"
 
@@ -69,10 +68,6 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *padre)
     cmdEsci = NuovoPulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"),
                             QRect(291, 368, 96, 34), FontVerdana(9));
 
-    lblMemory = new QLabel(this);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
-
     setTabOrder(txtPasswordOld, txtPasswordNew);
     setTabOrder(txtPasswordNew, txtConferma);
     setTabOrder(txtConferma, cmdOK);
@@ -109,7 +104,6 @@ void TfrmCambiaPassword::showEvent(QShowEvent *evento)
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
-    lblMemory->clear();
     RegolaOK();
     txtPasswordOld->setFocus(Qt::OtherFocusReason);
 }
@@ -131,10 +125,15 @@ void TfrmCambiaPassword::RegolaOK()
 
 void TfrmCambiaPassword::txtChange() { RegolaOK(); }
 
-void TfrmCambiaPassword::ErroreModifica()
+void TfrmCambiaPassword::ErroreModifica(bool scritturaFallita)
 {
+    // The failure's own text, then what it left: nothing was changed.
     Messaggi::Avviso(this, QStringLiteral("Attenzione: si è verificato un errore durante la procedura di "
-                                          "modifica della password. Si consiglia di reinstallare il software."));
+                                          "modifica della password. Si consiglia di reinstallare il software.")
+                               + QStringLiteral("\n\n")
+                               + (scritturaFallita ? QStringLiteral("La password non è stata modificata: resta "
+                                                                    "valida quella precedente.")
+                                                   : QStringLiteral("La password non è stata modificata.")));
 }
 
 void TfrmCambiaPassword::cmdOKClick()
@@ -150,7 +149,8 @@ void TfrmCambiaPassword::cmdOKClick()
         ErroreModifica();
         return;
     }
-    lblMemory->setText(*memorizzata);
+    // The stored password, the new one and its scrambled digits live only in
+    // this handler: no widget ever holds them.
 
     // The old password first, then the confirmation.
     const QString vecchia = Trim(MaiuscoleAZ(txtPasswordOld->text()));
@@ -179,14 +179,12 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordNew->setFocus(Qt::OtherFocusReason);
         return;
     }
-    lblMemory->setText(nuova);
     try {
         Password::Scrivi(cartella, nuova);
     } catch (const std::exception &) {
-        ErroreModifica();
+        ErroreModifica(true);
         return;
     }
-    lblMemory->setText(Crypt::Codifica(nuova));
 
     Messaggi::Avviso(this, QStringLiteral("Modifica della password completata con successo."));
     Chiudi();
@@ -208,7 +206,6 @@ void TfrmCambiaPassword::FormClose()
     if (!login)
         return;
     login->txtPassword->clear();
-    login->lblMemory->clear();
     login->show();
     login->activateWindow();
     login->txtPassword->setFocus(Qt::OtherFocusReason);

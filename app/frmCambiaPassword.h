@@ -27,7 +27,6 @@ public:
     QLineEdit *txtConferma;
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
-    QLabel *lblMemory; // never shown: scratch text
 
     void txtChange(); // the three edits share the OK rule
     void cmdOKClick();
@@ -45,5 +44,5 @@ protected:
 private:
     void RegolaOK();
     void Chiudi();
-    void ErroreModifica();
+    void ErroreModifica(bool scritturaFallita = false);
 };

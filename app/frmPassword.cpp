@@ -67,10 +67,6 @@ TfrmPassword::TfrmPassword(QWidget *padre)
     cmdEsci = NuovoPulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"),
                             QRect(282, 352, 86, 34), FontVerdana(9));
 
-    lblMemory = new QLabel(this);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
-
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, btnCambiaPassword);
     setTabOrder(btnCambiaPassword, cmdEsci);
@@ -119,7 +115,9 @@ void TfrmPassword::cmdOKClick() { VerificaPassword(); }
 void TfrmPassword::VerificaPassword()
 {
     // The store is read anew at every attempt: a change made at another
-    // workstation holds from the next attempt on.
+    // workstation holds from the next attempt on. The unscrambled password
+    // lives only here, for the comparison: no widget ever holds it, where
+    // any accessibility client of the session could read it.
     std::optional<QString> memorizzata;
     try {
         memorizzata = Password::Leggi(TCartella::Programma());
@@ -132,8 +130,6 @@ void TfrmPassword::VerificaPassword()
                                               "software."));
         return;
     }
-    lblMemory->setText(*memorizzata);
-
     // A blank entry never matches, not even a missing (empty) store.
     const QString digitata = Trim(MaiuscoleAZ(txtPassword->text()));
     if (!digitata.isEmpty() && digitata == *memorizzata) {

@@ -23,7 +23,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *btnCambiaPassword;
     QPushButton *cmdEsci;
-    QLabel *lblMemory; // never shown: the stored password after a check
 
     void txtPasswordChange();
     void txtPasswordKeyDown(int tasto);

@@ -195,7 +195,13 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
     memNumero->setText(Trim(txtNumeroNew->text()));
     panAvviso->hide();
 
-    const TTabellone tabellone = LeggiTabellone(cartella);
+    // While the settings file cannot be read (the share is away, a write is
+    // replacing it) the last board stays up and nothing is compared: the
+    // next good tick catches up, and alerts only if the number changed.
+    const std::optional<TTabellone> letto = ProvaLeggiTabellone(cartella);
+    if (!letto)
+        return;
+    const TTabellone &tabellone = *letto;
     txtUfficioNew->setText(tabellone.Ufficio);
     txtOperatoreNew->setText(tabellone.Operatore);
     txtServiziNew->setText(tabellone.Servizi);

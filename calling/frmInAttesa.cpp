@@ -8,6 +8,7 @@
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -141,9 +142,11 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
 
     lblFile = new QLabel(this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setTextFormat(Qt::PlainText);
     lblFile->hide();
     lblUfficio = new QLabel(this);
     lblUfficio->setObjectName(QStringLiteral("lblUfficio"));
+    lblUfficio->setTextFormat(Qt::PlainText);
     lblUfficio->hide();
 }
 
@@ -158,22 +161,34 @@ void TfrmInAttesa::FormShow()
 {
     m_ultimaChiave.clear();
     txtTrova->clear();
+    // Read-only: the list of a read-only archive is shown all the same.
     TArchivio archivio(Trim(lblFile->text()));
-    const bool aperto = archivio.Apri();
+    const bool aperto = archivio.ApriInLettura();
     lstRecords->clear();
     if (aperto) {
-        // An archive that cannot be read leaves the list empty, silently.
-        if (const auto schede = archivio.LeggiTutte()) {
-            QStringList righe;
-            for (const TSchedaPosizionata &scheda : *schede) {
-                if (Trim(scheda.Scheda.Stato) == StatoPrenotato)
-                    righe.append(RigaAttesa(scheda.Scheda));
-            }
-            lstRecords->addItems(righe);
-        }
+        // Only the waiting tickets' lines are kept, whatever the archive's size.
+        QStringList righe;
+        const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+            righe.append(RigaAttesa(scheda.Scheda));
+            return true;
+        });
         archivio.Chiudi();
+        if (esito == TEsitoLettura::TroppoGrande) {
+            Messaggi::Avviso(this, MessaggioArchivioTroppoGrande(Trim(lblFile->text())));
+            righe.clear();
+        }
+        // A read error leaves the lines read before it, silently.
+        lstRecords->addItems(righe);
     }
     txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+QString TfrmInAttesa::MessaggioArchivioTroppoGrande(const QString &percorso)
+{
+    return QStringLiteral("Attenzione: l'archivio dei biglietti \"%1\" è troppo grande per essere un "
+                          "archivio valido e probabilmente è danneggiato. L'elenco dei clienti in attesa "
+                          "non è stato caricato.")
+        .arg(QFileInfo(percorso).fileName());
 }
 
 void TfrmInAttesa::btnTrovaClick()
@@ -212,20 +227,19 @@ void TfrmInAttesa::lstRecordsDblClick()
     }
     const QString cercata = Trim(voce->text());
     TArchivio archivio(Trim(lblFile->text()));
-    if (archivio.Apri()) {
-        const auto schede = archivio.LeggiTutte();
-        archivio.Chiudi();
+    if (archivio.ApriInLettura()) {
         // Found by its line, not by its place in the list: tickets appended
         // meanwhile do not disturb, and one served meanwhile (its date and
-        // time rewritten) no longer matches. Of equal lines the last wins.
-        const TSchedaPosizionata *scelta = nullptr;
-        if (schede) {
-            for (const TSchedaPosizionata &scheda : *schede) {
-                if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
-                    scelta = &scheda;
-            }
-        }
-        if (scelta)
+        // time rewritten) no longer matches. Of equal lines the last wins;
+        // only that one is kept.
+        std::optional<TSchedaPosizionata> scelta;
+        const TEsitoLettura esito = archivio.Scorri([&](const TSchedaPosizionata &scheda) {
+            if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
+                scelta = scheda;
+            return true;
+        });
+        archivio.Chiudi();
+        if (esito == TEsitoLettura::Letto && scelta)
             emit BigliettoScelto(Rifilata(scelta->Scheda), scelta->Posizione);
     }
     btnChiudiClick();

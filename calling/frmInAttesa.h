@@ -30,6 +30,8 @@ public:
     // Fills the summary layout from the list as it is now (used by "Stampa").
     void PreparaRiepilogo(TReport &report) const;
     QString UltimaChiave() const { return m_ultimaChiave; }
+    // The notice for an archive too large to be real.
+    static QString MessaggioArchivioTroppoGrande(const QString &percorso);
 
     // Set by the caller.
     QLabel *txtTitolo;

@@ -1,11 +1,13 @@
 #include "calling/frmSportelli.h"
 
+#include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Messaggi.h"
 #include "calling/Disegni.h"
 #include "calling/frmInAttesa.h"
 #include "data/Archivio.h"
 #include "data/Cartella.h"
+#include "data/Errori.h"
 #include "data/Impostazioni.h"
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
@@ -222,10 +224,18 @@ void TfrmSportelli::btnChiamaClienteClick()
     memPrecedente[3]->setText(prima.Terza);
     memPrecedente[4]->setText(prima.Quarta);
     // The header's office and today's operator; the ticket's own services and
-    // number. A failed write throws to the error report and the window stays
-    // in Ticket loaded.
-    PubblicaChiamata(cartella, Trim(txtUfficio->text()), Trim(txtOperatore->text()),
-                     Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()));
+    // number. A failed write is reported with the error's own text and what
+    // it means here; the window stays in Ticket loaded, ready to call again.
+    try {
+        PubblicaChiamata(cartella, Trim(txtUfficio->text()), Trim(txtOperatore->text()),
+                         Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()));
+    } catch (const EErrore &errore) {
+        MostraErrore(errore, QStringLiteral("Attenzione: la chiamata del biglietto %1 non è stata "
+                                            "pubblicata sul display. Premere di nuovo \"CHIAMA CLIENTE "
+                                            "SUL DISPLAY\" tra qualche istante.")
+                                 .arg(Trim(txtNumeroNew->text())));
+        return;
+    }
     ImpostaPassi(TStato::Chiamato);
 }
 
@@ -258,7 +268,16 @@ void TfrmSportelli::btnServitoClick()
     const TEsitoServito esito = TArchivio::SegnaServito(percorso, k, scelta, DataOggi(), OraAdesso());
     switch (esito) {
     case TEsitoServito::Errore:
-        // Silent; still Called, so the operator can press again.
+        // Still Called, so the operator can press again once the archive can
+        // be written.
+        Messaggi::Avviso(this, QStringLiteral("Attenzione: non è stato possibile segnare come servito il "
+                                              "biglietto %1, perché l'archivio dei biglietti non può essere "
+                                              "scritto in questo momento (cartella condivisa non "
+                                              "raggiungibile, disco pieno, archivio in sola lettura oppure "
+                                              "occupato troppo a lungo da un'altra postazione). Il biglietto "
+                                              "non è stato segnato come servito e resta in attesa: premere "
+                                              "di nuovo \"CLIENTE SERVITO\" tra qualche istante.")
+                                   .arg(Trim(txtNumeroNew->text())));
         return;
     case TEsitoServito::Cambiato:
         Messaggi::Avviso(this, QStringLiteral("Il biglietto %1 non risulta più in attesa "

@@ -28,6 +28,22 @@ void ScriviCampo(char *scheda, const TCampo &campo, const QString &testo)
     memcpy(scheda + campo.Posizione + 1, byte.constData(), size_t(byte.size()));
 }
 
+// Whether the record's status, trimmed, is "PRENOTATO", told from its bytes
+// alone: Windows-1252 keeps the codes up to the blank and the ASCII letters
+// as they are, so this agrees with decoding, trimming and comparing.
+bool StatoInAttesa(const char *scheda)
+{
+    static const QByteArray prenotato = StatoPrenotato.toLatin1();
+    const TCampo &stato = Campi[6];
+    const char *inizio = scheda + stato.Posizione + 1;
+    const char *fine = inizio + qMin(int(static_cast<unsigned char>(scheda[stato.Posizione])), stato.Capacita);
+    while (inizio < fine && static_cast<unsigned char>(*inizio) <= 0x20)
+        ++inizio;
+    while (fine > inizio && static_cast<unsigned char>(fine[-1]) <= 0x20)
+        --fine;
+    return fine - inizio == prenotato.size() && memcmp(inizio, prenotato.constData(), size_t(prenotato.size())) == 0;
+}
+
 QString LeggiCampo(const char *scheda, const TCampo &campo)
 {
     // A damaged length byte never reaches into the next field.
@@ -81,6 +97,20 @@ bool TArchivio::Apri()
     if (QFileInfo::exists(m_percorso) && !Scrivibile(m_percorso))
         return false;
     return m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+}
+
+bool TArchivio::ApriInLettura()
+{
+    Chiudi();
+    m_file.setFileName(m_percorso);
+    // A missing archive is created empty, and only if it is still missing at
+    // that moment: a file another desk has just created is never truncated.
+    if (!QFileInfo::exists(m_percorso)) {
+        QFile nuovo(m_percorso);
+        if (nuovo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            nuovo.close();
+    }
+    return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 std::optional<qint64> TArchivio::Conta()
@@ -137,23 +167,56 @@ std::optional<TScheda> TArchivio::Leggi(qint64 posizione)
 
 std::optional<QList<TSchedaPosizionata>> TArchivio::LeggiTutte()
 {
-    const std::optional<qint64> conteggio = Conta();
-    if (!conteggio || !m_file.seek(0))
-        return std::nullopt;
     QList<TSchedaPosizionata> schede;
-    schede.reserve(*conteggio);
+    const TEsitoLettura esito = Scorri([&](const TSchedaPosizionata &scheda) {
+        schede.append(scheda);
+        return true;
+    });
+    if (esito != TEsitoLettura::Letto)
+        return std::nullopt;
+    return schede;
+}
+
+TEsitoLettura TArchivio::Scorri(const TVisita &visita)
+{
+    return ScorriBlocchi(false, visita);
+}
+
+TEsitoLettura TArchivio::ScorriInAttesa(const TVisita &visita)
+{
+    return ScorriBlocchi(true, visita);
+}
+
+TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
+{
+    const std::optional<qint64> conteggio = Conta();
+    if (!conteggio)
+        return TEsitoLettura::Errore;
+    if (*conteggio > MassimoSchede)
+        return TEsitoLettura::TroppoGrande;
+    if (!m_file.seek(0))
+        return TEsitoLettura::Errore;
     QByteArray blocco;
+    qint64 inAttesa = 0;
     for (qint64 letti = 0; letti < *conteggio;) {
         const qint64 quanti = qMin(SchedePerBlocco, *conteggio - letti);
         blocco.resize(quanti * DimensioneScheda);
         if (m_file.read(blocco.data(), blocco.size()) != blocco.size())
-            return std::nullopt;
-        for (qint64 i = 0; i < quanti; ++i)
-            schede.append(TSchedaPosizionata{letti + i + 1,
-                                             TScheda::Decodifica(blocco.constData() + i * DimensioneScheda)});
+            return TEsitoLettura::Errore;
+        for (qint64 i = 0; i < quanti; ++i) {
+            const char *dati = blocco.constData() + i * DimensioneScheda;
+            if (soloInAttesa) {
+                if (!StatoInAttesa(dati))
+                    continue;
+                if (++inAttesa > MassimoInAttesa)
+                    return TEsitoLettura::TroppoGrande;
+            }
+            if (!visita(TSchedaPosizionata{letti + i + 1, TScheda::Decodifica(dati)}))
+                return TEsitoLettura::Letto;
+        }
         letti += quanti;
     }
-    return schede;
+    return TEsitoLettura::Letto;
 }
 
 void TArchivio::Chiudi()

@@ -12,6 +12,13 @@ inline constexpr int DimensioneScheda = 217;
 inline const QString StatoPrenotato = QStringLiteral("PRENOTATO");
 inline const QString StatoServito = QStringLiteral("SERVITO");
 
+// No office issues this many tickets in a year: an archive with more records
+// is damaged (or planted), and is refused rather than read.
+inline constexpr qint64 MassimoSchede = 10'000'000;
+// Nor leaves this many waiting: beyond it the waiting list would only fill
+// memory with garbage.
+inline constexpr qint64 MassimoInAttesa = 200'000;
+
 // One ticket record: seven length-prefixed Windows-1252 text fields.
 struct TScheda {
     QString Operatore; // 60
@@ -41,6 +48,12 @@ struct TAssegnazione {
     TScheda Scheda;   // as built by the caller for that counter
 };
 
+enum class TEsitoLettura {
+    Letto,        // every whole record visited (or the visitor stopped)
+    Errore,       // not open, or a read failed: the records before it were visited
+    TroppoGrande  // over MassimoSchede records (nothing visited), or over MassimoInAttesa waiting
+};
+
 enum class TEsitoServito {
     Servito,    // record rewritten in place
     Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
@@ -55,13 +68,30 @@ public:
     // Opens for reading and writing; creates an empty file only when none
     // exists. An existing file that cannot be opened is never replaced.
     bool Apri();
+    // Opens for reading only, so a read-only archive can still be listed. A
+    // missing archive is first created empty, as every opening does; an
+    // existing one is never touched.
+    bool ApriInLettura();
     std::optional<qint64> Conta();
     std::optional<qint64> Accoda(const TScheda &scheda); // returns the position
     // Only an existing record (1..Conta()): a rewrite never grows the file.
     bool Riscrivi(qint64 posizione, const TScheda &scheda);
     // Record `posizione` (1..Conta()).
     std::optional<TScheda> Leggi(qint64 posizione);
+    // Every whole record, in memory at once: for small archives and tools.
+    // The windows read with Scorri or ScorriInAttesa.
     std::optional<QList<TSchedaPosizionata>> LeggiTutte();
+
+    // Called for each record in file order; returning false stops the reading.
+    using TVisita = std::function<bool(const TSchedaPosizionata &)>;
+    // Reads from record 1 to the last whole record in blocks, holding one
+    // block at a time, and hands each record to `visita`. An archive of more
+    // than MassimoSchede records is not read at all.
+    TEsitoLettura Scorri(const TVisita &visita);
+    // The same, but only the waiting records ("PRENOTATO" trimmed, exactly) are
+    // decoded and handed on; the others cost no memory. Past MassimoInAttesa
+    // waiting records it stops with TroppoGrande.
+    TEsitoLettura ScorriInAttesa(const TVisita &visita);
     void Chiudi();
 
     // True when no file of that path exists afterwards (a missing archive
@@ -88,6 +118,7 @@ public:
                                       const QString &ora);
 
 private:
+    TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
     static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
                                         const QString &data, const QString &ora);

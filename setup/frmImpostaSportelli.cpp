@@ -132,7 +132,10 @@ void TfrmImpostaSportelli::btnApplicaClick()
                 .ScriviUfficio(*ufficio, {txtOperatore->text(), txtServizi->text()});
         } catch (const EErrore &errore) {
             // The editor stays open: the user can apply again or cancel.
-            MostraErrore(errore);
+            MostraErrore(errore, QStringLiteral("Attenzione: l'operatore e i servizi dell'%1 non sono "
+                                                "stati salvati. Premere di nuovo \"Applica e chiudi\" "
+                                                "tra qualche istante, oppure \"Annulla\".")
+                                     .arg(ufficio->NomeVisualizzato));
             return;
         }
     }

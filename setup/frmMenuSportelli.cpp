@@ -4,6 +4,7 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Logo.h"
+#include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
@@ -176,7 +177,9 @@ void TfrmMenuSportelli::closeEvent(QCloseEvent *evento)
         evento->accept();
     } catch (const EErrore &errore) {
         // The screen stays open with nothing else done, so the user can close it again.
-        MostraErrore(errore);
+        MostraErrore(errore, QStringLiteral("Attenzione: la denominazione, l'indirizzo, i recapiti, gli "
+                                            "orari e il logo non sono stati salvati. Chiudere di nuovo "
+                                            "questa schermata tra qualche istante per salvarli."));
         evento->ignore();
     }
 }
@@ -212,9 +215,15 @@ void TfrmMenuSportelli::FormClose()
     const TCartella cartella = TCartella::Programma();
     TImpostazioni(cartella).ScriviDatiEnte({txtDenominazione->text(), txtIndirizzo->text(),
                                             txtRecapiti->text(), txtOrari->text()});
-    // A logo that cannot be written is not reported; the screen shows the placeholder.
-    if (!SalvaImmagine(m_logo, cartella.Logo()))
+    // A logo that cannot be written leaves the old file whole; the screen
+    // shows the placeholder, and the user learns that the logo was not saved.
+    if (!SalvaImmagine(m_logo, cartella.Logo())) {
         ImpostaLogo(imgBlank);
+        Messaggi::Avviso(this, QStringLiteral("Attenzione: il logo non è stato salvato, perché il file "
+                                              "\"Logo.jpg\" non può essere scritto in questo momento. "
+                                              "La denominazione, l'indirizzo, i recapiti e gli orari sono "
+                                              "stati salvati."));
+    }
     MostraAvvio();
 }
 

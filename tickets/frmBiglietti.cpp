@@ -1,5 +1,6 @@
 #include "tickets/frmBiglietti.h"
 
+#include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
 #include "data/Uffici.h"
 #include "tickets/DisegniBiglietti.h"
@@ -26,6 +27,14 @@ QLabel *EtichettaAnteprima(QWidget *c, const QString &nome, const QString &testo
 {
     return NuovaEtichetta(c, nome, testo, posto, font, Qt::black, allineamento);
 }
+
+// A number that could not be assigned and stored.
+const QString MessaggioNonAssegnato = QStringLiteral(
+        "Attenzione: non è stato possibile assegnare un numero al biglietto, perché l'archivio dei biglietti "
+        "non può essere scritto in questo momento (cartella condivisa non raggiungibile, disco pieno, archivio "
+        "in sola lettura oppure occupato troppo a lungo da un'altra postazione). Nessun numero è stato "
+        "assegnato e nessun biglietto è stato registrato: premere di nuovo \"Assegna numero\" tra qualche "
+        "istante.");
 
 TImmagine *Scritta(QWidget *c, const QString &nome, const QRect &posto, const QString &testo)
 {
@@ -147,7 +156,9 @@ void TfrmBiglietti::btnAssegnaClick()
     if (percorso.isEmpty() || !ufficio)
         return;
     // Counted and appended under the archive's lock: two desks never get the
-    // same number. Any failure ends the action silently, in the Ready state.
+    // same number. A failure leaves the window Ready, showing no number, and
+    // says that nothing was stored; pressing again once the archive can be
+    // written goes on as usual.
     const std::optional<TAssegnazione> assegnato = TArchivio::AssegnaNumero(percorso, [&](qint64 contatore) {
         TScheda scheda;
         scheda.Operatore = Trim(lblOperatore->text());
@@ -159,8 +170,10 @@ void TfrmBiglietti::btnAssegnaClick()
         scheda.Stato = StatoPrenotato;
         return scheda;
     });
-    if (!assegnato)
+    if (!assegnato) {
+        Messaggi::Avviso(this, MessaggioNonAssegnato);
         return;
+    }
     lblNumero->setText(assegnato->Scheda.Numero);
     icoManoAssegna->hide();
     icoManoStampa->show();

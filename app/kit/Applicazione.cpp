@@ -19,11 +19,22 @@ bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
     return false;
 }
 
-void MostraErrore(const std::exception &errore)
+namespace {
+QString TestoErrore(const std::exception &errore)
 {
     const auto *nostro = dynamic_cast<const EErrore *>(&errore);
-    const QString testo = nostro ? nostro->Messaggio() : QString::fromUtf8(errore.what());
-    Messaggi::Avviso(nullptr, testo + QLatin1Char('.'));
+    return (nostro ? nostro->Messaggio() : QString::fromUtf8(errore.what())) + QLatin1Char('.');
+}
+} // namespace
+
+void MostraErrore(const std::exception &errore)
+{
+    Messaggi::Avviso(nullptr, TestoErrore(errore));
+}
+
+void MostraErrore(const std::exception &errore, const QString &conseguenza)
+{
+    Messaggi::Avviso(nullptr, TestoErrore(errore) + QStringLiteral("\n\n") + conseguenza);
 }
 
 void TerminaProgramma()

@@ -14,6 +14,9 @@ public:
 
 // The error report itself: "text." in a plain notice.
 void MostraErrore(const std::exception &errore);
+// The same notice, with what the failure left undone said in Italian after an
+// empty line: "text.\n\nconseguenza". One box, not two.
+void MostraErrore(const std::exception &errore, const QString &conseguenza);
 
 // Ends the program: the event loop stops and the process exits. No window is
 // asked whether it may close, so nothing is written on the way out.

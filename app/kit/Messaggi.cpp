@@ -4,6 +4,13 @@
 
 namespace Messaggi {
 namespace {
+// Texts often quote what the shared files hold: shown literally, never as
+// markup (an image tag would have the box load its source).
+void Letterale(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
 TRisponditore &Risponditore()
 {
     static TRisponditore risponditore;
@@ -20,6 +27,7 @@ bool Conferma(QWidget *padre, const QString &testo)
         return Risponditore()({TTipo::Conferma, testo});
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), testo,
                     QMessageBox::Yes | QMessageBox::No, padre);
+    Letterale(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -32,6 +40,7 @@ void Informazione(QWidget *padre, const QString &testo)
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), testo,
                     QMessageBox::Ok | QMessageBox::Cancel, padre);
+    Letterale(box);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
@@ -43,6 +52,7 @@ void Avviso(QWidget *padre, const QString &testo)
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QString(), testo, QMessageBox::Ok, padre);
+    Letterale(box);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

@@ -10,6 +10,7 @@
 #include "app/kit/Finestre.h"
 #include "data/Crypt.h"
 #include "data/Password.h"
+#include "data/Uffici.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -45,7 +46,6 @@ class TestCambiaPassword : public QObject {
     {
         m_login->show();
         m_login->txtPassword->setText(QStringLiteral("qualcosa"));
-        m_login->lblMemory->setText(QStringLiteral("QUALCOSA"));
         m_login->btnCambiaPasswordClick();
         QVERIFY(m_cambia->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(m_cambia));
@@ -64,7 +64,6 @@ class TestCambiaPassword : public QObject {
         QVERIFY(!m_cambia->isVisible());
         QVERIFY(m_login->isVisible());
         QVERIFY(m_login->txtPassword->text().isEmpty());
-        QVERIFY(m_login->lblMemory->text().isEmpty());
         QCOMPARE(m_login->focusWidget(), m_login->txtPassword);
         QVERIFY(!m_avvio->isVisible());
     }
@@ -169,10 +168,14 @@ private slots:
                                         << QStringLiteral("nuova") << VecchiaErrata << QString()
                                         << QStringLiteral("-NC") << QStringLiteral("txtPasswordOld");
         QTest::newRow("store danneggiato") << TStore::Danneggiato << QStringLiteral("segreta")
-                                           << QStringLiteral("nuova") << QStringLiteral("nuova") << ErroreModifica
+                                           << QStringLiteral("nuova") << QStringLiteral("nuova")
+                                           << ErroreModifica + QStringLiteral("\n\nLa password non è stata modificata.")
                                            << QString() << QStringLiteral("VNC") << QString();
         QTest::newRow("store di sola lettura") << TStore::SolaLettura << QStringLiteral("segreta")
-                                               << QStringLiteral("nuova") << QStringLiteral("nuova") << ErroreModifica
+                                               << QStringLiteral("nuova") << QStringLiteral("nuova")
+                                               << ErroreModifica
+                                                      + QStringLiteral("\n\nLa password non è stata modificata: "
+                                                                       "resta valida quella precedente.")
                                                << segreta << QStringLiteral("VNC") << QString();
     }
 
@@ -205,6 +208,14 @@ private slots:
 
         QCOMPARE(registro.Testi(), QStringList{messaggio});
         QCOMPARE(registro.Messaggi.first().Tipo, Messaggi::TTipo::Avviso);
+        // The stored password, the new one as stored and its scrambled
+        // digits are held by no widget, whatever the outcome.
+        const QString nuovaPreparata = Trim(MaiuscoleAZ(nuova));
+        QStringList segreti{QStringLiteral("SEGRETA"), nuovaPreparata};
+        if (Password::Memorizzabile(nuovaPreparata))
+            segreti << Crypt::Codifica(nuovaPreparata);
+        for (const QString &segreto : segreti)
+            QCOMPARE(WidgetCheContengono(segreto), QStringList());
         if (store != TStore::Danneggiato)
             QCOMPARE(Password::Leggi(TCartella::Programma()), std::optional<QString>(memorizzata));
         if (messaggio == Completata) {
@@ -286,7 +297,6 @@ private slots:
         TRegistro registro;
         Apri();
         Compila(QStringLiteral("segreta"), QStringLiteral("nuova"), QStringLiteral("nuova"));
-        m_cambia->lblMemory->setText(QStringLiteral("x"));
         QTest::mouseClick(m_cambia->cmdEsci, Qt::LeftButton);
         VerificaRitornoAlLogin();
         QVERIFY(registro.Messaggi.isEmpty());
@@ -297,7 +307,6 @@ private slots:
         QVERIFY(m_cambia->txtPasswordOld->text().isEmpty());
         QVERIFY(m_cambia->txtPasswordNew->text().isEmpty());
         QVERIFY(m_cambia->txtConferma->text().isEmpty());
-        QVERIFY(m_cambia->lblMemory->text().isEmpty());
         QVERIFY(!m_cambia->cmdOK->isEnabled());
         QCOMPARE(m_cambia->focusWidget(), m_cambia->txtPasswordOld);
     }

@@ -214,8 +214,39 @@ private slots:
         login.cmdOKClick();
         QCOMPARE(registro.Messaggi.size(), 1);
         QVERIFY(m_avvio->isVisible());
-        QCOMPARE(login.lblMemory->text(), QStringLiteral("DOPO"));
-        QVERIFY(!login.lblMemory->isVisible());
+    }
+
+    // The unscrambled stored password is held only for the comparison: after
+    // a wrong attempt, a right one or a damaged store, no widget of the
+    // session holds it (an accessibility client could read any of them).
+    void passwordMaiInUnWidget_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<bool>("danneggiato");
+        QTest::newRow("wrong password") << QStringLiteral("sbagliata") << false;
+        QTest::newRow("right password") << QStringLiteral("riservata") << false;
+        QTest::newRow("damaged store") << QStringLiteral("riservata") << true;
+    }
+    void passwordMaiInUnWidget()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(bool, danneggiato);
+        TCartellaProva cartella;
+        const QString memorizzata = QStringLiteral("RISERVATA");
+        Password::Scrivi(TCartella::Programma(), memorizzata);
+        if (danneggiato)
+            cartella.ScriviStore("[Accesso]\r\nValore=" + Crypt::Codifica(memorizzata).toLatin1() + "4G\r\n");
+        TRegistro registro;
+        TfrmPassword login;
+        TfrmCambiaPassword cambia; // its widgets are scanned too
+        login.show();
+        // What the scan looks for is really there to be found.
+        QVERIFY(!WidgetCheContengono(login.lblRigo05->text()).isEmpty());
+        login.txtPassword->setText(digitata);
+        login.cmdOKClick();
+        QCOMPARE(registro.Messaggi.size(), digitata == QLatin1String("riservata") && !danneggiato ? 0 : 1);
+        QCOMPARE(WidgetCheContengono(memorizzata), QStringList());
+        QCOMPARE(WidgetCheContengono(Crypt::Codifica(memorizzata)), QStringList());
     }
 
     void mostraDaFuocoAlCampo()

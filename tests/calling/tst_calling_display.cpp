@@ -13,6 +13,8 @@
 #include "data/Tabellone.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -38,6 +40,8 @@ private slots:
     void suonoVeroFinoAllaFine();
     void tabelloneMostrato();
     void tabelloneVuoto();
+    void condivisioneAssente_data();
+    void condivisioneAssente();
     void intestazione_data();
     void intestazione();
     void logo_data();
@@ -220,6 +224,101 @@ void TestDisplay::tabelloneVuoto()
                       display->txtNumeroNew, display->txtPrecedente01, display->txtPrecedente02,
                       display->txtPrecedente03, display->txtPrecedente04})
         QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName()));
+}
+
+void TestDisplay::condivisioneAssente_data()
+{
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<bool>("chiamataNelFrattempo");
+    QTest::newRow("folder gone, nothing new meanwhile") << "cartella" << false;
+    QTest::newRow("folder gone, a call meanwhile") << "cartella" << true;
+    QTest::newRow("settings file unreadable, nothing new meanwhile") << "file" << false;
+    QTest::newRow("settings file unreadable, a call meanwhile") << "file" << true;
+}
+
+void TestDisplay::condivisioneAssente()
+{
+    // The share goes away (cable out, server restarting) and comes back: the
+    // display keeps its last board meanwhile, raises no alert for the failed
+    // reads, and catches up at the first good tick.
+    QFETCH(QString, guasto);
+    QFETCH(bool, chiamataNelFrattempo);
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A1"));
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"), QStringLiteral("Anna Bianchi"),
+             QStringLiteral("Paghe"));
+    auto display = Display();
+    display->tmrAggiornaTimer();
+    display->tmrAggiornaTimer();
+    QVERIFY(display->panAvviso->isHidden());
+
+    const QString cartella = QDir::cleanPath(m_ambiente->Cartella());
+    const QString altrove = cartella + QStringLiteral(".altrove");
+    const QString ini = m_ambiente->Ini();
+    const QString iniAltrove = ini + QStringLiteral(".altrove");
+    // Whatever happens, the folder and the file are put back.
+    struct TRipristino {
+        std::function<void()> Azione;
+        ~TRipristino() { Azione(); }
+    } ripristino{[&] {
+        if (QFileInfo::exists(altrove))
+            QDir().rename(altrove, cartella);
+        if (QFileInfo(ini).isDir() && QFileInfo::exists(iniAltrove)) {
+            QDir().rmdir(ini);
+            QFile::rename(iniAltrove, ini);
+        }
+    }};
+    if (guasto == QLatin1String("cartella")) {
+        QVERIFY(QDir().rename(cartella, altrove));
+    } else {
+        // Something stands at the file's name that cannot be read as a file.
+        QVERIFY(QFile::rename(ini, iniAltrove));
+        QVERIFY(QDir().mkdir(ini));
+    }
+
+    m_ambiente->Azzera();
+    for (int tick = 0; tick < 3; ++tick) {
+        if (tick == 1 && chiamataNelFrattempo) {
+            // Another desk, still reaching the server, calls C3.
+            if (guasto == QLatin1String("cartella")) {
+                PubblicaChiamata(TCartella(altrove), QStringLiteral("UFFICIO C"),
+                                 QStringLiteral("Carlo"), QStringLiteral("IMU"), QStringLiteral("C3"));
+            } else {
+                // Written to the real file, kept aside while unreadable.
+                QVERIFY(QFile::rename(iniAltrove, ini + QStringLiteral(".tmp")));
+                QVERIFY(QDir().rmdir(ini));
+                QVERIFY(QFile::rename(ini + QStringLiteral(".tmp"), ini));
+                Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C3"), QStringLiteral("Carlo"),
+                         QStringLiteral("IMU"));
+                QVERIFY(QFile::rename(ini, iniAltrove));
+                QVERIFY(QDir().mkdir(ini));
+            }
+        }
+        m_ambiente->AvanzaSecondi(1);
+        display->tmrAggiornaTimer();
+        QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("B7"));
+        QCOMPARE(display->txtUfficioNew->text(), QStringLiteral("UFFICIO B"));
+        QCOMPARE(display->txtOperatoreNew->text(), QStringLiteral("Anna Bianchi"));
+        QCOMPARE(display->txtServiziNew->text(), QStringLiteral("Paghe"));
+        QCOMPARE(display->txtPrecedente01->text(), QStringLiteral("UFFICIO A - Biglietto n. A1"));
+        QVERIFY(display->panAvviso->isHidden());
+    }
+    // The clock kept running.
+    QCOMPARE(display->txtOra->text(), QStringLiteral("ORE  09:05:36"));
+    QVERIFY(m_ambiente->Suoni().isEmpty());
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+
+    ripristino.Azione();
+    display->tmrAggiornaTimer();
+    const QString atteso = chiamataNelFrattempo ? QStringLiteral("C3") : QStringLiteral("B7");
+    QCOMPARE(display->txtNumeroNew->text(), atteso);
+    QCOMPARE(display->txtPrecedente01->text(),
+             chiamataNelFrattempo ? QStringLiteral("UFFICIO B - Biglietto n. B7")
+                                  : QStringLiteral("UFFICIO A - Biglietto n. A1"));
+    QCOMPARE(!display->panAvviso->isHidden(), chiamataNelFrattempo);
+    QCOMPARE(m_ambiente->Suoni().size(), chiamataNelFrattempo ? 1 : 0);
+    display->tmrAggiornaTimer();
+    QVERIFY(display->panAvviso->isHidden());
+    QCOMPARE(m_ambiente->Suoni().size(), chiamataNelFrattempo ? 1 : 0);
 }
 
 void TestDisplay::intestazione_data()

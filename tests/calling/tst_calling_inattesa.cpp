@@ -9,6 +9,7 @@
 #include "data/Orologio.h"
 #include "reports/DialogoStampa.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +67,9 @@ private slots:
 
     void elencaSoloPrenotatiInOrdine();
     void archivioMancanteCreatoVuoto();
+    void archivioSolaLettura();
     void archivioNonApribile();
+    void archivioTroppoGrande();
     void righeInColonneScorrevoli();
     void trovaDallaFinestra();
     void invioSpostaSuTrovaSenzaCercare();
@@ -152,18 +155,58 @@ void TestInAttesa::archivioMancanteCreatoVuoto()
              QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
 }
 
-void TestInAttesa::archivioNonApribile()
+void TestInAttesa::archivioSolaLettura()
 {
+    // A read-only archive (a read-only share, a file of another user) is
+    // listed and chosen from all the same, and left as it is.
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "08:00:00", "PRENOTATO"));
+    const TScheda b1 = Scheda("B1", "Paghe", Oggi, "08:00:00", "PRENOTATO");
+    TAmbiente::Accoda(archivio, b1);
     const QByteArray prima = TAmbiente::Byte(archivio);
     TAmbiente::SolaLettura(archivio);
     auto lista = Apri(archivio);
-    // Silently empty; the existing archive is never replaced.
-    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(lista->lstRecords->count(), 1);
+    QCOMPARE(lista->lstRecords->item(0)->text(), RigaAttesa(b1));
+    QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
+    DoppioClic(*lista, 0);
+    QCOMPARE(scelte.size(), 1);
+    QCOMPARE(scelte.first().at(1).toLongLong(), 1);
     QVERIFY(m_ambiente->Messaggi().isEmpty());
     QCOMPARE(TAmbiente::Byte(archivio), prima);
     TAmbiente::Scrivibile(archivio);
+}
+
+void TestInAttesa::archivioNonApribile()
+{
+    // Something that cannot be opened as an archive stands at its name.
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    QVERIFY(QDir().mkdir(archivio));
+    auto lista = Apri(archivio);
+    // Silently empty; what stands there is never replaced.
+    QCOMPARE(lista->lstRecords->count(), 0);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    QVERIFY(QFileInfo(archivio).isDir());
+}
+
+void TestInAttesa::archivioTroppoGrande()
+{
+    // A damaged (sparse) archive of more records than an office could issue:
+    // a notice at once instead of a long freeze, an empty list, the file kept.
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    QFile file(archivio);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const qint64 dimensione = (MassimoSchede + 1) * DimensioneScheda;
+    QVERIFY(file.resize(dimensione));
+    file.close();
+    auto lista = Apri(archivio);
+    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    const Messaggi::TMessaggio avviso = m_ambiente->Messaggi().first();
+    QCOMPARE(avviso.Tipo, Messaggi::TTipo::Avviso);
+    QVERIFY2(avviso.Testo.contains(QFileInfo(archivio).fileName())
+                 && avviso.Testo.contains(QStringLiteral("non è stato caricato")),
+             qPrintable(avviso.Testo));
+    QCOMPARE(QFileInfo(archivio).size(), dimensione);
 }
 
 void TestInAttesa::righeInColonneScorrevoli()

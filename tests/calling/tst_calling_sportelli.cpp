@@ -11,6 +11,7 @@
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -35,6 +36,7 @@ private slots:
     void passo3ServeSulPosto();
     void passo3SchedaCambiata_data();
     void passo3SchedaCambiata();
+    void passo3ArchivioInaccessibile_data();
     void passo3ArchivioInaccessibile();
     void chiusoInChiamatoRestaPrenotato();
 
@@ -254,8 +256,12 @@ void TestSportelli::passo2ImpostazioniNonScrivibili()
 
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    // The error's own text, then what it means for the operator, in one box.
     QCOMPARE(m_ambiente->Messaggi().first().Testo,
-             QStringLiteral("Unable to write to ") + m_ambiente->Ini() + QLatin1Char('.'));
+             QStringLiteral("Unable to write to ") + m_ambiente->Ini()
+                 + QStringLiteral(".\n\nAttenzione: la chiamata del biglietto B1 non è stata pubblicata "
+                                  "sul display. Premere di nuovo \"CHIAMA CLIENTE SUL DISPLAY\" tra "
+                                  "qualche istante."));
     VerificaStato(TStato::BigliettoCaricato);
     QVERIFY(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero.isEmpty());
     // Pressed again once the file is writable, the call goes out.
@@ -347,23 +353,50 @@ void TestSportelli::passo3SchedaCambiata()
     QVERIFY(m_sportello->lblPosizione->text().isEmpty());
 }
 
+void TestSportelli::passo3ArchivioInaccessibile_data()
+{
+    QTest::addColumn<bool>("condivisioneAssente");
+    QTest::newRow("read-only archive") << false;
+    QTest::newRow("shared folder gone") << true;
+}
+
 void TestSportelli::passo3ArchivioInaccessibile()
 {
+    QFETCH(bool, condivisioneAssente);
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"));
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
     const QByteArray prima = TAmbiente::Byte(archivio);
-    TAmbiente::SolaLettura(archivio);
+    const QString cartella = QDir::cleanPath(m_ambiente->Cartella());
+    const QString altrove = cartella + QStringLiteral(".altrove");
+    if (condivisioneAssente)
+        QVERIFY(QDir().rename(cartella, altrove));
+    else
+        TAmbiente::SolaLettura(archivio);
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
-    TAmbiente::Scrivibile(archivio);
-    // Silent, still Called: the operator can press again.
-    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    if (condivisioneAssente)
+        QVERIFY(QDir().rename(altrove, cartella));
+    else
+        TAmbiente::Scrivibile(archivio);
+    // A notice that nothing was stored, still Called: the operator can press again.
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(m_ambiente->Messaggi().first().Testo,
+             QString::fromUtf8("Attenzione: non è stato possibile segnare come servito il biglietto B1, "
+                               "perché l'archivio dei biglietti non può essere scritto in questo momento "
+                               "(cartella condivisa non raggiungibile, disco pieno, archivio in sola "
+                               "lettura oppure occupato troppo a lungo da un'altra postazione). Il "
+                               "biglietto non è stato segnato come servito e resta in attesa: premere di "
+                               "nuovo \"CLIENTE SERVITO\" tra qualche istante."));
     QCOMPARE(TAmbiente::Byte(archivio), prima);
     VerificaStato(TStato::Chiamato);
+    m_ambiente->Azzera();
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
     QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("SERVITO"));
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
     VerificaStato(TStato::Idle);
 }
 

@@ -247,7 +247,9 @@ private slots:
         QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
         QCOMPARE(banco.Messaggi()[0].Testo,
                  QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(banco.Ini())
-                     + QLatin1Char('.'));
+                     + QStringLiteral(".\n\nAttenzione: l'operatore e i servizi dell'UFFICIO F non sono "
+                                      "stati salvati. Premere di nuovo \"Applica e chiudi\" tra qualche "
+                                      "istante, oppure \"Annulla\"."));
         QVERIFY(editor.finestra.isVisible());
         QCOMPARE(editor.finestra.txtOperatore->text(), QStringLiteral("Bruno"));
         QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,7 +445,9 @@ private slots:
         QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
         QCOMPARE(banco.Messaggi()[0].Testo,
                  QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(banco.Ini())
-                     + QLatin1Char('.'));
+                     + QStringLiteral(".\n\nAttenzione: la denominazione, l'indirizzo, i recapiti, gli "
+                                      "orari e il logo non sono stati salvati. Chiudere di nuovo questa "
+                                      "schermata tra qualche istante per salvarli."));
         QVERIFY(schermo.isVisible());
         QVERIFY(!banco.Avvio()->isVisible());
         QVERIFY(!QFile::exists(banco.Logo()));
@@ -461,6 +464,35 @@ private slots:
                                                   QStringLiteral("Denominazione")),
                  QStringLiteral("Nuovo"));
         QCOMPARE(LeggiJpeg(banco.Logo()).size(), QSize(2, 2));
+    }
+
+    // A logo that cannot be written: the texts are saved and the screen
+    // closes as usual, but the user is told the logo was not saved.
+    void logoNonScrivibile()
+    {
+        TBanco banco;
+        // Nothing can be written at the logo's name.
+        QVERIFY(QDir().mkdir(banco.Logo()));
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&schermo));
+        schermo.txtDenominazione->setText(QStringLiteral("Studio Nuovo"));
+        QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
+        QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
+        QCOMPARE(banco.Messaggi()[0].Testo,
+                 QString::fromUtf8("Attenzione: il logo non è stato salvato, perché il file \"Logo.jpg\" "
+                                   "non può essere scritto in questo momento. La denominazione, l'indirizzo, "
+                                   "i recapiti e gli orari sono stati salvati."));
+        QCOMPARE(TIniFile(banco.Ini()).ReadString(QStringLiteral("Dati Ente"),
+                                                  QStringLiteral("Denominazione")),
+                 QStringLiteral("Studio Nuovo"));
+        QVERIFY(QFileInfo(banco.Logo()).isDir());
+        QCOMPARE(schermo.Logo(), schermo.imgBlank);
+        QVERIFY(!schermo.isVisible());
+        QVERIFY(banco.Avvio()->isVisible());
     }
 
     // Enter moves name -> address -> contacts -> hours -> name, and saves nothing.

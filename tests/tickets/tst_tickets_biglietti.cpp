@@ -1,6 +1,6 @@
 // The ticket window: numbering through the locked count-and-append, the
 // record it stores, the three states, printing through the print dialog seam,
-// silent failures, and the trash can with the archive reset dialog.
+// a failed assignment's notice, and the trash can with the archive reset dialog.
 
 #include "tickets/supporto/Ambiente.h"
 
@@ -260,9 +260,18 @@ void TestBiglietti::assegnazioneFallita()
     const QByteArray prima = Contenuto(archivio);
     auto b = Apri(archivio, u'C');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
-    // Silently: no message, still Ready, the archive as it was.
+    // One notice saying nothing was stored; still Ready, showing no number;
+    // the archive as it was.
     QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
-    QVERIFY(ambiente.Messaggi().isEmpty());
+    QCOMPARE(ambiente.Messaggi().size(), 1);
+    QCOMPARE(ambiente.Messaggi().at(0).Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(ambiente.Messaggi().at(0).Testo,
+             QStringLiteral("Attenzione: non è stato possibile assegnare un numero al biglietto, perché "
+                            "l'archivio dei biglietti non può essere scritto in questo momento (cartella "
+                            "condivisa non raggiungibile, disco pieno, archivio in sola lettura oppure "
+                            "occupato troppo a lungo da un'altra postazione). Nessun numero è stato "
+                            "assegnato e nessun biglietto è stato registrato: premere di nuovo "
+                            "\"Assegna numero\" tra qualche istante."));
     QCOMPARE(Contenuto(archivio), prima);
 
     // Once the cause is gone, the same window issues the ticket.
@@ -277,6 +286,7 @@ void TestBiglietti::assegnazioneFallita()
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
     QCOMPARE(b->lblNumero->text(), dopoRiparazione);
     QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
+    QCOMPARE(ambiente.Messaggi().size(), 1);
 }
 
 void TestBiglietti::azzeramento_data()

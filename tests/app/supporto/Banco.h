@@ -55,5 +55,11 @@ private:
     int m_tentativi = 0;
 };
 
+// The widgets of the application (object name and property) holding `segreto`
+// in any text property: text, accessible name and description, tool tip...
+// Each as "objectName.property". The typed text of a masked field, which
+// nobody can read off the screen or through accessibility, is not looked at.
+QStringList WidgetCheContengono(const QString &segreto);
+
 // Clicks the QPushButton named `nome` inside `finestra`.
 void CliccaPulsante(QWidget *finestra, const QString &nome);
