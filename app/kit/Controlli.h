@@ -89,6 +89,23 @@ private:
     QLineEdit *m_edit;
 };
 
+// A thick frame around a button while it has the focus, so the user sees at
+// a glance which button Enter presses. Lies behind the button, in its margin.
+class TSegnoFuoco : public QWidget {
+    Q_OBJECT
+public:
+    TSegnoFuoco(QWidget *padre, QWidget *controllo, int margine = 6);
+    static inline const QColor Colore = QColor(0x0B, 0x2F, 0x5B); // dark navy
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    QWidget *m_controllo;
+    int m_margine;
+};
+
 // Enter (Return or keypad Enter) in `da` moves the focus to `a`. The fixed
 // dialog and the job window let no Enter go further, so it starts nothing else.
 void InvioSposta(QLineEdit *da, QWidget *a);
