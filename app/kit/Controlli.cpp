@@ -404,6 +404,19 @@ QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString
     return etichetta;
 }
 
+void TestoInteroSeTagliato(QLabel *etichetta)
+{
+    const QString testo = etichetta->text();
+    const int spazio = etichetta->contentsRect().width() - 2 * etichetta->margin();
+    const bool tagliato = QFontMetrics(etichetta->font()).horizontalAdvance(testo) > spazio;
+    // A tooltip that might be rich text is drawn as such: the text goes in
+    // escaped, with its blanks kept.
+    etichetta->setToolTip(tagliato ? QStringLiteral("<p style=\"white-space:pre-wrap\">")
+                                          + testo.toHtmlEscaped() + QStringLiteral("</p>")
+                                    : QString());
+    etichetta->setAccessibleDescription(tagliato ? testo : QString());
+}
+
 bool SalvaSchermata(QWidget *finestra, const QString &cartella, const QString &nome)
 {
     QDir().mkpath(cartella);

@@ -164,5 +164,11 @@ QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString
                        const QRect &posto, const QFont &font, const QColor &colore = Qt::black,
                        Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);
 
+// A one-line label too narrow for its text keeps drawing it cut, as designed,
+// and offers the whole text as its tooltip (shown literally, never as markup)
+// and accessible description; a label whose text fits offers neither. Call
+// it after each change of the text.
+void TestoInteroSeTagliato(QLabel *etichetta);
+
 // Writes `finestra` as `nome`.png into `cartella` (QWidget::grab; works offscreen).
 bool SalvaSchermata(QWidget *finestra, const QString &cartella, const QString &nome);

@@ -177,9 +177,10 @@ private slots:
         QTest::newRow("a JPEG") << QStringLiteral("jpeg") << QStringLiteral("file") << true;
         QTest::newRow("a BMP under the name Logo.jpg")
             << QStringLiteral("bmp") << QStringLiteral("file") << true;
-        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("placeholder") << false;
+        // Without a logo too: typing must not go to the logo picture.
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("placeholder") << true;
         QTest::newRow("cannot be opened")
-            << QStringLiteral("folder") << QStringLiteral("placeholder") << false;
+            << QStringLiteral("folder") << QStringLiteral("placeholder") << true;
         QTest::newRow("nothing a decoder understands")
             << QStringLiteral("garbage") << QStringLiteral("as before") << true;
     }
@@ -495,9 +496,9 @@ private slots:
         QVERIFY(schermo.isVisible());
     }
 
-    // First use: no logo, so the focus is not given to the name box; the
-    // window's activation alone leaves it on the logo picture, where Enter
-    // must not open the file dialog. Reached by Tab, the picture takes Enter.
+    // First use, no logo: the focus starts in the name box, so typing lands
+    // there; Enter only moves on, opening no file dialog. The logo picture,
+    // reached by Shift+Tab, takes Enter.
     void invioSenzaLogo()
     {
         TBanco banco;
@@ -509,12 +510,15 @@ private slots:
         TfrmMenuSportelli schermo;
         schermo.show();
         QVERIFY(QTest::qWaitForWindowActive(&schermo));
-        QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
-        QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
-        QTest::keyClick(schermo.imgLogo, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), schermo.txtDenominazione);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Studio Rossi"));
+        QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Rossi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), schermo.txtIndirizzo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(richieste, 0);
-        QTest::keyClick(schermo.imgLogo, Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int passi = 0; passi < 6 && QApplication::focusWidget() != schermo.imgLogo; ++passi)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
         QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
         QCOMPARE(richieste, 1);
