@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +354,53 @@ private slots:
         QCOMPARE(filtroScelto, filtri.value(0));
         QCOMPARE(Simili(schermo.Logo(), disegno), caricato);
         QCOMPARE(schermo.Logo() == schermo.imgBlank, !caricato);
+    }
+
+    // At its default size the real dialog shows every column of a file
+    // readable: name, size, type and date none cut. Written to a PNG to look at.
+    void dialogoColonneLeggibili()
+    {
+        TBanco banco;
+        QFile file(banco.File(QStringLiteral("logo dello studio associato.jpg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(631, 'x'));
+        file.close();
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QSize dimensione;
+        QStringList tagliate;
+        QStringList intestazioni;
+        const QString visto = ConModale(
+            [&] { QTest::mouseClick(schermo.imgLogo, Qt::LeftButton, {}, Centro(schermo.imgLogo)); },
+            [&](QWidget *modale) {
+                auto *dialogo = qobject_cast<QFileDialog *>(modale);
+                if (!dialogo)
+                    return;
+                dimensione = dialogo->size();
+                dialogo->setDirectory(banco.Cartella());
+                auto *vista = dialogo->findChild<QTreeView *>();
+                QVERIFY(vista);
+                QTRY_COMPARE(vista->model()->rowCount(vista->rootIndex()), 1);
+                QTest::qWait(200); // the columns follow the folder's reading
+                const QModelIndex riga = vista->model()->index(0, 0, vista->rootIndex());
+                QHeaderView *intestazione = vista->header();
+                for (int colonna = 0; colonna < intestazione->count(); ++colonna) {
+                    const QString testo = riga.siblingAtColumn(colonna).data().toString();
+                    intestazioni << vista->model()->headerData(colonna, Qt::Horizontal).toString();
+                    const int serve = qMax(static_cast<QAbstractItemView *>(vista)->sizeHintForColumn(colonna),
+                                           intestazione->sectionSizeHint(colonna));
+                    if (intestazione->isSectionHidden(colonna) || intestazione->sectionSize(colonna) < serve)
+                        tagliate << testo;
+                }
+                SalvaSchermata(dialogo, QStringLiteral(SM_CARTELLA_SCHERMATE),
+                               QStringLiteral("setup_dialogo_logo"));
+                dialogo->reject();
+            });
+        QCOMPARE(visto, QStringLiteral("QFileDialog"));
+        QCOMPARE(tagliate, QStringList());
+        QCOMPARE(intestazioni, (QStringList{QStringLiteral("Nome"), QStringLiteral("Dimensione"),
+                                            QStringLiteral("Tipo"), QStringLiteral("Data di modifica")}));
+        QCOMPARE(dimensione, DialogoFile::DimensioneDialogo);
     }
 
     void defaultExtension_data()
