@@ -410,8 +410,8 @@ void TestoInteroSeTagliato(QLabel *etichetta)
     const int spazio = etichetta->contentsRect().width() - 2 * etichetta->margin();
     const bool tagliato = QFontMetrics(etichetta->font()).horizontalAdvance(testo) > spazio;
     // A tooltip that might be rich text is drawn as such: the text goes in
-    // escaped, with its blanks kept.
-    etichetta->setToolTip(tagliato ? QStringLiteral("<p style=\"white-space:pre-wrap\">")
+    // escaped, on one line with its blanks kept.
+    etichetta->setToolTip(tagliato ? QStringLiteral("<p style=\"white-space:pre\">")
                                           + testo.toHtmlEscaped() + QStringLiteral("</p>")
                                     : QString());
     etichetta->setAccessibleDescription(tagliato ? testo : QString());

@@ -12,6 +12,7 @@
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -219,6 +220,18 @@ void TestScelta::testoTagliato()
     if (tagliato) {
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), etichetta->toolTip());
+        // The tile with the tip over it, to look at.
+        for (QWidget *suggerimento : QApplication::topLevelWidgets()) {
+            if (suggerimento->inherits("QTipLabel") && suggerimento->isVisible()) {
+                QPixmap immagine = scelta.grab();
+                QPainter pittore(&immagine);
+                pittore.drawPixmap(scelta.mapFromGlobal(suggerimento->pos()), suggerimento->grab());
+                pittore.end();
+                immagine.save(QStringLiteral(SM_CARTELLA_SCHERMATE "/tickets_suggerimento_")
+                              + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                              + QStringLiteral(".png"));
+            }
+        }
         QToolTip::hideText();
     } else {
         QVERIFY(!QToolTip::isVisible());
