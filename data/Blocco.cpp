@@ -1,5 +1,7 @@
 #include "data/Blocco.h"
 
+#include "data/FileCondiviso.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,65 +9,178 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
-// What tells one lock file from the next: its holder and its creation time.
-QByteArray Impronta(const QString &percorso)
+// What tells one lock from the next, or a live lock from a dead one, without
+// opening it: its time, asked of the file server itself (a client's cached
+// view could make a fresh lock look like the dead one it replaced).
+using TImpronta = std::optional<FileCondiviso::TStato>;
+
+TImpronta Impronta(const QString &percorso)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll() + QByteArray::number(QFileInfo(percorso).lastModified().toMSecsSinceEpoch());
+    return FileCondiviso::StatoAggiornato(percorso);
+}
+
+std::optional<qint64> Tempo(const TImpronta &impronta)
+{
+    if (!impronta)
+        return std::nullopt;
+    return impronta->Secondi * 1000000000 + impronta->Nanosecondi;
+}
+
+// The same lock (or turn) seen unchanged, by this desk's own watch.
+class TOsservazione {
+public:
+    // True once `adesso` has been seen unchanged for `limiteMs`.
+    bool Ferma(const TImpronta &adesso, int limiteMs)
+    {
+        if (adesso != m_vista || !m_dal.isValid()) {
+            m_vista = adesso;
+            m_dal.start();
+            return false;
+        }
+        return m_dal.hasExpired(limiteMs);
+    }
+
+private:
+    TImpronta m_vista;
+    QElapsedTimer m_dal;
+};
+
+constexpr int IntervalloCampioniMs = 250;
+constexpr int PausaDopoRilascioMs = 20;
+
+QElapsedTimer &UltimoRilascio()
+{
+    static thread_local QElapsedTimer rilascio;
+    return rilascio;
+}
+
+bool CreaCartella(const QString &percorso)
+{
+    return ::mkdir(QFile::encodeName(percorso).constData(), 0777) == 0;
+}
+
+// Removes the lock seen as `vista`, only if it is still that one. One waiter
+// at a time does it, under "<lock>.rompi"; a breaker that itself crashed is
+// outlived the same way.
+void Rompi(const QString &percorsoFile, const TImpronta &vista)
+{
+    const QString blocco = TBlocco::PercorsoBlocco(percorsoFile);
+    const QString rottura = TBlocco::PercorsoRottura(percorsoFile);
+    if (!CreaCartella(rottura)) {
+        static thread_local TOsservazione rotturaVista;
+        const TImpronta adesso = Impronta(rottura);
+        if (adesso && rotturaVista.Ferma(adesso, 2 * TBlocco::TempoScadenzaMs)) {
+            FileCondiviso::Rimuovi(rottura, 0);
+            rotturaVista = {};
+        }
+        return;
+    }
+    // On a share a live holder's handle would refuse the removal anyway:
+    // keep trying only briefly.
+    if (Impronta(blocco) == vista)
+        FileCondiviso::Rimuovi(blocco, 200);
+    FileCondiviso::Rimuovi(rottura);
 }
 
 } // namespace
 
 TBlocco::TBlocco(const QString &percorsoFile)
-    : m_blocco(std::make_unique<QLockFile>(PercorsoBlocco(percorsoFile)))
+    : m_percorso(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath())
 {
-    // Qt's own age test compares the file server's time with this
-    // workstation's clock, and workstations' clocks may differ by more than
-    // a few seconds: judge age by our own watch instead (below). Qt still
-    // clears at once a lock whose holder died on this machine.
-    m_blocco->setStaleLockTime(0);
-    const QString percorsoBlocco = PercorsoBlocco(percorsoFile);
-    QDeadlineTimer scadenza(AttesaMassimaMs);
-    QByteArray impronta;
-    QElapsedTimer osservata;
+    const QString cartella = QFileInfo(percorsoFile).absolutePath();
+    if (!Scrivibile(cartella))
+        return;
+    // A desk that has just released the lock gives the waiting ones a fair
+    // chance before it takes it again.
+    if (UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
+        QThread::usleep(1000 * PausaDopoRilascioMs + QRandomGenerator::global()->bounded(1000 * PausaDopoRilascioMs));
+    const QDeadlineTimer scadenza(AttesaMassimaMs);
+    QElapsedTimer irraggiungibile; // since when the folder answers nothing but errors
+    TOsservazione bloccoVisto;
+    QElapsedTimer campione;
+    campione.start();
     int pausaMs = 1;
     for (;;) {
-        if (m_blocco->tryLock(0)) {
-            m_acquisito = true;
+        if (CreaCartella(m_percorso)) {
+            Acquisisci();
             return;
         }
-        if (m_blocco->error() != QLockFile::LockFailedError || scadenza.hasExpired())
-            return;
-
-        // The same lock file seen for longer than any real holder keeps it:
-        // its holder crashed. One waiter at a time removes it.
-        const QByteArray adesso = Impronta(percorsoBlocco);
-        if (adesso.isEmpty() || adesso != impronta) {
-            impronta = adesso;
-            osservata.start();
-        } else if (osservata.hasExpired(TempoScadenzaMs)) {
-            QLockFile rimozione(percorsoBlocco + QStringLiteral(".rmlock"));
-            if (rimozione.tryLock(0) && Impronta(percorsoBlocco) == impronta)
-                m_blocco->removeStaleLockFile();
-            impronta.clear();
-            continue;
+        // Some share clients answer an existing lock with an I/O error, and
+        // the same error when the share is gone: the server still showing
+        // the lock tells one from the other (a lost share's client may
+        // still make up its folder, never the lock).
+        if (errno == EEXIST || Impronta(m_percorso)) {
+            irraggiungibile.invalidate();
+            // The lock's time is asked a few times a second only: on a
+            // share every question opens it for a moment, and an open lock
+            // is one its holder cannot remove.
+            if (campione.hasExpired(IntervalloCampioniMs)) {
+                campione.start();
+                const TImpronta adesso = Impronta(m_percorso);
+                if (adesso && bloccoVisto.Ferma(adesso, TempoScadenzaMs)) {
+                    Rompi(percorsoFile, adesso);
+                    bloccoVisto = {};
+                    continue;
+                }
+            }
+        } else if (!irraggiungibile.isValid()) {
+            irraggiungibile.start();
+        } else if (irraggiungibile.hasExpired(AttesaIrraggiungibileMs)) {
+            return; // the share is gone: say so rather than wait on
         }
-
-        // QLockFile's own waiting starts at 100 ms and doubles; the locked
-        // work takes milliseconds, so poll briefly, with jitter.
-        QThread::msleep(pausaMs + QRandomGenerator::global()->bounded(pausaMs + 1));
+        if (scadenza.hasExpired())
+            return;
+        // Any other refusal (a share that is busy removing the lock, or
+        // away for a moment) is waited out for a while. The locked work
+        // takes milliseconds: poll briefly, with jitter.
+        QThread::usleep(1000 * pausaMs + QRandomGenerator::global()->bounded(1000 * pausaMs));
         pausaMs = qMin(pausaMs * 2, 20);
+    }
+}
+
+void TBlocco::Acquisisci()
+{
+    m_acquisito = true;
+    m_ultimoBattito = Tempo(Impronta(m_percorso));
+    m_battito = std::thread(&TBlocco::Battito, this);
+}
+
+void TBlocco::Battito()
+{
+    const QByteArray nome = QFile::encodeName(m_percorso);
+    std::unique_lock<std::mutex> attesa(m_mutex);
+    while (!m_sveglia.wait_for(attesa, std::chrono::milliseconds(BattitoMs), [this] { return m_fine; })) {
+        // This machine's clock: beats a second apart always differ, even on
+        // a share that keeps whole seconds.
+        if (::utimensat(AT_FDCWD, nome.constData(), nullptr, 0) == 0)
+            m_ultimoBattito = Tempo(Impronta(m_percorso));
     }
 }
 
 TBlocco::~TBlocco()
 {
-    if (m_acquisito)
-        m_blocco->unlock();
+    if (!m_acquisito)
+        return;
+    {
+        const std::lock_guard<std::mutex> guardia(m_mutex);
+        m_fine = true;
+    }
+    m_sveglia.notify_one();
+    m_battito.join();
+
+    // Still ours? Only a holder that stood still past the stale limit could
+    // have lost it, and then the lock there now is another desk's.
+    const std::optional<qint64> adesso = Tempo(Impronta(m_percorso));
+    if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
+        return;
+    FileCondiviso::Rimuovi(m_percorso);
+    UltimoRilascio().start();
 }
 
 bool Scrivibile(const QString &percorso)

@@ -3,8 +3,14 @@
 # GStreamer: MP3 decoding and the PulseAudio sink come with -good, the ALSA sink
 # (machines without a sound server) with gstreamer1.0-alsa. xdg-utils: the shell
 # "open" of the guide, the web site and the mail address. poppler-utils: the
-# tests read the printed PDFs. qt6-translations-l10n: the toolkit's dialogs
-# and standard buttons in Italian.
+# tests read the printed PDFs. cups, cups-client, printer-driver-cups-pdf: the
+# printing tests run their own scheduler with PDF printer queues.
+# pulseaudio, pulseaudio-utils: the sound tests start a private sound server
+# with a null sink and record it (parec). The end-to-end test on real X
+# servers: xvfb and openbox (screens with a window manager), xdotool (mouse
+# and keyboard), imagemagick (screenshots), dbus, at-spi2-core and
+# python3-pyatspi (controls found by their text). qt6-translations-l10n: the
+# toolkit's dialogs and standard buttons in Italian.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -12,6 +18,9 @@ pacchetti=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-alsa
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils
+  cups cups-client printer-driver-cups-pdf
+  pulseaudio pulseaudio-utils
+  xvfb openbox xdotool imagemagick dbus at-spi2-core python3-pyatspi
   qt6-translations-l10n
 )
 mancanti=()
