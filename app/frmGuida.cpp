@@ -29,9 +29,7 @@ TfrmGuida::TfrmGuida(QWidget *padre)
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font = FontVerdana(12, true);
-    font.setItalic(true);
-    txtGuida->setFont(font);
+    txtGuida->setFont(FontVerdana(12, true));
     txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
 
     imgPDF = NuovaImmagine(this, QStringLiteral("imgPDF"), QRect(20, 508, 36, 44), &Disegni::IconaPdf);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
@@ -127,6 +128,7 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(lstRecords, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *) { lstRecordsDblClick(); });
+    lstRecords->installEventFilter(this);
 
     lblRigo03 = NuovaEtichetta(this, QStringLiteral("lblRigo03"),
                                QStringLiteral("Per richiamare i dati di una scheda, selezionarla "
@@ -243,6 +245,25 @@ void TfrmInAttesa::lstRecordsDblClick()
             emit BigliettoScelto(Rifilata(scelta->Scheda), scelta->Posizione);
     }
     btnChiudiClick();
+}
+
+bool TfrmInAttesa::lstRecordsKeyDown(QKeyEvent *evento)
+{
+    if (evento->key() != Qt::Key_Return && evento->key() != Qt::Key_Enter)
+        return false;
+    // With no line selected Enter does nothing: it must not close the list.
+    QListWidgetItem *voce = lstRecords->currentItem();
+    if (voce && voce->isSelected())
+        lstRecordsDblClick();
+    return true;
+}
+
+bool TfrmInAttesa::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == lstRecords && evento->type() == QEvent::KeyPress
+        && lstRecordsKeyDown(static_cast<QKeyEvent *>(evento)))
+        return true;
+    return TDialogoFisso::eventFilter(oggetto, evento);
 }
 
 void TfrmInAttesa::btnChiudiClick() { ChiudiDialogo(); }

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -24,6 +25,9 @@ public:
     void FormShow();
     void btnTrovaClick();
     void lstRecordsDblClick();
+    // Enter (or the keypad's Enter) on the selected line chooses it, as a
+    // double click does; true when the key was taken.
+    bool lstRecordsKeyDown(QKeyEvent *evento);
     void btnChiudiClick();
     void btnStampaClick();
 
@@ -56,6 +60,7 @@ signals:
 protected:
     void showEvent(QShowEvent *evento) override;
     void hideEvent(QHideEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
     QString m_ultimaChiave;

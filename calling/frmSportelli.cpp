@@ -61,6 +61,9 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     btnChiudiSportello =
         NuovoPulsante(p, QStringLiteral("btnChiudiSportello"), QStringLiteral("CHIUDI UFFICIO"),
                       QRect(770, 92, 210, 52), FontVerdana(14));
+    // Reached only by a click or by Tab: never by the focus a window or a
+    // step hands on, so a stray Enter or space cannot close the office.
+    btnChiudiSportello->setFocusPolicy(Qt::TabFocus);
     btnChiudiSportello->setIcon(Disegni::Icona(QStringLiteral("chiudi.svg"), 24, 8));
     btnChiudiSportello->setIconSize(QSize(32, 24));
     connect(btnChiudiSportello, &QPushButton::clicked, this,
@@ -113,6 +116,10 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
         pulsanti[passo] = NuovoPulsante(p, QString::fromLatin1(nomiPulsanti[passo]), testi[passo],
                                         QRect(604, y, 362, 58), FontVerdana(14));
     }
+    // The button Enter presses is plainly marked.
+    for (QPushButton *pulsante : pulsanti)
+        new TSegnoFuoco(p, pulsante);
+    new TSegnoFuoco(p, btnChiudiSportello);
     btnSelCliente = pulsanti[0];
     btnChiamaCliente = pulsanti[1];
     btnServito = pulsanti[2];
@@ -182,6 +189,11 @@ void TfrmSportelli::ImpostaPassi(TStato stato)
     icoChiamaCliente->setVisible(stato == TStato::BigliettoCaricato);
     btnServito->setEnabled(stato == TStato::Chiamato);
     icoServito->setVisible(stato == TStato::Chiamato);
+    // The focus follows the step, so Enter always presses the next one.
+    QPushButton *passo = stato == TStato::Idle               ? btnSelCliente
+                         : stato == TStato::BigliettoCaricato ? btnChiamaCliente
+                                                              : btnServito;
+    passo->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmSportelli::btnSelClienteClick()

@@ -9,7 +9,8 @@
 # with a null sink and record it (parec). The end-to-end test on real X
 # servers: xvfb and openbox (screens with a window manager), xdotool (mouse
 # and keyboard), imagemagick (screenshots), dbus, at-spi2-core and
-# python3-pyatspi (controls found by their text).
+# python3-pyatspi (controls found by their text). qt6-translations-l10n: the
+# toolkit's dialogs and standard buttons in Italian.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -20,6 +21,7 @@ pacchetti=(
   cups cups-client printer-driver-cups-pdf
   pulseaudio pulseaudio-utils
   xvfb openbox xdotool imagemagick dbus at-spi2-core python3-pyatspi
+  qt6-translations-l10n
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

@@ -2,7 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace DialogoFile {
 
@@ -52,6 +55,25 @@ static QStringList FiltriQt(const QString &filtro)
     return filtri;
 }
 
+// The toolkit's dialog opens so small that the size, type and date columns
+// show cut ("631...tes"): it opens larger, those columns take the width of
+// their texts each time a folder is read, and the name takes the rest.
+static void ColonneLeggibili(QFileDialog &dialogo)
+{
+    dialogo.resize(DimensioneDialogo);
+    auto *vista = dialogo.findChild<QTreeView *>();
+    auto *modello = dialogo.findChild<QFileSystemModel *>();
+    if (!vista || !modello)
+        return;
+    QHeaderView *intestazione = vista->header();
+    intestazione->setStretchLastSection(false);
+    intestazione->setSectionResizeMode(0, QHeaderView::Stretch);
+    QObject::connect(modello, &QFileSystemModel::directoryLoaded, vista, [vista] {
+        for (int colonna = 1; colonna < vista->header()->count(); ++colonna)
+            vista->resizeColumnToContents(colonna);
+    });
+}
+
 std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta)
 {
     std::optional<QString> scelto;
@@ -61,6 +83,7 @@ std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta)
         QFileDialog dialogo(padre, richiesta.Titolo);
         dialogo.setAcceptMode(QFileDialog::AcceptOpen);
         dialogo.setFileMode(QFileDialog::AnyFile); // the file need not exist
+        ColonneLeggibili(dialogo);
         const QStringList filtri = FiltriQt(richiesta.Filtro);
         dialogo.setNameFilters(filtri);
         if (!filtri.isEmpty())

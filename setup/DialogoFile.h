@@ -2,6 +2,7 @@
 // The file-open dialog behind a seam, so tests choose a file (or cancel)
 // without a person.
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -18,6 +19,9 @@ struct TRichiesta {
     // Comma-separated; a name typed without an extension gets the first one.
     QString EstensionePredefinita;
 };
+
+// The size the dialog opens at.
+inline constexpr QSize DimensioneDialogo{860, 520};
 
 // Lets the user pick any name (the file need not exist). The full path, or
 // nothing if the user cancelled.

@@ -206,6 +206,9 @@ void TfrmMenuSportelli::FormShow()
     case TEsitoCaricamento::NonAperta:
     case TEsitoCaricamento::EstensioneIgnota:
         ImpostaLogo(imgBlank);
+        // At first use too the typing goes to the name box, not to the logo
+        // picture that the window's activation would otherwise focus.
+        txtDenominazione->setFocus(Qt::OtherFocusReason);
         break;
     }
 }

@@ -153,8 +153,13 @@ void TfrmStampaBiglietti::FormShow()
     for (const TUfficio &ufficio : Uffici::Tutti()) {
         // As stored, blanks included: trimming happens when they are handed on.
         const TDatiUfficio dati = impostazioni.LeggiUfficio(ufficio);
-        lblOperatore[size_t(ufficio.Posizione - 1)]->setText(dati.Operatore);
-        lblServizi[size_t(ufficio.Posizione - 1)]->setText(dati.Servizi);
+        QLabel *operatore = lblOperatore[size_t(ufficio.Posizione - 1)];
+        QLabel *servizi = lblServizi[size_t(ufficio.Posizione - 1)];
+        operatore->setText(dati.Operatore);
+        servizi->setText(dati.Servizi);
+        // A text too long for its tile stays cut there and shows whole on hover.
+        TestoInteroSeTagliato(operatore);
+        TestoInteroSeTagliato(servizi);
     }
 }
 

@@ -3,14 +3,26 @@
 #include "app/kit/Messaggi.h"
 #include "data/Errori.h"
 
+#include <QLibraryInfo>
+
 namespace {
 bool terminazioneRichiesta = false;
 }
 
-TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The toolkit's own dialogs and standard buttons in Italian, as on the
+    // systems the program is made for; the message-box titles the program
+    // sets itself stay as they are. Without the file they stay English.
+    if (m_traduzioni.load(QStringLiteral("qtbase_it"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_traduzioni);
+}
 
 bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
 {
+    if (m_doppioClic.Scarta(destinatario, evento))
+        return true;
     try {
         return QApplication::notify(destinatario, evento);
     } catch (const std::exception &errore) {

@@ -3,13 +3,23 @@
 // the standard error report (a plain notice with the text and a full stop),
 // the rest of that action skipped, the event loop going on.
 
+#include "app/kit/DoppioClic.h"
+
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 
+// It also loads the toolkit's Italian texts (its dialogs and standard buttons)
+// and keeps the second click of a double click from acting elsewhere
+// (TDoppioClic).
 class TApplicazione final : public QApplication {
 public:
     TApplicazione(int &argc, char **argv);
     bool notify(QObject *destinatario, QEvent *evento) override;
+
+private:
+    TDoppioClic m_doppioClic;
+    QTranslator m_traduzioni;
 };
 
 // The error report itself: "text." in a plain notice.

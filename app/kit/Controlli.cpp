@@ -193,6 +193,51 @@ bool TCorniceFuoco::eventFilter(QObject *oggetto, QEvent *evento)
     return QWidget::eventFilter(oggetto, evento);
 }
 
+TSegnoFuoco::TSegnoFuoco(QWidget *padre, QWidget *controllo, int margine)
+    : QWidget(padre), m_controllo(controllo), m_margine(margine)
+{
+    setObjectName(QStringLiteral("eff") + controllo->objectName());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(controllo->geometry().adjusted(-margine, -margine, margine, margine));
+    stackUnder(controllo);
+    setVisible(controllo->hasFocus());
+    controllo->installEventFilter(this);
+}
+
+void TSegnoFuoco::paintEvent(QPaintEvent *)
+{
+    QPainter pittore(this);
+    pittore.setRenderHint(QPainter::Antialiasing);
+    // A dark ring with a white rim inside: it stands out on light and dark grounds.
+    const qreal spessore = qMax(2, m_margine - 2);
+    const QRectF anello = QRectF(rect()).adjusted(spessore / 2, spessore / 2, -spessore / 2, -spessore / 2);
+    pittore.setPen(QPen(Colore, spessore));
+    pittore.setBrush(Qt::NoBrush);
+    pittore.drawRoundedRect(anello, 5, 5);
+    pittore.setPen(QPen(Qt::white, 1.5));
+    pittore.drawRoundedRect(anello.adjusted(spessore / 2 + 0.75, spessore / 2 + 0.75,
+                                            -spessore / 2 - 0.75, -spessore / 2 - 0.75),
+                            4, 4);
+}
+
+bool TSegnoFuoco::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (oggetto == m_controllo) {
+        switch (evento->type()) {
+        case QEvent::FocusIn:
+            show();
+            break;
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
 void InvioSposta(QLineEdit *da, QWidget *a)
 {
     QObject::connect(da, &QLineEdit::returnPressed, a, [a] { a->setFocus(Qt::OtherFocusReason); });
@@ -357,6 +402,19 @@ QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString
     tavolozza.setColor(QPalette::WindowText, colore);
     etichetta->setPalette(tavolozza);
     return etichetta;
+}
+
+void TestoInteroSeTagliato(QLabel *etichetta)
+{
+    const QString testo = etichetta->text();
+    const int spazio = etichetta->contentsRect().width() - 2 * etichetta->margin();
+    const bool tagliato = QFontMetrics(etichetta->font()).horizontalAdvance(testo) > spazio;
+    // A tooltip that might be rich text is drawn as such: the text goes in
+    // escaped, on one line with its blanks kept.
+    etichetta->setToolTip(tagliato ? QStringLiteral("<p style=\"white-space:pre\">")
+                                          + testo.toHtmlEscaped() + QStringLiteral("</p>")
+                                    : QString());
+    etichetta->setAccessibleDescription(tagliato ? testo : QString());
 }
 
 bool SalvaSchermata(QWidget *finestra, const QString &cartella, const QString &nome)

@@ -89,6 +89,23 @@ private:
     QLineEdit *m_edit;
 };
 
+// A thick frame around a button while it has the focus, so the user sees at
+// a glance which button Enter presses. Lies behind the button, in its margin.
+class TSegnoFuoco : public QWidget {
+    Q_OBJECT
+public:
+    TSegnoFuoco(QWidget *padre, QWidget *controllo, int margine = 6);
+    static inline const QColor Colore = QColor(0x0B, 0x2F, 0x5B); // dark navy
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    QWidget *m_controllo;
+    int m_margine;
+};
+
 // Enter (Return or keypad Enter) in `da` moves the focus to `a`. The fixed
 // dialog and the job window let no Enter go further, so it starts nothing else.
 void InvioSposta(QLineEdit *da, QWidget *a);
@@ -146,6 +163,12 @@ void Striscia(QPainter &pittore, const QRectF &area, const QString &testo, const
 QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString &testo,
                        const QRect &posto, const QFont &font, const QColor &colore = Qt::black,
                        Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A one-line label too narrow for its text keeps drawing it cut, as designed,
+// and offers the whole text as its tooltip (shown literally, never as markup)
+// and accessible description; a label whose text fits offers neither. Call
+// it after each change of the text.
+void TestoInteroSeTagliato(QLabel *etichetta);
 
 // Writes `finestra` as `nome`.png into `cartella` (QWidget::grab; works offscreen).
 bool SalvaSchermata(QWidget *finestra, const QString &cartella, const QString &nome);

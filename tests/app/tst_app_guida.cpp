@@ -112,6 +112,12 @@ private slots:
             QCOMPARE(guida->size(), QSize(670, 572));
             QCOMPARE(guida->lblTitolo->text(), titolo);
             QVERIFY(guida->txtGuida->isReadOnly());
+            // Verdana 12 bold, upright: the text as the font really draws it.
+            const QFontInfo carattere(guida->txtGuida->font());
+            QVERIFY(carattere.bold());
+            QVERIFY(!carattere.italic());
+            QCOMPARE(guida->txtGuida->font().family(), QStringLiteral("Verdana"));
+            QCOMPARE(guida->txtGuida->font().pointSizeF(), 12.0);
             // One block per paragraph with one empty block between them.
             const QTextDocument *documento = guida->txtGuida->document();
             QCOMPARE(documento->blockCount(), 2 * (ultimo - primo + 1) - 1);

@@ -3,6 +3,7 @@
 // container, the focus frame, clickable pictures and the program's end.
 
 #include "supporto/Banco.h"
+#include "supporto/ClicReale.h"
 
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -356,6 +358,138 @@ private slots:
         immagine.setFocus(Qt::OtherFocusReason);
         QTest::keyClick(&immagine, Qt::Key_Return);
         QCOMPARE(clic, 4);
+    }
+
+    void doppioClic_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::newRow("pulsante") << QStringLiteral("pulsante");
+        QTest::newRow("immagine cliccabile") << QStringLiteral("immagine");
+        QTest::newRow("collegamento") << QStringLiteral("collegamento");
+        QTest::newRow("elenco") << QStringLiteral("elenco");
+        QTest::newRow("campo di testo") << QStringLiteral("campo");
+    }
+
+    // A real double click: a button, a clickable picture or a link acts once;
+    // a list and an edit box still get their double click.
+    void doppioClic()
+    {
+        QFETCH(QString, controllo);
+        TFinestraLavoro finestra(QStringLiteral(" Prova"), Colori::BluAcciaio);
+        QWidget *c = finestra.Contenitore();
+        QPushButton *pulsante = NuovoPulsante(c, QStringLiteral("btnProva"), QStringLiteral("Prova"),
+                                              QRect(10, 10, 120, 40), FontVerdana(10));
+        auto *immagine = new TImmagine(c, QStringLiteral("imgProva"));
+        immagine->setGeometry(150, 10, 60, 60);
+        immagine->RendiCliccabile(QStringLiteral("Prova"));
+        auto *collegamento = new TCollegamento(c, QStringLiteral("lnkProva"), QStringLiteral("Collegamento"),
+                                               QRect(230, 10, 200, 30), FontTahoma(14));
+        auto *elenco = new QListWidget(c);
+        elenco->setGeometry(10, 100, 300, 200);
+        elenco->addItems({QStringLiteral("Biglietto n. A1"), QStringLiteral("Biglietto n. A2")});
+        auto *campo = new QLineEdit(QStringLiteral("parola altra"), c);
+        campo->setGeometry(10, 320, 300, 30);
+        int azioni = 0;
+        connect(pulsante, &QPushButton::clicked, [&] { ++azioni; });
+        connect(immagine, &TImmagine::clicked, [&] { ++azioni; });
+        connect(collegamento, &TCollegamento::clicked, [&] { ++azioni; });
+        connect(elenco, &QListWidget::itemDoubleClicked, [&] { ++azioni; });
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+
+        if (controllo == QLatin1String("pulsante"))
+            ClicReale::DoppioClic(pulsante);
+        else if (controllo == QLatin1String("immagine"))
+            ClicReale::DoppioClic(immagine);
+        else if (controllo == QLatin1String("collegamento"))
+            ClicReale::DoppioClic(collegamento, QPoint(20, 15));
+        else if (controllo == QLatin1String("elenco"))
+            ClicReale::DoppioClic(elenco->viewport(), elenco->visualItemRect(elenco->item(1)).center());
+        else
+            ClicReale::DoppioClic(campo, QPoint(12, 15));
+
+        if (controllo == QLatin1String("campo")) {
+            QCOMPARE(campo->selectedText(), QStringLiteral("parola"));
+            QCOMPARE(azioni, 0);
+        } else {
+            QCOMPARE(azioni, 1);
+        }
+        if (controllo == QLatin1String("elenco"))
+            QCOMPARE(elenco->currentRow(), 1);
+    }
+
+    void doppioClicSuAltraFinestra_data()
+    {
+        QTest::addColumn<bool>("elencoSotto");
+        QTest::newRow("pulsante sotto") << false;
+        QTest::newRow("elenco sotto") << true;
+    }
+
+    // The first click hides its window and shows another at the same place:
+    // the second click of the same double click does nothing there.
+    void doppioClicSuAltraFinestra()
+    {
+        QFETCH(bool, elencoSotto);
+        TFinestraLavoro prima(QStringLiteral(" Prima"), Colori::BluAcciaio);
+        TFinestraLavoro seconda(QStringLiteral(" Seconda"), Colori::BluAcciaio);
+        QPushButton *apri = NuovoPulsante(prima.Contenitore(), QStringLiteral("btnApri"), QStringLiteral("Apri"),
+                                          QRect(100, 100, 200, 60), FontVerdana(10));
+        QPushButton *sotto = NuovoPulsante(seconda.Contenitore(), QStringLiteral("btnSotto"),
+                                           QStringLiteral("Sotto"), QRect(100, 100, 200, 60), FontVerdana(10));
+        auto *elenco = new QListWidget(seconda.Contenitore());
+        elenco->setGeometry(100, 100, 200, 60);
+        elenco->addItem(QStringLiteral("Biglietto n. A1"));
+        elenco->setVisible(elencoSotto);
+        sotto->setVisible(!elencoSotto);
+        int aperture = 0;
+        int azioniSotto = 0;
+        connect(apri, &QPushButton::clicked, [&] {
+            ++aperture;
+            seconda.setGeometry(prima.geometry());
+            seconda.show();
+            prima.hide();
+        });
+        connect(sotto, &QPushButton::clicked, [&] { ++azioniSotto; });
+        connect(elenco, &QListWidget::itemDoubleClicked, [&] { ++azioniSotto; });
+        prima.show();
+        QVERIFY(QTest::qWaitForWindowActive(&prima));
+        const QPoint punto = apri->mapToGlobal(QPoint(20, 10));
+        // The point lies on the control of the second window.
+        QWidget *bersaglio = elencoSotto ? static_cast<QWidget *>(elenco->viewport()) : sotto;
+        seconda.setGeometry(prima.geometry());
+        QVERIFY(bersaglio->rect().contains(bersaglio->mapFromGlobal(punto)));
+
+        QCOMPARE(ClicReale::DoppioClicGlobale(&prima, punto), &seconda);
+        QCOMPARE(aperture, 1);
+        QCOMPARE(azioniSotto, 0);
+        QVERIFY(seconda.isVisible());
+        // A later double click there is an ordinary one and acts.
+        ClicReale::DoppioClic(bersaglio, bersaglio->mapFromGlobal(punto));
+        QCOMPARE(azioniSotto, 1);
+    }
+
+    // The toolkit's own texts are Italian; the titles the program gives stay.
+    void testiDelToolkitInItaliano()
+    {
+        Messaggi::RimuoviRisponditore();
+        QWidget padre;
+        padre.show();
+        QStringList pulsanti;
+        QString titolo;
+        TQuandoModale quando([&](QWidget *modale) {
+            auto *box = qobject_cast<QMessageBox *>(modale);
+            QVERIFY(box);
+            titolo = box->windowTitle();
+            pulsanti << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!Messaggi::Conferma(&padre, QStringLiteral("Procedere?")));
+        QVERIFY(quando.Eseguita());
+        QCOMPARE(titolo, QStringLiteral("Confirm"));
+        QCOMPARE(pulsanti, (QStringList{QStringLiteral("&Sì"), QStringLiteral("&No")}));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Cerca in:"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "&Print"), QStringLiteral("Stam&pa"));
     }
 
     // The end of the program stops the event loop at once and asks no

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,9 +180,10 @@ private slots:
         QTest::newRow("a JPEG") << QStringLiteral("jpeg") << QStringLiteral("file") << true;
         QTest::newRow("a BMP under the name Logo.jpg")
             << QStringLiteral("bmp") << QStringLiteral("file") << true;
-        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("placeholder") << false;
+        // Without a logo too: typing must not go to the logo picture.
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("placeholder") << true;
         QTest::newRow("cannot be opened")
-            << QStringLiteral("folder") << QStringLiteral("placeholder") << false;
+            << QStringLiteral("folder") << QStringLiteral("placeholder") << true;
         QTest::newRow("nothing a decoder understands")
             << QStringLiteral("garbage") << QStringLiteral("as before") << true;
     }
@@ -352,6 +355,53 @@ private slots:
         QCOMPARE(filtroScelto, filtri.value(0));
         QCOMPARE(Simili(schermo.Logo(), disegno), caricato);
         QCOMPARE(schermo.Logo() == schermo.imgBlank, !caricato);
+    }
+
+    // At its default size the real dialog shows every column of a file
+    // readable: name, size, type and date none cut. Written to a PNG to look at.
+    void dialogoColonneLeggibili()
+    {
+        TBanco banco;
+        QFile file(banco.File(QStringLiteral("logo dello studio associato.jpg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(631, 'x'));
+        file.close();
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        QSize dimensione;
+        QStringList tagliate;
+        QStringList intestazioni;
+        const QString visto = ConModale(
+            [&] { QTest::mouseClick(schermo.imgLogo, Qt::LeftButton, {}, Centro(schermo.imgLogo)); },
+            [&](QWidget *modale) {
+                auto *dialogo = qobject_cast<QFileDialog *>(modale);
+                if (!dialogo)
+                    return;
+                dimensione = dialogo->size();
+                dialogo->setDirectory(banco.Cartella());
+                auto *vista = dialogo->findChild<QTreeView *>();
+                QVERIFY(vista);
+                QTRY_COMPARE(vista->model()->rowCount(vista->rootIndex()), 1);
+                QTest::qWait(200); // the columns follow the folder's reading
+                const QModelIndex riga = vista->model()->index(0, 0, vista->rootIndex());
+                QHeaderView *intestazione = vista->header();
+                for (int colonna = 0; colonna < intestazione->count(); ++colonna) {
+                    const QString testo = riga.siblingAtColumn(colonna).data().toString();
+                    intestazioni << vista->model()->headerData(colonna, Qt::Horizontal).toString();
+                    const int serve = qMax(static_cast<QAbstractItemView *>(vista)->sizeHintForColumn(colonna),
+                                           intestazione->sectionSizeHint(colonna));
+                    if (intestazione->isSectionHidden(colonna) || intestazione->sectionSize(colonna) < serve)
+                        tagliate << testo;
+                }
+                SalvaSchermata(dialogo, QStringLiteral(SM_CARTELLA_SCHERMATE),
+                               QStringLiteral("setup_dialogo_logo"));
+                dialogo->reject();
+            });
+        QCOMPARE(visto, QStringLiteral("QFileDialog"));
+        QCOMPARE(tagliate, QStringList());
+        QCOMPARE(intestazioni, (QStringList{QStringLiteral("Nome"), QStringLiteral("Dimensione"),
+                                            QStringLiteral("Tipo"), QStringLiteral("Data di modifica")}));
+        QCOMPARE(dimensione, DialogoFile::DimensioneDialogo);
     }
 
     void defaultExtension_data()
@@ -527,9 +577,9 @@ private slots:
         QVERIFY(schermo.isVisible());
     }
 
-    // First use: no logo, so the focus is not given to the name box; the
-    // window's activation alone leaves it on the logo picture, where Enter
-    // must not open the file dialog. Reached by Tab, the picture takes Enter.
+    // First use, no logo: the focus starts in the name box, so typing lands
+    // there; Enter only moves on, opening no file dialog. The logo picture,
+    // reached by Shift+Tab, takes Enter.
     void invioSenzaLogo()
     {
         TBanco banco;
@@ -541,12 +591,15 @@ private slots:
         TfrmMenuSportelli schermo;
         schermo.show();
         QVERIFY(QTest::qWaitForWindowActive(&schermo));
-        QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
-        QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
-        QTest::keyClick(schermo.imgLogo, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), schermo.txtDenominazione);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Studio Rossi"));
+        QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Rossi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), schermo.txtIndirizzo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(richieste, 0);
-        QTest::keyClick(schermo.imgLogo, Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int passi = 0; passi < 6 && QApplication::focusWidget() != schermo.imgLogo; ++passi)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
         QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
         QCOMPARE(richieste, 1);

@@ -10,8 +10,12 @@
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -71,6 +75,8 @@ private slots:
     void sfondoNonCliccabile();
     void etichette_data();
     void etichette();
+    void testoTagliato_data();
+    void testoTagliato();
     void impostazioniLetteAllaMostra();
     void chiusuraMostraAvvio();
     void guida();
@@ -174,6 +180,71 @@ void TestScelta::etichette()
     QCOMPARE(aperta->Operatore, consegnato);
     QCOMPARE(aperta->Servizi, QString());
     QCOMPARE(aperta->Ufficio, QStringLiteral("UFFICIO B"));
+}
+
+void TestScelta::testoTagliato_data()
+{
+    QTest::addColumn<QString>("servizi");
+    QTest::addColumn<bool>("tagliato");
+    QTest::newRow("entra nella tessera") << QStringLiteral("Paghe") << false;
+    QTest::newRow("troppo lungo") << QStringLiteral("Dichiarazioni dei redditi e successioni") << true;
+    QTest::newRow("spazi iniziali") << QStringLiteral("   Successioni ereditarie e donazioni") << true;
+    QTest::newRow("segni letterali")
+            << QStringLiteral("<img src=/dev/zero> <b>Contratti</b> & locazioni") << true;
+}
+
+// A services text too long for its tile stays cut there, as drawn, and the
+// pointer resting on it shows it whole; screen readers get it whole too.
+void TestScelta::testoTagliato()
+{
+    QFETCH(QString, servizi);
+    QFETCH(bool, tagliato);
+    TAmbiente ambiente;
+    ambiente.ScriviIni({QStringLiteral("[Ufficio H]"), QStringLiteral("Servizi=\"") + servizi + QLatin1Char('"')});
+    TfrmStampaBiglietti scelta;
+    scelta.MostraMassimizzata();
+    QVERIFY(QTest::qWaitForWindowExposed(&scelta));
+    QLabel *etichetta = scelta.lblServizi[7];
+    QCOMPARE(etichetta->text(), servizi);
+    QCOMPARE(etichetta->size(), QSize(162, 20));
+    QVERIFY(!etichetta->wordWrap());
+    QCOMPARE(etichetta->alignment(), Qt::AlignCenter);
+    QCOMPARE(QFontMetrics(etichetta->font()).horizontalAdvance(servizi) > etichetta->width(), tagliato);
+
+    QCOMPARE(etichetta->accessibleDescription(), tagliato ? servizi : QString());
+    QCOMPARE(QTextDocumentFragment::fromHtml(etichetta->toolTip()).toPlainText(),
+             tagliato ? servizi : QString());
+    QHelpEvent sosta(QEvent::ToolTip, etichetta->rect().center(),
+                     etichetta->mapToGlobal(etichetta->rect().center()));
+    QApplication::sendEvent(etichetta, &sosta);
+    if (tagliato) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), etichetta->toolTip());
+        // The tile with the tip over it, to look at.
+        for (QWidget *suggerimento : QApplication::topLevelWidgets()) {
+            if (suggerimento->inherits("QTipLabel") && suggerimento->isVisible()) {
+                QPixmap immagine = scelta.grab();
+                QPainter pittore(&immagine);
+                pittore.drawPixmap(scelta.mapFromGlobal(suggerimento->pos()), suggerimento->grab());
+                pittore.end();
+                immagine.save(QStringLiteral(SM_CARTELLA_SCHERMATE "/tickets_suggerimento_")
+                              + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                              + QStringLiteral(".png"));
+            }
+        }
+        QToolTip::hideText();
+    } else {
+        QVERIFY(!QToolTip::isVisible());
+    }
+    // The operator label beside it fits, and offers nothing.
+    QVERIFY(scelta.lblOperatore[7]->toolTip().isEmpty());
+
+    // Shown again with a short text: the whole-text offer goes.
+    ambiente.ScriviIni({QStringLiteral("[Ufficio H]"), QStringLiteral("Servizi=Paghe")});
+    scelta.close();
+    scelta.MostraMassimizzata();
+    QVERIFY(etichetta->toolTip().isEmpty());
+    QVERIFY(etichetta->accessibleDescription().isEmpty());
 }
 
 void TestScelta::impostazioniLetteAllaMostra()

@@ -1,0 +1,224 @@
+// The counter window and the waiting list worked with the keyboard alone, as
+// an operator does: the focus follows the step, Enter presses the marked
+// button, Enter on a line of the list chooses it, and "CHIUDI UFFICIO" is
+// reached only on purpose.
+
+#include "calling/supporto/Ambiente.h"
+#include "app/kit/Applicazione.h"
+#include "app/kit/Controlli.h"
+#include "app/kit/Messaggi.h"
+#include "calling/frmInAttesa.h"
+#include "calling/frmSportelli.h"
+#include "data/Cartella.h"
+#include "data/Tabellone.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using TStato = TfrmSportelli::TStato;
+
+namespace {
+// A key as the keyboard sends it: to the window that has the focus, which
+// hands it to its focused control.
+void Premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
+{
+    QWindow *finestra = QGuiApplication::focusWindow();
+    QVERIFY(finestra);
+    QTest::keyClick(finestra, tasto, modificatori);
+}
+
+// Waits until `finestra` is the window the keyboard types into.
+void AttendiTastiera(QWidget *finestra)
+{
+    QTRY_VERIFY(QGuiApplication::focusWindow() == finestra->windowHandle());
+}
+
+// The marks shown in `finestra`: the names of the focus frames now visible.
+QStringList SegniVisibili(QWidget *finestra)
+{
+    QStringList visibili;
+    for (TSegnoFuoco *segno : finestra->findChildren<TSegnoFuoco *>())
+        if (segno->isVisible())
+            visibili << segno->objectName();
+    return visibili;
+}
+} // namespace
+
+class TestTastiera : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TfrmSportelli> m_sportello;
+
+    void Apri()
+    {
+        m_sportello->txtUfficio->setText(QStringLiteral("UFFICIO B"));
+        m_sportello->lblFile->setText(m_ambiente->Archivio(QLatin1Char('B')));
+        m_sportello->show();
+        AttendiTastiera(m_sportello.get());
+    }
+
+    // A window manager gives the keyboard back to the window under a dialog
+    // that closes; the offscreen platform has none, so the test does it.
+    void TornaAttiva()
+    {
+        m_sportello->activateWindow();
+        AttendiTastiera(m_sportello.get());
+    }
+
+    // The focus and the one visible mark are on `pulsante`.
+    void VerificaFuoco(QPushButton *pulsante)
+    {
+        QCOMPARE(QApplication::focusWidget(), pulsante);
+        QCOMPARE(SegniVisibili(m_sportello.get()),
+                 QStringList{QStringLiteral("eff") + pulsante->objectName()});
+    }
+
+private slots:
+    void init()
+    {
+        m_ambiente = std::make_unique<TAmbiente>();
+        m_sportello = std::make_unique<TfrmSportelli>();
+        m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"),
+                                  QStringLiteral("Visure"));
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"));
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Paghe"));
+    }
+
+    void cleanup()
+    {
+        m_sportello.reset();
+        m_ambiente.reset();
+    }
+
+    void lista_data()
+    {
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<int>("modificatori");
+        QTest::newRow("Invio") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Invio del tastierino") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
+    // A whole customer by keyboard: Enter on the marked step each time, the
+    // ticket chosen in the list with the arrows and Enter.
+    void lista()
+    {
+        QFETCH(int, tasto);
+        QFETCH(int, modificatori);
+        Apri();
+        VerificaFuoco(m_sportello->btnSelCliente);
+
+        QString rigaScelta;
+        const QString visto = ConModale([] { Premi(Qt::Key_Return); }, [&](QWidget *finestra) {
+            auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+            QVERIFY(lista);
+            AttendiTastiera(lista);
+            QCOMPARE(QApplication::focusWidget(), lista->txtTrova);
+            Premi(Qt::Key_Tab); // "Trova"
+            Premi(Qt::Key_Tab); // the list
+            QCOMPARE(QApplication::focusWidget(), lista->lstRecords);
+            Premi(Qt::Key_Down);
+            Premi(Qt::Key_Down);
+            rigaScelta = lista->lstRecords->currentItem()->text();
+            Premi(Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
+        });
+        QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));
+        QVERIFY(rigaScelta.startsWith(QStringLiteral("Biglietto n. B2 ")));
+        QCOMPARE(m_sportello->Stato(), TStato::BigliettoCaricato);
+        QCOMPARE(m_sportello->txtNumeroNew->text(), QStringLiteral("B2"));
+        TornaAttiva();
+        VerificaFuoco(m_sportello->btnChiamaCliente);
+
+        Premi(Qt::Key_Return);
+        QCOMPARE(m_sportello->Stato(), TStato::Chiamato);
+        QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero, QStringLiteral("B2"));
+        VerificaFuoco(m_sportello->btnServito);
+
+        Premi(Qt::Key_Return);
+        QCOMPARE(m_ambiente->Messaggi().size(), 1);
+        QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
+        QCOMPARE(TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(1).Scheda.Stato,
+                 QStringLiteral("SERVITO"));
+        QCOMPARE(m_sportello->Stato(), TStato::Idle);
+        VerificaFuoco(m_sportello->btnSelCliente);
+        QVERIFY(m_sportello->isVisible());
+    }
+
+    // Enter in the list with no line selected neither chooses nor closes;
+    // space on a step button presses it like Enter.
+    void listaSenzaSelezione()
+    {
+        Apri();
+        bool apertaDopoInvio = false;
+        const QString visto = ConModale([] { Premi(Qt::Key_Space); }, [&](QWidget *finestra) {
+            auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+            AttendiTastiera(lista);
+            lista->lstRecords->setFocus(Qt::TabFocusReason);
+            lista->lstRecords->clearSelection();
+            Premi(Qt::Key_Return);
+            Premi(Qt::Key_Enter, Qt::KeypadModifier);
+            apertaDopoInvio = lista->isVisible();
+            lista->btnChiudi->setFocus(Qt::TabFocusReason);
+            Premi(Qt::Key_Return);
+        });
+        QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));
+        QVERIFY(apertaDopoInvio);
+        QCOMPARE(m_sportello->Stato(), TStato::Idle);
+        QCOMPARE(m_sportello->lblPosizione->text(), QString());
+    }
+
+    // The error report of a failed call, dismissed with Enter: the focus is
+    // back on the step, and the next Enter tries the call again instead of
+    // closing the office.
+    void dopoUnErrore()
+    {
+        Apri();
+        m_sportello->CaricaBiglietto(TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B')))
+                                         .at(0).Scheda,
+                                     1);
+        VerificaFuoco(m_sportello->btnChiamaCliente);
+        TAmbiente::SolaLettura(m_ambiente->Ini());
+        Messaggi::RimuoviRisponditore(); // the real error box
+        QString testo;
+        QTimer::singleShot(50, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                testo = box->text();
+                Premi(Qt::Key_Return);
+            }
+        });
+        Premi(Qt::Key_Return);
+        TAmbiente::Scrivibile(m_ambiente->Ini());
+        QCOMPARE(testo, QStringLiteral("Unable to write to ") + m_ambiente->Ini() + QLatin1Char('.'));
+        TornaAttiva();
+        QCOMPARE(m_sportello->Stato(), TStato::BigliettoCaricato);
+        VerificaFuoco(m_sportello->btnChiamaCliente);
+        Premi(Qt::Key_Return);
+        QVERIFY(m_sportello->isVisible());
+        QCOMPARE(m_sportello->Stato(), TStato::Chiamato);
+        QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero, QStringLiteral("B1"));
+    }
+
+    // "CHIUDI UFFICIO": never reached by the steps' focus, but by Tab, and
+    // then Enter closes the window.
+    void chiudiSoloConTab()
+    {
+        Apri();
+        QVERIFY(m_sportello->btnChiudiSportello->focusPolicy() == Qt::TabFocus);
+        int tab = 0;
+        while (QApplication::focusWidget() != m_sportello->btnChiudiSportello && tab < 12) {
+            Premi(Qt::Key_Tab);
+            ++tab;
+        }
+        QCOMPARE(QApplication::focusWidget(), m_sportello->btnChiudiSportello);
+        QCOMPARE(SegniVisibili(m_sportello.get()), QStringList{QStringLiteral("effbtnChiudiSportello")});
+        Premi(Qt::Key_Return);
+        QVERIFY(!m_sportello->isVisible());
+    }
+};
+
+SM_TEST_MAIN(TestTastiera)
+#include "tst_calling_tastiera.moc"
