@@ -19,11 +19,13 @@ QRect Scala(const QRect &posto, qreal fattore)
                  Bordo(posto.y() + posto.height(), fattore) - alto);
 }
 
+// Type is rounded down: a size rounded up would make a text that just fits
+// its box at the design size overflow the scaled box.
 QFont Scala(const QFont &font, qreal fattore)
 {
     QFont scalato = font;
     if (font.pixelSize() > 0)
-        scalato.setPixelSize(qMax(1, Bordo(font.pixelSize(), fattore)));
+        scalato.setPixelSize(qMax(1, int(std::floor(font.pixelSize() * fattore + 1e-9))));
     else
         scalato.setPointSizeF(qMax(1.0, font.pointSizeF() * fattore));
     return scalato;
