@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QTextToSpeech>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -12,13 +13,17 @@ std::function<std::unique_ptr<TMotoreVocale>()> &Fabbrica()
 }
 
 // The system's text-to-speech (speech-dispatcher with espeak-ng on Linux),
-// in Italian. With no engine, or one that fails, every sentence ends at once
-// in silence: the display still has its alert sound, and no message is due.
-class TMotoreSistema final : public TMotoreVocale {
+// in Italian, on a thread of its own: making the engine starts the speech
+// server and lists its voices, which takes seconds, and the display must go
+// on ticking meanwhile. With no engine, or one that fails, every sentence
+// ends at once in silence: the display still has its alert sound, and no
+// message is due.
+class TVoceDiSistema final : public QObject {
+    Q_OBJECT
 public:
-    TMotoreSistema()
+    void Prepara()
     {
-        if (QTextToSpeech::availableEngines().isEmpty())
+        if (m_voce || QTextToSpeech::availableEngines().isEmpty())
             return;
         m_voce = new QTextToSpeech(this);
         if (m_voce->state() == QTextToSpeech::Error)
@@ -37,10 +42,11 @@ public:
         });
     }
 
-    void Pronuncia(const QString &testo) override
+    void Di(const QString &testo)
     {
+        Prepara();
         if (!m_voce || m_voce->state() == QTextToSpeech::Error) {
-            QTimer::singleShot(0, this, &TMotoreVocale::Finito);
+            emit Finito();
             return;
         }
         m_inCorso = true;
@@ -48,21 +54,52 @@ public:
         m_voce->say(testo);
         if (m_voce->state() == QTextToSpeech::Error) {
             m_inCorso = false;
-            QTimer::singleShot(0, this, &TMotoreVocale::Finito);
+            emit Finito();
         }
     }
 
-    void Ferma() override
+    void Ferma()
     {
         m_inCorso = false;
         if (m_voce)
             m_voce->stop();
     }
 
+signals:
+    void Finito();
+
 private:
     QTextToSpeech *m_voce = nullptr;
     bool m_inCorso = false;  // a sentence of ours is under way
     bool m_iniziato = false; // the engine has started saying it
+};
+
+class TMotoreSistema final : public TMotoreVocale {
+public:
+    TMotoreSistema() : m_voce(new TVoceDiSistema)
+    {
+        m_voce->moveToThread(&m_filo);
+        connect(&m_filo, &QThread::finished, m_voce, &QObject::deleteLater);
+        connect(m_voce, &TVoceDiSistema::Finito, this, &TMotoreVocale::Finito);
+        m_filo.start();
+        QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Prepara);
+    }
+    ~TMotoreSistema() override
+    {
+        m_filo.quit();
+        m_filo.wait();
+    }
+
+    void Pronuncia(const QString &testo) override
+    {
+        QMetaObject::invokeMethod(m_voce, [voce = m_voce, testo] { voce->Di(testo); });
+    }
+
+    void Ferma() override { QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Ferma); }
+
+private:
+    QThread m_filo;
+    TVoceDiSistema *m_voce; // lives on m_filo, deleted there
 };
 } // namespace
 
@@ -115,14 +152,19 @@ void TSintesiVocale::Svuota()
     m_parlando = false;
 }
 
+void TSintesiVocale::Prepara()
+{
+    if (m_motore)
+        return;
+    m_motore = Fabbrica() ? Fabbrica()() : std::make_unique<TMotoreSistema>();
+    connect(m_motore.get(), &TMotoreVocale::Finito, this, &TSintesiVocale::Concluso);
+}
+
 void TSintesiVocale::Avanza()
 {
     if (m_parlando || m_coda.isEmpty() || (m_occupato && m_occupato()))
         return;
-    if (!m_motore) {
-        m_motore = Fabbrica() ? Fabbrica()() : std::make_unique<TMotoreSistema>();
-        connect(m_motore.get(), &TMotoreVocale::Finito, this, &TSintesiVocale::Concluso);
-    }
+    Prepara();
     m_parlando = true;
     m_limite->start();
     m_motore->Pronuncia(m_coda.takeFirst());
@@ -136,3 +178,5 @@ void TSintesiVocale::Concluso()
     m_limite->stop();
     Riprendi();
 }
+
+#include "SintesiVocale.moc"

@@ -32,6 +32,9 @@ public:
     explicit TSintesiVocale(QObject *padre = nullptr);
     ~TSintesiVocale() override;
 
+    // Makes the engine ready ahead of the first sentence (the system's
+    // engine takes seconds to start, on a thread of its own).
+    void Prepara();
     // Queues a sentence; it is said once those before it have been said and
     // `occupato` (the alert sound playing) no longer holds.
     void Accoda(const QString &testo);

@@ -327,6 +327,8 @@ void TfrmDisplayChiamate::setVisible(bool visibile)
     if (!visibile)
         Voce->Svuota();
     TFinestraLavoro::setVisible(visibile);
+    if (visibile && mnuAnnuncioVocale->isChecked())
+        Voce->Prepara();
 }
 
 void TfrmDisplayChiamate::mnuSchermoInteroClick(bool attivo)
@@ -340,6 +342,8 @@ void TfrmDisplayChiamate::mnuAnnuncioVocaleClick(bool attivo)
     mnuAnnuncioVocale->setChecked(attivo);
     if (!attivo)
         Voce->Svuota();
+    else if (isVisible())
+        Voce->Prepara();
     MemorizzaScelte();
 }
 

@@ -5,6 +5,8 @@
 # "open" of the guide, the web site and the mail address. poppler-utils: the
 # tests read the printed PDFs. pulseaudio, pulseaudio-utils: the sound tests
 # start a private sound server with a null sink and record it (parec).
+# qt6-speech-*, speech-dispatcher, espeak-ng: the display says the calls aloud
+# (Qt's text-to-speech headers need qt6-declarative-dev).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -13,6 +15,8 @@ pacchetti=(
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils
   pulseaudio pulseaudio-utils
+  qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+  speech-dispatcher speech-dispatcher-espeak-ng
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
