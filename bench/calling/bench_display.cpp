@@ -1,6 +1,6 @@
 // The call display on a large screen (run by hand, e.g. bench_display -median 9):
 // one tick of the poll timer with the repaint it causes (the clock changes
-// every second), and one repaint of the whole window, at 995 x 692 and at
+// every second), and one painting of the whole window, at 995 x 692 and at
 // 3840 x 2160. `rapporto` prints the 3840 x 2160 figures as multiples of the
 // 995 x 692 ones.
 
@@ -53,6 +53,8 @@ private:
     std::unique_ptr<TfrmDisplayChiamate> Display(QSize finestra);
     // One tick and the painting of what it changed.
     void Tick(TfrmDisplayChiamate &display);
+    // The whole window painted again, as when it is uncovered.
+    void Intero(TfrmDisplayChiamate &display);
     // Median of `volte` runs of `azione`, in microseconds.
     static double Mediana(int volte, const std::function<void()> &azione);
 
@@ -115,6 +117,13 @@ void BenchDisplay::Tick(TfrmDisplayChiamate &display)
     QCoreApplication::processEvents();
 }
 
+void BenchDisplay::Intero(TfrmDisplayChiamate &display)
+{
+    display.update();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+}
+
 double BenchDisplay::Mediana(int volte, const std::function<void()> &azione)
 {
     std::vector<double> tempi;
@@ -155,7 +164,10 @@ void BenchDisplay::ridisegnoIntero()
     QFETCH(QSize, finestra);
     auto display = Display(finestra);
     QVERIFY(display);
-    QBENCHMARK { display->repaint(); }
+    TContaDipinti conta;
+    display->findChild<QWidget *>(QStringLiteral("imgNumero"))->installEventFilter(&conta);
+    QBENCHMARK { Intero(*display); }
+    QVERIFY(conta.Dipinti > 0);
 }
 
 void BenchDisplay::rapporto()
@@ -164,6 +176,7 @@ void BenchDisplay::rapporto()
     double tick[2] = {};
     double intero[2] = {};
     int dipinti[2] = {};
+    int interi[2] = {};
     const QSize dimensioni[2] = {QSize(995, 692), QSize(3840, 2160)};
     for (int i = 0; i < 2; ++i) {
         auto display = Display(dimensioni[i]);
@@ -172,9 +185,14 @@ void BenchDisplay::rapporto()
         display->txtOra->installEventFilter(&conta);
         tick[i] = Mediana(volte, [&] { Tick(*display); });
         dipinti[i] = conta.Dipinti;
-        intero[i] = Mediana(volte / 4, [&] { display->repaint(); });
+        TContaDipinti contaInteri;
+        display->findChild<QWidget *>(QStringLiteral("imgNumero"))->installEventFilter(&contaInteri);
+        intero[i] = Mediana(volte / 4, [&] { Intero(*display); });
+        interi[i] = contaInteri.Dipinti;
     }
+    // Each measured run really painted.
     QVERIFY(dipinti[0] >= volte && dipinti[1] >= volte);
+    QVERIFY(interi[0] >= volte / 4 && interi[1] >= volte / 4);
     qInfo().noquote() << QStringLiteral(
                              "tick + its repaint: %1 us at 995x692, %2 us at 3840x2160: x%3")
                              .arg(tick[0], 0, 'f', 1)
