@@ -24,6 +24,11 @@ void TMediaPlayer::ImpostaOsservatore(std::function<void(const QString &)> osser
 
 void TMediaPlayer::RimuoviOsservatore() { Osservatore() = nullptr; }
 
+bool TMediaPlayer::Suonando() const
+{
+    return m_lettore && m_lettore->playbackState() == QMediaPlayer::PlayingState;
+}
+
 void TMediaPlayer::Suona(const QString &percorso)
 {
     if (!QFileInfo(percorso).isFile())
@@ -36,6 +41,11 @@ void TMediaPlayer::Suona(const QString &percorso)
         m_lettore = new QMediaPlayer(this);
         m_uscita = new QAudioOutput(this);
         m_lettore->setAudioOutput(m_uscita);
+        connect(m_lettore, &QMediaPlayer::playbackStateChanged, this,
+                [this](QMediaPlayer::PlaybackState stato) {
+                    if (stato == QMediaPlayer::StoppedState)
+                        emit Terminato();
+                });
     }
     // Emptying the source first makes the player read the file again even
     // when the name is unchanged (the file may have been replaced).

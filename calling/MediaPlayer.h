@@ -22,10 +22,16 @@ public:
 
     // The player behind the sound, once one has been played (tests).
     const QMediaPlayer *Lettore() const { return m_lettore; }
+    // Whether a sound is playing now (what is said aloud waits for its end).
+    bool Suonando() const;
 
     // Tests: receives "played <path>" for each sound instead of the player.
     static void ImpostaOsservatore(std::function<void(const QString &)> osservatore);
     static void RimuoviOsservatore();
+
+signals:
+    // A sound stopped playing: at its end, or because it could not be played.
+    void Terminato();
 
 private:
     QMediaPlayer *m_lettore = nullptr; // made at the first sound

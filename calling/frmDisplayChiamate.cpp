@@ -3,17 +3,27 @@
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Logo.h"
+#include "app/kit/Messaggi.h"
 #include "calling/Disegni.h"
 #include "calling/MediaPlayer.h"
+#include "calling/ScalaPannello.h"
+#include "calling/SintesiVocale.h"
+#include "data/Annunci.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
 #include "data/Orologio.h"
+#include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -58,6 +68,30 @@ void ImpostaCrescente(QLabel *etichetta, const QString &testo)
     etichetta->adjustSize();
 }
 
+// A picture composed in the units of its design size, drawn at whatever size
+// the picture has now: the painter is scaled, so lines and type are drawn at
+// that size.
+TImmagine::TPittore Scalato(QSize progetto, TImmagine::TPittore pittore)
+{
+    return [progetto, pittore](QPainter &p, const QRect &r) {
+        const qreal fattore = TScalaPannello::Adatta(progetto, r.size());
+        p.save();
+        p.translate(r.x() + (r.width() - progetto.width() * fattore) / 2,
+                    r.y() + (r.height() - progetto.height() * fattore) / 2);
+        p.scale(fattore, fattore);
+        pittore(p, QRect(QPoint(0, 0), progetto));
+        p.restore();
+    };
+}
+
+TRettangolo *Forma(QWidget *padre, const char *nome, const QRect &posto, const QColor &riempimento,
+                   const QColor &bordo = QColor(), qreal spessore = 1)
+{
+    auto *forma = new TRettangolo(padre, posto, riempimento, bordo, spessore);
+    forma->setObjectName(QString::fromLatin1(nome));
+    return forma;
+}
+
 } // namespace
 
 TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
@@ -68,12 +102,12 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     using namespace ColoriChiamate;
     QWidget *p = Contenitore();
 
-    new TRettangolo(p, QRect(0, 0, 995, 692), AzzurroPallido);
-    auto *corpo = new TRettangolo(p, QRect(6, 6, 983, 680), QColor(0x47, 0x73, 0xA4));
+    Forma(p, "shpCornice", QRect(0, 0, 995, 692), AzzurroPallido);
+    auto *corpo = Forma(p, "shpCorpo", QRect(6, 6, 983, 680), QColor(0x47, 0x73, 0xA4));
     corpo->ImpostaGradiente(QColor(0x47, 0x73, 0xA4), Qt::white);
 
     // Header: logo, name, address, contacts.
-    new TRettangolo(p, QRect(16, 16, 74, 74), Qt::white);
+    Forma(p, "shpLogo", QRect(16, 16, 74, 74), Qt::white);
     imgLogo = new QLabel(p);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setGeometry(18, 18, 70, 70);
@@ -84,7 +118,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     imgSegnaposto->hide();
     imgLogo->setPixmap(
         imgSegnaposto->Pixmap().scaled(70, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    auto *testata = new TRettangolo(p, QRect(98, 16, 880, 74), BluAcciaio);
+    auto *testata = Forma(p, "shpTestata", QRect(98, 16, 880, 74), BluAcciaio);
     testata->ImpostaGradiente(BluAcciaio, Qt::white);
     txtDenominazione = EtichettaCrescente(p, "txtDenominazione", QStringLiteral("DENOMINAZIONE"),
                                           QPoint(108, 20), Verdana(18, true), Marrone);
@@ -94,7 +128,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                                      Verdana(14), Qt::black);
 
     // Date and clock.
-    new TRettangolo(p, QRect(24, 112, 946, 33), BluAcciaio);
+    Forma(p, "shpData", QRect(24, 112, 946, 33), BluAcciaio);
     txtDataServizio =
         Etichetta(p, "txtDataServizio", QStringLiteral("CHIAMATA CLIENTI DEL GG/MM/AAAA"),
                   QRect(34, 114, 926, 29), Verdana(18, true), Qt::white, Qt::AlignCenter);
@@ -102,7 +136,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                                 Verdana(14, true), Lime);
 
     // Call area.
-    new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
+    Forma(p, "shpChiamata", QRect(24, 152, 946, 481), Qt::white);
     NuovaImmagine(p, QStringLiteral("imgNumero"), QRect(38, 158, 436, 471),
                   [](QPainter &pittore, const QRect &r) {
                       Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
@@ -110,11 +144,11 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     txtNumeroNew = Etichetta(p, "txtNumeroNew", QStringLiteral("- - -"), QRect(162, 304, 301, 145),
                              Courier(72, true), Qt::black, Qt::AlignCenter);
     NuovaImmagine(p, QStringLiteral("imgRecarsi"), QRect(488, 178, 462, 44),
-                  [](QPainter &pittore, const QRect &r) {
+                  Scalato(QSize(462, 44), [](QPainter &pittore, const QRect &r) {
                       Disegni::Fascia(pittore, r, QStringLiteral("RECARSI PRESSO :"), Qt::black,
                                       QColor(0x30, 0x30, 0x30), Qt::white, 18);
-                  });
-    new TRettangolo(p, QRect(488, 232, 462, 185), Qt::black, Lime, 3);
+                  }));
+    Forma(p, "shpCorrente", QRect(488, 232, 462, 185), Qt::black, Lime, 3);
     txtUfficioNew = Etichetta(p, "txtUfficioNew", QStringLiteral("Ufficio"),
                               QRect(502, 242, 434, 64), Verdana(48, true), Lime);
     txtOperatoreNew = Etichetta(p, "txtOperatoreNew", QStringLiteral("Operatore"),
@@ -122,12 +156,12 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     txtServiziNew = Etichetta(p, "txtServiziNew", QStringLiteral("Servizi"),
                               QRect(502, 358, 434, 47), Verdana(28, true), Qt::white);
     NuovaImmagine(p, QStringLiteral("imgPrecedenti"), QRect(488, 456, 462, 33),
-                  [](QPainter &pittore, const QRect &r) {
+                  Scalato(QSize(462, 33), [](QPainter &pittore, const QRect &r) {
                       Disegni::Fascia(pittore, r, QStringLiteral("CHIAMATE PRECEDENTI :"),
                                       QColor(0xE8, 0xEE, 0xF4), QColor(0xC8, 0xD6, 0xE3),
                                       QColor(0x1E, 0x3F, 0x63), 14);
-                  });
-    new TRettangolo(p, QRect(488, 496, 462, 113), AzzurroChiaro, Lime, 3);
+                  }));
+    Forma(p, "shpPrecedenti", QRect(488, 496, 462, 113), AzzurroChiaro, Lime, 3);
     const QString progettoPrecedente = QStringLiteral("UFFICIO - Biglietto n.");
     txtPrecedente01 = EtichettaCrescente(p, "txtPrecedente01", progettoPrecedente, QPoint(502, 500),
                                          Courier(20, true), Qt::black);
@@ -139,7 +173,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                                          Courier(20, true), Marrone);
 
     // Opening hours.
-    new TRettangolo(p, QRect(24, 640, 946, 26), BluAcciaio);
+    Forma(p, "shpOrari", QRect(24, 640, 946, 26), BluAcciaio);
     txtOrari = Etichetta(p, "txtOrari", QStringLiteral("ORARI DI APERTURA"),
                          QRect(34, 642, 926, 22), Verdana(12, true), Qt::white, Qt::AlignCenter);
 
@@ -149,14 +183,41 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     memNumero->hide();
 
     // The alert: laid exactly over the call area, above everything in it.
-    panAvviso = new TRettangolo(p, QRect(24, 152, 946, 481), Qt::white);
-    panAvviso->setObjectName(QStringLiteral("panAvviso"));
+    panAvviso = Forma(p, "panAvviso", QRect(24, 152, 946, 481), Qt::white);
     NuovaImmagine(panAvviso, QStringLiteral("imgAvviso"), QRect((946 - 518) / 2, 18, 518, 440),
-                  [](QPainter &pittore, const QRect &r) { Disegni::NuovaChiamata(pittore, r); });
+                  Scalato(QSize(518, 440), [](QPainter &pittore, const QRect &r) {
+                      Disegni::NuovaChiamata(pittore, r);
+                  }));
     panAvviso->raise();
     panAvviso->hide();
 
+    // Everything above is the design at 995 x 692; the window draws it at
+    // the size it has.
+    m_scala = std::make_unique<TScalaPannello>(p);
+    for (QLabel *crescente : {txtDenominazione, txtIndirizzo, txtRecapiti, txtOra, txtPrecedente01,
+                              txtPrecedente02, txtPrecedente03, txtPrecedente04})
+        m_scala->Crescente(crescente);
+
     MediaPlayer = new TMediaPlayer(this);
+
+    // What is said aloud waits for the alert sound to end.
+    Voce = new TSintesiVocale(this);
+    Voce->ImpostaOccupato([this] { return MediaPlayer->Suonando(); });
+    connect(MediaPlayer, &TMediaPlayer::Terminato, Voce, &TSintesiVocale::Riprendi);
+
+    popDisplay = new QMenu(this);
+    popDisplay->setObjectName(QStringLiteral("popDisplay"));
+    mnuSchermoIntero = popDisplay->addAction(QStringLiteral("Schermo intero"));
+    mnuSchermoIntero->setObjectName(QStringLiteral("mnuSchermoIntero"));
+    mnuSchermoIntero->setCheckable(true);
+    // Shown in the menu; the key itself is taken by FormKeyDown.
+    mnuSchermoIntero->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(mnuSchermoIntero, &QAction::triggered, this, &TfrmDisplayChiamate::mnuSchermoInteroClick);
+    mnuAnnuncioVocale = popDisplay->addAction(QStringLiteral("Annuncio vocale"));
+    mnuAnnuncioVocale->setObjectName(QStringLiteral("mnuAnnuncioVocale"));
+    mnuAnnuncioVocale->setCheckable(true);
+    connect(mnuAnnuncioVocale, &QAction::triggered, this,
+            &TfrmDisplayChiamate::mnuAnnuncioVocaleClick);
 
     // Polls from creation to the end of the program, whether shown or not.
     tmrAggiorna = new QTimer(this);
@@ -165,6 +226,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     connect(tmrAggiorna, &QTimer::timeout, this, &TfrmDisplayChiamate::tmrAggiornaTimer);
     tmrAggiorna->start();
 }
+
+TfrmDisplayChiamate::~TfrmDisplayChiamate() = default;
 
 void TfrmDisplayChiamate::showEvent(QShowEvent *evento)
 {
@@ -183,9 +246,19 @@ void TfrmDisplayChiamate::FormShow()
     ImpostaCrescente(txtRecapiti, ente.Recapiti);
     txtOrari->setText(QStringLiteral("ORARI :   ") + ente.Orari);
     const QImage logo = CaricaLogo(cartella);
-    const QPixmap immagine = logo.isNull() ? imgSegnaposto->Pixmap() : QPixmap::fromImage(logo);
-    imgLogo->setPixmap(
-        immagine.scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_logoSegnaposto = logo.isNull();
+    m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(logo);
+    MostraLogo();
+}
+
+void TfrmDisplayChiamate::MostraLogo()
+{
+    QPixmap immagine = m_logo;
+    // The placeholder is drawn afresh when the box outgrows it.
+    const QSize lato = imgLogo->size();
+    if (m_logoSegnaposto && (immagine.width() < lato.width() || immagine.height() < lato.height()))
+        immagine = QPixmap::fromImage(LogoSegnaposto(lato));
+    imgLogo->setPixmap(immagine.scaled(lato, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TfrmDisplayChiamate::tmrAggiornaTimer()
@@ -194,6 +267,7 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
     ImpostaCrescente(txtOra, QStringLiteral("ORE  ") + OraAdesso());
     memNumero->setText(Trim(txtNumeroNew->text()));
     panAvviso->hide();
+    const TTabellone mostrato = TabelloneMostrato();
 
     // While the settings file cannot be read (the share is away, a write is
     // replacing it) the last board stays up and nothing is compared: the
@@ -216,6 +290,7 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
     if (memNumero->text() != Trim(txtNumeroNew->text())) {
         panAvviso->show();
         panAvviso->raise();
+        Annuncia(ChiamateNuove(mostrato, tabellone));
         // A missing file throws from here to the error report, with the
         // alert already up; the timer goes on.
         MediaPlayer->Suona(cartella.Avviso());
@@ -227,4 +302,117 @@ void TfrmDisplayChiamate::closeEvent(QCloseEvent *evento)
     // Only hidden: the poll timer keeps running.
     MostraAvvio();
     evento->accept();
+}
+
+TTabellone TfrmDisplayChiamate::TabelloneMostrato() const
+{
+    return {txtUfficioNew->text(),   txtOperatoreNew->text(), txtServiziNew->text(),
+            txtNumeroNew->text(),    txtPrecedente01->text(), txtPrecedente02->text(),
+            txtPrecedente03->text(), txtPrecedente04->text()};
+}
+
+void TfrmDisplayChiamate::Annuncia(const QList<TChiamata> &chiamate)
+{
+    // Only the display on screen speaks: the other workstations poll the
+    // board with their display hidden.
+    if (!mnuAnnuncioVocale->isChecked() || !isVisible() || isMinimized())
+        return;
+    for (const TChiamata &chiamata : chiamate)
+        Voce->Accoda(TestoAnnuncio(chiamata));
+}
+
+void TfrmDisplayChiamate::setVisible(bool visibile)
+{
+    if (visibile && isHidden()) {
+        // Each workstation keeps its own choices.
+        const TPreferenzeDisplay preferenze = LeggiPreferenzeDisplay();
+        mnuAnnuncioVocale->setChecked(preferenze.AnnuncioVocale);
+        if (preferenze.SchermoIntero)
+            setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+    if (!visibile)
+        Voce->Svuota();
+    TFinestraLavoro::setVisible(visibile);
+    if (visibile && mnuAnnuncioVocale->isChecked())
+        Voce->Prepara();
+}
+
+void TfrmDisplayChiamate::mnuSchermoInteroClick(bool attivo)
+{
+    ImpostaSchermoIntero(attivo);
+    MemorizzaScelte();
+}
+
+void TfrmDisplayChiamate::mnuAnnuncioVocaleClick(bool attivo)
+{
+    mnuAnnuncioVocale->setChecked(attivo);
+    if (!attivo)
+        Voce->Svuota();
+    else if (isVisible())
+        Voce->Prepara();
+    MemorizzaScelte();
+}
+
+void TfrmDisplayChiamate::FormKeyDown(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_F11) {
+        mnuSchermoInteroClick(!isFullScreen());
+    } else if (evento->key() == Qt::Key_Escape && isFullScreen()) {
+        mnuSchermoInteroClick(false);
+    } else {
+        evento->ignore();
+        return;
+    }
+    evento->accept();
+}
+
+void TfrmDisplayChiamate::keyPressEvent(QKeyEvent *evento)
+{
+    FormKeyDown(evento);
+    if (!evento->isAccepted())
+        TFinestraLavoro::keyPressEvent(evento);
+}
+
+void TfrmDisplayChiamate::contextMenuEvent(QContextMenuEvent *evento)
+{
+    // Not modal: the poll goes on while the menu is open.
+    popDisplay->popup(evento->globalPos());
+    evento->accept();
+}
+
+void TfrmDisplayChiamate::ImpostaSchermoIntero(bool attivo)
+{
+    // Leaving the full screen goes back to the maximised window.
+    setWindowState(attivo ? windowState() | Qt::WindowFullScreen
+                          : windowState() & ~Qt::WindowFullScreen);
+}
+
+void TfrmDisplayChiamate::MemorizzaScelte()
+{
+    if (!ScriviPreferenzeDisplay({mnuSchermoIntero->isChecked(), mnuAnnuncioVocale->isChecked()}))
+        Messaggi::Avviso(this, QStringLiteral("Impossibile memorizzare le scelte del display su "
+                                              "questa postazione: valgono fino alla chiusura "
+                                              "del programma."));
+}
+
+void TfrmDisplayChiamate::changeEvent(QEvent *evento)
+{
+    TFinestraLavoro::changeEvent(evento);
+    if (evento->type() != QEvent::WindowStateChange)
+        return;
+    // The menu and the pointer follow the window, whoever changed it (the
+    // window manager included).
+    mnuSchermoIntero->setChecked(isFullScreen());
+    if (isFullScreen())
+        setCursor(Qt::BlankCursor);
+    else
+        unsetCursor();
+}
+
+void TfrmDisplayChiamate::resizeEvent(QResizeEvent *evento)
+{
+    m_scala->Applica(TScalaPannello::Adatta(m_scala->Progetto(), evento->size()));
+    MostraLogo();
+    // Centres the panel at its new size.
+    TFinestraLavoro::resizeEvent(evento);
 }

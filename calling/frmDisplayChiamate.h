@@ -4,23 +4,44 @@
 // runs from start-up to the end, shown or hidden, in every copy of the
 // program; each new number brings up the alert picture for one tick and plays
 // "Avviso.mp3".
+//
+// Meant for a large screen: its panel is drawn at the largest size the window
+// holds. A right-click menu (and F11, Escape) switches a full screen without
+// pointer, and the voice announcement; both are remembered by the workstation.
 
 #include "app/kit/Finestra.h"
 
+#include <QPixmap>
+#include <memory>
+
+class QAction;
 class QLabel;
+class QMenu;
 class QTimer;
 class TImmagine;
 class TMediaPlayer;
+class TScalaPannello;
+class TSintesiVocale;
+struct TChiamata;
+struct TTabellone;
 
 class TfrmDisplayChiamate : public TFinestraLavoro {
     Q_OBJECT
 public:
     explicit TfrmDisplayChiamate(QWidget *padre = nullptr);
+    ~TfrmDisplayChiamate() override;
 
     // Header, date line and logo, read afresh each time the window is shown.
     void FormShow();
     // One poll of the call board (run by tmrAggiorna every 1000 ms).
     void tmrAggiornaTimer();
+    // The right-click menu's two choices, each stored for this workstation.
+    void mnuSchermoInteroClick(bool attivo);
+    void mnuAnnuncioVocaleClick(bool attivo);
+    // F11 switches the full screen, Escape leaves it.
+    void FormKeyDown(QKeyEvent *evento);
+
+    void setVisible(bool visibile) override; // the workstation's choices, when shown
 
     QLabel *txtDenominazione;
     QLabel *txtIndirizzo;
@@ -41,9 +62,31 @@ public:
     TImmagine *imgSegnaposto; // never shown: the placeholder logo
     QWidget *panAvviso;
     TMediaPlayer *MediaPlayer;
+    TSintesiVocale *Voce;
     QTimer *tmrAggiorna;
+    QMenu *popDisplay;
+    QAction *mnuSchermoIntero;
+    QAction *mnuAnnuncioVocale;
+
+    // The panel's design and the factor it is drawn at now.
+    const TScalaPannello &Scala() const { return *m_scala; }
 
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    void contextMenuEvent(QContextMenuEvent *evento) override;
+
+private:
+    TTabellone TabelloneMostrato() const;
+    void Annuncia(const QList<TChiamata> &chiamate);
+    void ImpostaSchermoIntero(bool attivo);
+    void MemorizzaScelte();
+    void MostraLogo();
+
+    std::unique_ptr<TScalaPannello> m_scala;
+    QPixmap m_logo; // as read: drawn again at each size, never from a smaller copy
+    bool m_logoSegnaposto = true;
 };

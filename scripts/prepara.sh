@@ -11,6 +11,8 @@
 # and keyboard), imagemagick (screenshots), dbus, at-spi2-core and
 # python3-pyatspi (controls found by their text). qt6-translations-l10n: the
 # toolkit's dialogs and standard buttons in Italian.
+# qt6-speech-*, speech-dispatcher, espeak-ng: the display says the calls aloud
+# (Qt's text-to-speech headers need qt6-declarative-dev).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -22,6 +24,8 @@ pacchetti=(
   pulseaudio pulseaudio-utils
   xvfb openbox xdotool imagemagick dbus at-spi2-core python3-pyatspi
   qt6-translations-l10n
+  qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+  speech-dispatcher speech-dispatcher-espeak-ng
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

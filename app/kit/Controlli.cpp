@@ -141,6 +141,14 @@ void TRettangolo::ImpostaRiempimento(const QColor &colore)
     update();
 }
 
+void TRettangolo::ImpostaSpessore(qreal spessore)
+{
+    if (qFuzzyCompare(spessore, m_spessore))
+        return;
+    m_spessore = spessore;
+    update();
+}
+
 void TRettangolo::paintEvent(QPaintEvent *)
 {
     QPainter pittore(this);

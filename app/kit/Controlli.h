@@ -62,6 +62,9 @@ public:
                 const QColor &bordo = QColor(), qreal spessore = 1, qreal raggio = 0);
     void ImpostaGradiente(const QColor &alto, const QColor &basso);
     void ImpostaRiempimento(const QColor &colore);
+    // The border's width (a panel drawn larger draws its borders wider).
+    qreal Spessore() const { return m_spessore; }
+    void ImpostaSpessore(qreal spessore);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

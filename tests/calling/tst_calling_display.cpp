@@ -1,17 +1,25 @@
 // The call display: header and logo when shown, the poll tick, the alert
-// rule, the alert sound and its missing file.
+// rule, the alert sound and its missing file; the panel drawn at any window
+// size, the full screen and the voice with the choices the workstation keeps.
 
 #include "calling/supporto/Ambiente.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Logo.h"
 #include "calling/MediaPlayer.h"
+#include "calling/ScalaPannello.h"
+#include "calling/SintesiVocale.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
+#include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
+#include "data/Uffici.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +27,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,6 +58,21 @@ private slots:
     void logo();
     void dataFissaOrologioCorre();
     void chiusuraTornaAlMenu();
+
+    void scala_data();
+    void scala();
+    void disegnoNitido();
+    void schermoIntero_data();
+    void schermoIntero();
+    void scelteRicordate();
+    void scelteNonMemorizzate();
+    void voceInCoda();
+    void voceSoloSulloSchermo_data();
+    void voceSoloSulloSchermo();
+    void voceNascostaTace();
+    void voceDopoIlSuono();
+    void voceSenzaMotore();
+    void voceBloccata();
 
 private:
     void Pubblica(const QString &ufficio, const QString &numero,
@@ -419,6 +444,538 @@ void TestDisplay::chiusuraTornaAlMenu()
     display->tmrAggiornaTimer();
     QVERIFY(display->panAvviso->isHidden());
     QVERIFY(m_ambiente->Suoni().isEmpty());
+}
+
+namespace {
+// The longest beginning of `testo` that `fits` accepts.
+QString PiuLungoChe(const QString &testo, const std::function<bool(const QString &)> &sta)
+{
+    QString prova = testo;
+    while (!prova.isEmpty() && !sta(prova))
+        prova.chop(1);
+    return Trim(prova);
+}
+
+// The box each label must stay inside, by object name.
+const QList<QPair<const char *, const char *>> &Contenitori()
+{
+    static const QList<QPair<const char *, const char *>> coppie = {
+        {"txtDenominazione", "shpTestata"}, {"txtIndirizzo", "shpTestata"},
+        {"txtRecapiti", "shpTestata"},      {"txtDataServizio", "shpData"},
+        {"txtOra", "shpData"},              {"txtNumeroNew", "imgNumero"},
+        {"txtUfficioNew", "shpCorrente"},   {"txtOperatoreNew", "shpCorrente"},
+        {"txtServiziNew", "shpCorrente"},   {"txtPrecedente01", "shpPrecedenti"},
+        {"txtPrecedente02", "shpPrecedenti"}, {"txtPrecedente03", "shpPrecedenti"},
+        {"txtPrecedente04", "shpPrecedenti"}, {"txtOrari", "shpOrari"},
+        {"imgLogo", "shpLogo"}};
+    return coppie;
+}
+
+bool Crescente(const QString &nome)
+{
+    return nome == QLatin1String("txtDenominazione") || nome == QLatin1String("txtIndirizzo")
+           || nome == QLatin1String("txtRecapiti") || nome == QLatin1String("txtOra")
+           || nome.startsWith(QLatin1String("txtPrecedente"));
+}
+
+QRect NelPannello(const QWidget *controllo, const QWidget *pannello)
+{
+    return QRect(controllo->mapTo(pannello, QPoint(0, 0)), controllo->size());
+}
+
+// Share of the anti-aliased edge among the pixels of the type in `area`
+// (within the bounds of the type itself): type drawn at its size keeps a
+// one-pixel edge however large it is, a stretched picture's edge grows with it.
+qreal Sfumatura(const QImage &immagine, const QRect &area, bool chiaroSuScuro)
+{
+    const auto grigio = [&](int x, int y) {
+        const int g = qGray(immagine.pixel(x, y));
+        return chiaroSuScuro ? 255 - g : g;
+    };
+    QRect tipo;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (grigio(x, y) < 80)
+                tipo |= QRect(x, y, 1, 1);
+    tipo = tipo.adjusted(-2, -2, 2, 2) & area;
+    int inchiostro = 0;
+    int bordo = 0;
+    for (int y = tipo.top(); y <= tipo.bottom(); ++y)
+        for (int x = tipo.left(); x <= tipo.right(); ++x) {
+            const int g = grigio(x, y);
+            if (g < 80)
+                ++inchiostro;
+            else if (g <= 175)
+                ++bordo;
+        }
+    return inchiostro ? qreal(bordo) / inchiostro : 1e9;
+}
+} // namespace
+
+void TestDisplay::scala_data()
+{
+    QTest::addColumn<QSize>("finestra");
+    const QSize dimensioni[] = {{995, 692},   {1016, 713},  {1280, 800},  {1366, 768},
+                                {1920, 1080}, {2560, 1440}, {3840, 2160}, {1080, 1920},
+                                {2160, 3840}, {800, 600}};
+    for (const QSize &d : dimensioni)
+        QTest::addRow("%dx%d", d.width(), d.height()) << d;
+}
+
+void TestDisplay::scala()
+{
+    QFETCH(QSize, finestra);
+    const qreal fattore = qMin(finestra.width() / 995.0, finestra.height() / 692.0);
+
+    // The design: the panel at 995 x 692 exactly.
+    auto progetto = Display();
+    progetto->resize(995, 692);
+    progetto->show();
+    QWidget *pannelloProgetto = progetto->Contenitore();
+    QCOMPARE(pannelloProgetto->geometry(), QRect(0, 0, 995, 692));
+
+    // Texts as long as the design holds: a header as wide as its bar, a call
+    // as wide as its box.
+    const auto entro = [&](const char *etichetta, const char *scatola) {
+        return [=](const QString &testo) {
+            auto *l = pannelloProgetto->findChild<QLabel *>(QString::fromLatin1(etichetta));
+            const QRect box =
+                pannelloProgetto->findChild<QWidget *>(QString::fromLatin1(scatola))->geometry();
+            l->setText(testo);
+            l->adjustSize();
+            return box.contains(NelPannello(l, pannelloProgetto));
+        };
+    };
+    const auto largo = [&](const char *etichetta) {
+        return [=](const QString &testo) {
+            auto *l = pannelloProgetto->findChild<QLabel *>(QString::fromLatin1(etichetta));
+            const QFontMetrics misura(l->font());
+            return misura.horizontalAdvance(testo) <= l->width();
+        };
+    };
+    const QString lungo = QStringLiteral(
+        "STUDIO ASSOCIATO ROSSI BIANCHI VERDI NERI & PARTNERS COMMERCIALISTI E AVVOCATI");
+    TDatiEnte ente{PiuLungoChe(lungo, entro("txtDenominazione", "shpTestata")),
+                   PiuLungoChe(QStringLiteral("Via Giuseppe Garibaldi 112, scala B, interno 14 - "
+                                              "20121 Milano (MI) - Italia - presso il centro"),
+                               entro("txtIndirizzo", "shpTestata")),
+                   PiuLungoChe(QStringLiteral("Tel. 02 1234567 - Fax 02 7654321 - "
+                                              "segreteria@studiorossibianchiverdi.example.it"),
+                               entro("txtRecapiti", "shpTestata")),
+                   QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30, il sabato "
+                                  "9:00-12:00")};
+    ente.Orari = PiuLungoChe(QStringLiteral("ORARI :   ") + ente.Orari, largo("txtOrari"))
+                     .mid(10);
+    TImpostazioni(TCartella(m_ambiente->Cartella())).ScriviDatiEnte(ente);
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A118"));
+    Pubblica(QStringLiteral("UFFICIO L"), QStringLiteral("L107"));
+    Pubblica(QStringLiteral("UFFICIO I"), QStringLiteral("I99"));
+    Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C104"));
+    Pubblica(PiuLungoChe(QStringLiteral("UFFICIO PRATICHE DI SUCCESSIONE"), largo("txtUfficioNew")),
+             PiuLungoChe(QStringLiteral("MMMM"), largo("txtNumeroNew")),
+             PiuLungoChe(QStringLiteral("Dott.ssa Maria Letizia Bianchi Ferraris"),
+                         largo("txtOperatoreNew")),
+             PiuLungoChe(QStringLiteral("Dichiarazioni dei redditi e successioni"),
+                         largo("txtServiziNew")));
+    m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(23, 48, 58)));
+
+    auto display = Display();
+    display->resize(finestra);
+    display->show();
+    for (TfrmDisplayChiamate *d : {progetto.get(), display.get()}) {
+        d->FormShow();
+        d->tmrAggiornaTimer();
+    }
+    QCOMPARE(display->size(), finestra);
+    QCOMPARE(display->Scala().Fattore(), fattore);
+
+    // The panel: the design times one factor, centred on the window.
+    QWidget *pannello = display->Contenitore();
+    QVERIFY(qAbs(pannello->width() - 995 * fattore) <= 1);
+    QVERIFY(qAbs(pannello->height() - 692 * fattore) <= 1);
+    QVERIFY(pannello->width() <= finestra.width() && pannello->height() <= finestra.height());
+    QVERIFY(pannello->width() == finestra.width() || pannello->height() == finestra.height());
+    QVERIFY(qAbs(pannello->x() * 2 - (finestra.width() - pannello->width())) <= 1);
+    QVERIFY(qAbs(pannello->y() * 2 - (finestra.height() - pannello->height())) <= 1);
+
+    // Every control: its place, its type and its borders scaled together.
+    const auto scalato = [fattore](int progetto) { return progetto * fattore; };
+    const QList<QWidget *> controlli = pannelloProgetto->findChildren<QWidget *>();
+    QVERIFY(controlli.size() > 30);
+    for (QWidget *daProgetto : controlli) {
+        const QString nome = daProgetto->objectName();
+        QVERIFY2(!nome.isEmpty(), daProgetto->metaObject()->className());
+        auto *controllo = pannello->findChild<QWidget *>(nome);
+        QVERIFY2(controllo, qPrintable(nome));
+        const QRect p = daProgetto->geometry();
+        const QRect g = controllo->geometry();
+        const QByteArray cosa = nome.toLatin1() + ' ' + QTest::toString(g) + " from "
+                                + QTest::toString(p);
+        QVERIFY2(qAbs(g.x() - scalato(p.x())) <= 1 && qAbs(g.y() - scalato(p.y())) <= 1,
+                 cosa.constData());
+        if (!Crescente(nome)) {
+            QVERIFY2(qAbs(g.x() + g.width() - scalato(p.x() + p.width())) <= 1
+                         && qAbs(g.y() + g.height() - scalato(p.y() + p.height())) <= 1,
+                     cosa.constData());
+        }
+        if (daProgetto->testAttribute(Qt::WA_SetFont)) {
+            const QFont fp = daProgetto->font();
+            const QFont f = controllo->font();
+            QVERIFY2(fp.pixelSize() > 0, cosa.constData());
+            // Rounded down, never up: a rounded-up size overflows its box.
+            const qreal atteso = fp.pixelSize() * fattore;
+            QVERIFY2(f.pixelSize() <= atteso + 1e-9 && f.pixelSize() > atteso - 1,
+                     qPrintable(nome + QStringLiteral(" font ")
+                                + QString::number(f.pixelSize())));
+            QCOMPARE(QFontInfo(f).family(), QFontInfo(fp).family());
+            QCOMPARE(f.bold(), fp.bold());
+        }
+        if (auto *r = qobject_cast<TRettangolo *>(controllo)) {
+            const qreal atteso = qobject_cast<TRettangolo *>(daProgetto)->Spessore() * fattore;
+            QVERIFY2(qFuzzyCompare(r->Spessore(), atteso), cosa.constData());
+        }
+    }
+
+    // Nothing cut: every text fits its label, every label its box.
+    for (QLabel *etichetta : pannello->findChildren<QLabel *>()) {
+        const QString nome = etichetta->objectName();
+        if (nome == QLatin1String("memNumero") || nome == QLatin1String("imgLogo"))
+            continue;
+        const QFontMetrics misura(etichetta->font());
+        const QByteArray cosa = nome.toLatin1() + " \"" + etichetta->text().toUtf8() + "\" in "
+                                + QTest::toString(etichetta->geometry());
+        QVERIFY2(!etichetta->text().isEmpty(), cosa.constData());
+        QVERIFY2(misura.horizontalAdvance(etichetta->text()) <= etichetta->contentsRect().width(),
+                 cosa.constData());
+        QVERIFY2(misura.height() <= etichetta->contentsRect().height(), cosa.constData());
+        QVERIFY2(!etichetta->wordWrap(), cosa.constData());
+    }
+    for (const auto &[etichetta, scatola] : Contenitori()) {
+        const QWidget *l = pannello->findChild<QWidget *>(QString::fromLatin1(etichetta));
+        const QWidget *box = pannello->findChild<QWidget *>(QString::fromLatin1(scatola));
+        QVERIFY2(box->geometry().contains(NelPannello(l, pannello)),
+                 qPrintable(QString::fromLatin1(etichetta) + QLatin1Char(' ')
+                            + QString::fromLatin1(QTest::toString(NelPannello(l, pannello)))
+                            + QStringLiteral(" outside ")
+                            + QString::fromLatin1(QTest::toString(box->geometry()))));
+    }
+    QVERIFY(pannello->rect().contains(display->panAvviso->geometry()));
+
+    // The logo is drawn for its box, not stretched from a smaller copy.
+    QCOMPARE(display->imgLogo->pixmap().size(), display->imgLogo->size());
+}
+
+void TestDisplay::disegnoNitido()
+{
+    // Type and artwork drawn at the scaled size keep edges one pixel wide;
+    // a picture of the design stretched to the screen would blur them.
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
+    qreal sfumatura[2][2] = {};
+    int indice = 0;
+    for (const QSize finestra : {QSize(995, 692), QSize(3840, 2160)}) {
+        auto display = Display();
+        display->resize(finestra);
+        display->show();
+        display->tmrAggiornaTimer();
+        display->tmrAggiornaTimer();
+        const QImage immagine = display->grab().toImage();
+        const QWidget *numero = display->txtNumeroNew;
+        const QWidget *fascia = display->Contenitore()->findChild<QWidget *>(
+            QStringLiteral("imgRecarsi"));
+        sfumatura[indice][0] =
+            Sfumatura(immagine, QRect(numero->mapTo(display.get(), QPoint()), numero->size()), false);
+        sfumatura[indice][1] =
+            Sfumatura(immagine, QRect(fascia->mapTo(display.get(), QPoint()), fascia->size()), true);
+        ++indice;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray cosa = QByteArray(i ? "band" : "number") + ": edge share "
+                                + QByteArray::number(sfumatura[0][i]) + " at 995x692, "
+                                + QByteArray::number(sfumatura[1][i]) + " at 3840x2160";
+        QVERIFY2(sfumatura[0][i] < 10, cosa.constData());
+        QVERIFY2(sfumatura[1][i] < sfumatura[0][i] / 2, cosa.constData());
+    }
+}
+
+void TestDisplay::schermoIntero_data()
+{
+    QTest::addColumn<QString>("entrata");
+    QTest::addColumn<QString>("uscita");
+    QTest::newRow("F11 in, Escape out") << QStringLiteral("F11") << QStringLiteral("Escape");
+    QTest::newRow("F11 in, F11 out") << QStringLiteral("F11") << QStringLiteral("F11");
+    QTest::newRow("menu in, menu out") << QStringLiteral("menu") << QStringLiteral("menu");
+    QTest::newRow("menu in, Escape out") << QStringLiteral("menu") << QStringLiteral("Escape");
+}
+
+void TestDisplay::schermoIntero()
+{
+    QFETCH(QString, entrata);
+    QFETCH(QString, uscita);
+    auto display = Display();
+    display->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(display.get()));
+    const auto agisci = [&](const QString &come) {
+        if (come == QLatin1String("menu")) {
+            // A right click anywhere on the panel opens the menu (the
+            // platform turns the click into this event).
+            QWidget *sotto = display->txtUfficioNew;
+            QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                   sotto->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(sotto, &clic);
+            QTRY_VERIFY(display->popDisplay->isVisible());
+            display->mnuSchermoIntero->trigger();
+            display->popDisplay->hide();
+        } else {
+            QTest::keyClick(display.get(),
+                            come == QLatin1String("F11") ? Qt::Key_F11 : Qt::Key_Escape);
+        }
+    };
+
+    // Escape outside the full screen does nothing.
+    QTest::keyClick(display.get(), Qt::Key_Escape);
+    QVERIFY(!display->isFullScreen());
+    QVERIFY(display->isVisible());
+
+    agisci(entrata);
+    QVERIFY(display->isFullScreen());
+    QCOMPARE(display->cursor().shape(), Qt::BlankCursor);
+    QVERIFY(display->mnuSchermoIntero->isChecked());
+    QVERIFY(LeggiPreferenzeDisplay().SchermoIntero);
+    // The panel follows the new size.
+    QCOMPARE(display->Scala().Fattore(),
+             TScalaPannello::Adatta(QSize(995, 692), display->size()));
+
+    agisci(uscita);
+    QVERIFY(!display->isFullScreen());
+    QVERIFY(display->isMaximized());
+    QVERIFY(display->cursor().shape() != Qt::BlankCursor);
+    QVERIFY(!display->mnuSchermoIntero->isChecked());
+    QVERIFY(!LeggiPreferenzeDisplay().SchermoIntero);
+    QVERIFY(display->isVisible());
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+}
+
+void TestDisplay::scelteRicordate()
+{
+    // Chosen on one showing...
+    {
+        auto display = Display();
+        display->showMaximized();
+        QVERIFY(!display->isFullScreen());
+        QVERIFY(!display->mnuAnnuncioVocale->isChecked());
+        display->mnuSchermoIntero->trigger();
+        display->mnuAnnuncioVocale->trigger();
+        QVERIFY(display->isFullScreen());
+        QVERIFY(display->mnuAnnuncioVocale->isChecked());
+        // ...restored when the same window is shown again (as the calling menu does)...
+        display->close();
+        QVERIFY(display->isHidden());
+        display->showMaximized();
+        QVERIFY(display->isFullScreen());
+        QCOMPARE(display->cursor().shape(), Qt::BlankCursor);
+        QVERIFY(display->mnuAnnuncioVocale->isChecked());
+    }
+    // ...and by the next run of the program, in the user's own settings.
+    const QString utente = m_ambiente->CartellaUtente() + QStringLiteral("/Smistaturni/Display.ini");
+    QVERIFY(QFile::exists(utente));
+    QVERIFY(!TAmbiente::Byte(m_ambiente->Ini()).contains("SchermoIntero"));
+    {
+        auto display = Display();
+        display->showMaximized();
+        QVERIFY(display->isFullScreen());
+        QVERIFY(display->mnuSchermoIntero->isChecked());
+        QVERIFY(display->mnuAnnuncioVocale->isChecked());
+        // Switched off again, and so restored.
+        QTest::keyClick(display.get(), Qt::Key_Escape);
+        display->mnuAnnuncioVocale->trigger();
+        display->close();
+        display->showMaximized();
+        QVERIFY(!display->isFullScreen());
+        QVERIFY(!display->mnuAnnuncioVocale->isChecked());
+    }
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+}
+
+void TestDisplay::scelteNonMemorizzate()
+{
+    // The user's settings folder cannot be made: the choice still holds now,
+    // and the user is told it was not stored.
+    QDir().mkpath(m_ambiente->CartellaUtente());
+    QFile intralcio(m_ambiente->CartellaUtente() + QStringLiteral("/Smistaturni"));
+    QVERIFY(intralcio.open(QIODevice::WriteOnly));
+    intralcio.close();
+    auto display = Display();
+    display->showMaximized();
+    QTest::keyClick(display.get(), Qt::Key_F11);
+    QVERIFY(display->isFullScreen());
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(m_ambiente->Messaggi().first().Testo,
+             QStringLiteral("Impossibile memorizzare le scelte del display su questa postazione: "
+                            "valgono fino alla chiusura del programma."));
+}
+
+void TestDisplay::voceInCoda()
+{
+    m_ambiente->VoceManuale();
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A2"));
+    auto display = Display();
+    display->showMaximized();
+    display->mnuAnnuncioVocale->trigger();
+    display->tmrAggiornaTimer();
+    QTest::qWait(20);
+    // The first tick shows the board as it was: the display had nothing on it yet.
+    const QString chime = QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
+    QCOMPARE(m_ambiente->Suoni(), QStringList({chime, QStringLiteral("said Numero A 2, Ufficio A")}));
+    m_ambiente->Motore()->Concludi();
+    m_ambiente->Azzera();
+
+    // Two publications between ticks: one alert, two announcements, in order,
+    // the second once the first has been said whole.
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
+    Pubblica(QStringLiteral("UFFICIO L"), QStringLiteral("L12"));
+    display->tmrAggiornaTimer();
+    QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("L12"));
+    QTRY_COMPARE(m_ambiente->Suoni(),
+                 QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B")}));
+    // A further call on the next tick waits its turn too.
+    Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C1"));
+    display->tmrAggiornaTimer();
+    QTest::qWait(50);
+    QCOMPARE(m_ambiente->Suoni(),
+             QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B"), chime}));
+    QCOMPARE(display->Voce->Coda(), QStringList({QStringLiteral("Numero L 12, Ufficio L"),
+                                                 QStringLiteral("Numero C 1, Ufficio C")}));
+    m_ambiente->Motore()->Concludi();
+    QTRY_COMPARE(m_ambiente->Suoni().size(), 4);
+    QCOMPARE(m_ambiente->Suoni().last(), QStringLiteral("said Numero L 12, Ufficio L"));
+    m_ambiente->Motore()->Concludi();
+    QTRY_COMPARE(m_ambiente->Suoni().size(), 5);
+    QCOMPARE(m_ambiente->Suoni().last(), QStringLiteral("said Numero C 1, Ufficio C"));
+    m_ambiente->Motore()->Concludi();
+    QTRY_VERIFY(!display->Voce->Parlando());
+    QVERIFY(display->Voce->Coda().isEmpty());
+    QCOMPARE(m_ambiente->Motore()->Fermate, 0);
+
+    // No new number, nothing said.
+    m_ambiente->Azzera();
+    display->tmrAggiornaTimer();
+    QTest::qWait(20);
+    QVERIFY(m_ambiente->Suoni().isEmpty());
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+}
+
+void TestDisplay::voceSoloSulloSchermo_data()
+{
+    QTest::addColumn<bool>("mostrato");
+    QTest::addColumn<bool>("voce");
+    QTest::addColumn<bool>("detto");
+    QTest::newRow("shown, voice on: said") << true << true << true;
+    QTest::newRow("shown, voice off: silent") << true << false << false;
+    QTest::newRow("hidden, voice on: silent") << false << true << false;
+}
+
+void TestDisplay::voceSoloSulloSchermo()
+{
+    QFETCH(bool, mostrato);
+    QFETCH(bool, voce);
+    QFETCH(bool, detto);
+    QVERIFY(ScriviPreferenzeDisplay({false, voce}));
+    auto display = Display();
+    // Shown once, so the workstation's choice is read; then as the test wants it.
+    display->show();
+    QCOMPARE(display->mnuAnnuncioVocale->isChecked(), voce);
+    display->tmrAggiornaTimer();
+    if (!mostrato)
+        display->close();
+    m_ambiente->Azzera();
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
+    display->tmrAggiornaTimer();
+    QTest::qWait(50);
+    const QString chime = QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
+    // The alert sounds in every copy; only the display on screen speaks.
+    QCOMPARE(m_ambiente->Suoni(),
+             detto ? QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B")})
+                   : QStringList({chime}));
+}
+
+void TestDisplay::voceNascostaTace()
+{
+    // Hidden while calls wait to be said: the rest is dropped, what is being
+    // said is stopped, and showing the window again says nothing old.
+    m_ambiente->VoceManuale();
+    QVERIFY(ScriviPreferenzeDisplay({false, true}));
+    auto display = Display();
+    display->show();
+    display->tmrAggiornaTimer(); // an empty board: nothing to say
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
+    m_ambiente->Azzera();
+    display->tmrAggiornaTimer();
+    QTRY_COMPARE(m_ambiente->Suoni().size(), 2);
+    QCOMPARE(display->Voce->Coda().size(), 1);
+    display->close();
+    QVERIFY(display->Voce->Coda().isEmpty());
+    QVERIFY(!display->Voce->Parlando());
+    QCOMPARE(m_ambiente->Motore()->Fermate, 1);
+    display->show();
+    display->tmrAggiornaTimer();
+    QTest::qWait(50);
+    QCOMPARE(m_ambiente->Suoni().size(), 2);
+}
+
+void TestDisplay::voceDopoIlSuono()
+{
+    // What is said waits while the alert sound plays, and starts when it ends.
+    bool suona = true;
+    TSintesiVocale voce;
+    voce.ImpostaOccupato([&suona] { return suona; });
+    m_ambiente->Azzera();
+    voce.Accoda(QStringLiteral("Numero C 1, Ufficio C"));
+    QTest::qWait(50);
+    QVERIFY(m_ambiente->Suoni().isEmpty());
+    QVERIFY(!voce.Parlando());
+    suona = false;
+    voce.Riprendi();
+    QTRY_COMPARE(m_ambiente->Suoni(), QStringList({QStringLiteral("said Numero C 1, Ufficio C")}));
+}
+
+void TestDisplay::voceSenzaMotore()
+{
+    // No speech engine on this machine: the system's voice finds none, the
+    // display goes on with its alert sound alone and says nothing about it.
+    TSintesiVocale::RimuoviFabbrica();
+    QTemporaryDir vuota;
+    const QStringList percorsi = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({vuota.path()});
+    QVERIFY(ScriviPreferenzeDisplay({false, true}));
+    {
+        auto display = Display();
+        display->show();
+        display->tmrAggiornaTimer();
+        Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
+        Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
+        display->tmrAggiornaTimer();
+        QTRY_VERIFY(display->Voce->Coda().isEmpty() && !display->Voce->Parlando());
+        QCOMPARE(m_ambiente->Suoni().size(), 2); // the two alerts
+        QVERIFY(m_ambiente->Messaggi().isEmpty());
+    }
+    QCoreApplication::setLibraryPaths(percorsi);
+}
+
+void TestDisplay::voceBloccata()
+{
+    // An engine that never says it has finished does not silence the display
+    // for good: the sentence is given up after the time limit.
+    m_ambiente->VoceManuale();
+    TSintesiVocale voce;
+    voce.ImpostaLimite(100);
+    voce.Accoda(QStringLiteral("primo"));
+    voce.Accoda(QStringLiteral("secondo"));
+    QTRY_COMPARE(m_ambiente->Suoni(), QStringList({QStringLiteral("said primo")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_ambiente->Suoni().size(), 2, 2000);
+    QCOMPARE(m_ambiente->Suoni().last(), QStringLiteral("said secondo"));
+    QCOMPARE(m_ambiente->Motore()->Fermate, 1);
 }
 
 SM_TEST_MAIN(TestDisplay)

@@ -140,13 +140,22 @@ void TestSchermate::inAttesa()
 void TestSchermate::display_data()
 {
     QTest::addColumn<bool>("avviso");
-    QTest::newRow("calling_display") << false;
-    QTest::newRow("calling_display_avviso") << true;
+    QTest::addColumn<QSize>("finestra"); // empty: the window's own size
+    QTest::newRow("calling_display") << false << QSize();
+    QTest::newRow("calling_display_avviso") << true << QSize();
+    // The waiting room's screens: the panel drawn at the largest size each holds.
+    QTest::newRow("calling_display_995x692") << false << QSize(995, 692);
+    QTest::newRow("calling_display_1280x800") << false << QSize(1280, 800);
+    QTest::newRow("calling_display_1920x1080") << false << QSize(1920, 1080);
+    QTest::newRow("calling_display_1920x1080_avviso") << true << QSize(1920, 1080);
+    QTest::newRow("calling_display_3840x2160") << false << QSize(3840, 2160);
+    QTest::newRow("calling_display_1080x1920") << false << QSize(1080, 1920);
 }
 
 void TestSchermate::display()
 {
     QFETCH(bool, avviso);
+    QFETCH(QSize, finestra);
     Ente(*m_ambiente);
     m_ambiente->CopiaAvviso();
     const TCartella cartella(m_ambiente->Cartella());
@@ -160,11 +169,15 @@ void TestSchermate::display()
                          QString::fromUtf8(c[2]), QString::fromUtf8(c[3]));
     TfrmDisplayChiamate display;
     display.tmrAggiorna->stop();
+    if (finestra.isValid())
+        display.resize(finestra);
     display.show();
     display.tmrAggiornaTimer();
     if (!avviso)
         display.tmrAggiornaTimer();
     QCOMPARE(display.panAvviso->isVisible(), avviso);
+    if (finestra.isValid())
+        QCOMPARE(display.size(), finestra);
     Salva(&display, QString::fromLatin1(QTest::currentDataTag()));
 }
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -18,7 +20,8 @@ TAmbiente::TAmbiente()
       m_messaggi(std::make_shared<QList<Messaggi::TMessaggio>>()),
       m_suoni(std::make_shared<QStringList>()),
       m_allArrivo(std::make_shared<std::function<void(const Messaggi::TMessaggio &)>>()),
-      m_avvio(std::make_unique<QWidget>())
+      m_voceManuale(std::make_shared<bool>(false)),
+      m_motore(std::make_shared<QPointer<TMotoreProva>>()), m_avvio(std::make_unique<QWidget>())
 {
     TCartella::ImpostaProgramma(Cartella());
     auto adesso = m_adesso;
@@ -33,6 +36,14 @@ TAmbiente::TAmbiente()
     });
     auto suoni = m_suoni;
     TMediaPlayer::ImpostaOsservatore([suoni](const QString &s) { suoni->append(s); });
+    auto manuale = m_voceManuale;
+    auto motore = m_motore;
+    TSintesiVocale::ImpostaFabbrica([suoni, manuale, motore] {
+        auto nuovo = std::make_unique<TMotoreProva>(suoni, !*manuale);
+        *motore = nuovo.get();
+        return nuovo;
+    });
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, CartellaUtente());
     m_avvio->setObjectName(QStringLiteral("frmAvvio"));
     Finestre().frmAvvio = m_avvio.get();
 }
@@ -42,6 +53,9 @@ TAmbiente::~TAmbiente()
     if (Finestre().frmAvvio == m_avvio.get())
         Finestre().frmAvvio = nullptr;
     TMediaPlayer::RimuoviOsservatore();
+    TSintesiVocale::RimuoviFabbrica();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     Messaggi::RimuoviRisponditore();
     Orologio::Ripristina();
     TCartella::RipristinaProgramma();
@@ -150,4 +164,16 @@ QString ConModale(const std::function<void()> &azione,
     azione();
     timer.stop();
     return *visto;
+}
+
+TMotoreProva::TMotoreProva(std::shared_ptr<QStringList> suoni, bool concludeDaSolo)
+    : m_suoni(std::move(suoni)), m_concludeDaSolo(concludeDaSolo)
+{
+}
+
+void TMotoreProva::Pronuncia(const QString &testo)
+{
+    m_suoni->append(QStringLiteral("said ") + testo);
+    if (m_concludeDaSolo)
+        QTimer::singleShot(0, this, &TMotoreProva::Concludi);
 }

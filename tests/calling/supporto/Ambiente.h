@@ -2,13 +2,17 @@
 // What every calling test needs: a temporary program folder, a clock the test
 // sets, message boxes and the alert sound observed without a person, a
 // stand-in start menu, archives written through the data layer, and modal
-// windows answered from a timer.
+// windows answered from a timer. The display's voice is a stand-in engine
+// that writes "said <text>" among the sounds, and the user's own settings lie
+// in the temporary folder.
 
 #include "app/kit/Messaggi.h"
+#include "calling/SintesiVocale.h"
 #include "data/Archivio.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,6 +21,22 @@
 #include <memory>
 
 struct TUfficio;
+
+// A speech engine that says nothing: it notes each sentence and finishes it
+// when told to, or on its own at the next turn of the event loop.
+class TMotoreProva final : public TMotoreVocale {
+    Q_OBJECT
+public:
+    TMotoreProva(std::shared_ptr<QStringList> suoni, bool concludeDaSolo);
+    void Pronuncia(const QString &testo) override;
+    void Ferma() override { ++Fermate; }
+    void Concludi() { emit Finito(); }
+    int Fermate = 0;
+
+private:
+    std::shared_ptr<QStringList> m_suoni;
+    bool m_concludeDaSolo;
+};
 
 class TAmbiente {
 public:
@@ -46,6 +66,13 @@ public:
     // Ships the real alert sound into the temporary folder.
     void CopiaAvviso() const;
 
+    // Sentences are finished by the test (Motore()->Concludi()) instead of at once.
+    void VoceManuale() { *m_voceManuale = true; }
+    // The engine of the last voice that spoke.
+    TMotoreProva *Motore() const { return m_motore->data(); }
+    // The user's own settings folder.
+    QString CartellaUtente() const { return Cartella() + QStringLiteral("utente"); }
+
     const QList<Messaggi::TMessaggio> &Messaggi() const { return *m_messaggi; }
     const QStringList &Suoni() const { return *m_suoni; }
     void Azzera()
@@ -67,6 +94,8 @@ private:
     std::shared_ptr<QList<Messaggi::TMessaggio>> m_messaggi;
     std::shared_ptr<QStringList> m_suoni;
     std::shared_ptr<std::function<void(const Messaggi::TMessaggio &)>> m_allArrivo;
+    std::shared_ptr<bool> m_voceManuale;
+    std::shared_ptr<QPointer<TMotoreProva>> m_motore;
     std::unique_ptr<QWidget> m_avvio;
 };
 

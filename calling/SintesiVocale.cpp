@@ -1,0 +1,182 @@
+#include "calling/SintesiVocale.h"
+
+#include <QLocale>
+#include <QTextToSpeech>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+std::function<std::unique_ptr<TMotoreVocale>()> &Fabbrica()
+{
+    static std::function<std::unique_ptr<TMotoreVocale>()> fabbrica;
+    return fabbrica;
+}
+
+// The system's text-to-speech (speech-dispatcher with espeak-ng on Linux),
+// in Italian, on a thread of its own: making the engine starts the speech
+// server and lists its voices, which takes seconds, and the display must go
+// on ticking meanwhile. With no engine, or one that fails, every sentence
+// ends at once in silence: the display still has its alert sound, and no
+// message is due.
+class TVoceDiSistema final : public QObject {
+    Q_OBJECT
+public:
+    void Prepara()
+    {
+        if (m_voce || QTextToSpeech::availableEngines().isEmpty())
+            return;
+        m_voce = new QTextToSpeech(this);
+        if (m_voce->state() == QTextToSpeech::Error)
+            return;
+        m_voce->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        connect(m_voce, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State stato) {
+            if (!m_inCorso)
+                return;
+            if (stato == QTextToSpeech::Speaking) {
+                m_iniziato = true;
+            } else if (stato == QTextToSpeech::Error
+                       || (stato == QTextToSpeech::Ready && m_iniziato)) {
+                m_inCorso = false;
+                emit Finito();
+            }
+        });
+    }
+
+    void Di(const QString &testo)
+    {
+        Prepara();
+        if (!m_voce || m_voce->state() == QTextToSpeech::Error) {
+            emit Finito();
+            return;
+        }
+        m_inCorso = true;
+        m_iniziato = false;
+        m_voce->say(testo);
+        if (m_voce->state() == QTextToSpeech::Error) {
+            m_inCorso = false;
+            emit Finito();
+        }
+    }
+
+    void Ferma()
+    {
+        m_inCorso = false;
+        if (m_voce)
+            m_voce->stop();
+    }
+
+signals:
+    void Finito();
+
+private:
+    QTextToSpeech *m_voce = nullptr;
+    bool m_inCorso = false;  // a sentence of ours is under way
+    bool m_iniziato = false; // the engine has started saying it
+};
+
+class TMotoreSistema final : public TMotoreVocale {
+public:
+    TMotoreSistema() : m_voce(new TVoceDiSistema)
+    {
+        m_voce->moveToThread(&m_filo);
+        connect(&m_filo, &QThread::finished, m_voce, &QObject::deleteLater);
+        connect(m_voce, &TVoceDiSistema::Finito, this, &TMotoreVocale::Finito);
+        m_filo.start();
+        QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Prepara);
+    }
+    ~TMotoreSistema() override
+    {
+        m_filo.quit();
+        m_filo.wait();
+    }
+
+    void Pronuncia(const QString &testo) override
+    {
+        QMetaObject::invokeMethod(m_voce, [voce = m_voce, testo] { voce->Di(testo); });
+    }
+
+    void Ferma() override { QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Ferma); }
+
+private:
+    QThread m_filo;
+    TVoceDiSistema *m_voce; // lives on m_filo, deleted there
+};
+} // namespace
+
+TSintesiVocale::TSintesiVocale(QObject *padre)
+    : QObject(padre), m_avanza(new QTimer(this)), m_limite(new QTimer(this))
+{
+    m_avanza->setSingleShot(true);
+    m_avanza->setInterval(0);
+    connect(m_avanza, &QTimer::timeout, this, &TSintesiVocale::Avanza);
+    m_limite->setSingleShot(true);
+    m_limite->setInterval(30000);
+    connect(m_limite, &QTimer::timeout, this, [this] {
+        if (m_motore)
+            m_motore->Ferma();
+        Concluso();
+    });
+}
+
+TSintesiVocale::~TSintesiVocale() = default;
+
+void TSintesiVocale::ImpostaFabbrica(std::function<std::unique_ptr<TMotoreVocale>()> fabbrica)
+{
+    Fabbrica() = std::move(fabbrica);
+}
+
+void TSintesiVocale::RimuoviFabbrica() { Fabbrica() = nullptr; }
+
+void TSintesiVocale::ImpostaLimite(int millisecondi) { m_limite->setInterval(millisecondi); }
+
+void TSintesiVocale::Accoda(const QString &testo)
+{
+    m_coda << testo;
+    Riprendi();
+}
+
+void TSintesiVocale::Riprendi()
+{
+    // Never from inside the caller's event: the alert sound the same tick
+    // starts must be playing before the queue looks at it.
+    m_avanza->start();
+}
+
+void TSintesiVocale::Svuota()
+{
+    m_coda.clear();
+    m_avanza->stop();
+    m_limite->stop();
+    if (m_parlando && m_motore)
+        m_motore->Ferma();
+    m_parlando = false;
+}
+
+void TSintesiVocale::Prepara()
+{
+    if (m_motore)
+        return;
+    m_motore = Fabbrica() ? Fabbrica()() : std::make_unique<TMotoreSistema>();
+    connect(m_motore.get(), &TMotoreVocale::Finito, this, &TSintesiVocale::Concluso);
+}
+
+void TSintesiVocale::Avanza()
+{
+    if (m_parlando || m_coda.isEmpty() || (m_occupato && m_occupato()))
+        return;
+    Prepara();
+    m_parlando = true;
+    m_limite->start();
+    m_motore->Pronuncia(m_coda.takeFirst());
+}
+
+void TSintesiVocale::Concluso()
+{
+    if (!m_parlando)
+        return;
+    m_parlando = false;
+    m_limite->stop();
+    Riprendi();
+}
+
+#include "SintesiVocale.moc"
