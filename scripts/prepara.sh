@@ -3,7 +3,8 @@
 # GStreamer: MP3 decoding and the PulseAudio sink come with -good, the ALSA sink
 # (machines without a sound server) with gstreamer1.0-alsa. xdg-utils: the shell
 # "open" of the guide, the web site and the mail address. poppler-utils: the
-# tests read the printed PDFs.
+# tests read the printed PDFs. samba, smbnetfs, fuse3, smbclient: the tests on a
+# real network share (a private Samba server mounted by two SMB clients).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -11,6 +12,7 @@ pacchetti=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-alsa
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils
+  samba smbnetfs fuse3 smbclient
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

@@ -2,16 +2,30 @@
 //   lavoratore biglietti <archive> <count> <start file>
 //   lavoratore scrivi <ini file> <key> <count> <start file>
 //   lavoratore blocca-e-muori <archive>
+//   lavoratore tieni <archive> <ms> <number>
+//       takes the archive's lock, says "preso", holds it <ms> milliseconds,
+//       appends one record with that number and lets go (killed meanwhile:
+//       a desk that crashed holding the lock)
+//   lavoratore sostituisci ini|password|logo <folder> <count> <start file>
+//       replaces that file of the folder <count> times with new content
+//   lavoratore leggi ini|password|logo <folder> <prefix hex> <suffix hex> <stop file> <start file>
+//       keeps opening that file until <stop file> exists: every open must
+//       succeed and give a whole file (that prefix and suffix), and the data
+//       layer's own read of it must give a value; prints the number of reads
 // Each waits for <start file> to exist so that all begin together; the exit
 // code is 0 only when every operation succeeded.
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/Errori.h"
+#include "data/Cartella.h"
 #include "data/Ini.h"
+#include "data/Password.h"
+#include "setup/FileLogo.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +68,78 @@ int Scrivi(const QString &ini, const QString &chiave, int quante)
     return 0;
 }
 
+// The file a kind names, and one replacement of it (the i-th).
+QString FileDi(const QString &tipo, const TCartella &cartella)
+{
+    if (tipo == QLatin1String("ini"))
+        return cartella.Impostazioni();
+    if (tipo == QLatin1String("password"))
+        return cartella.Password();
+    return cartella.Logo();
+}
+
+bool Sostituisci(const QString &tipo, const TCartella &cartella, int i)
+{
+    try {
+        if (tipo == QLatin1String("ini")) {
+            TIniFile(cartella.Impostazioni()).WriteString(QStringLiteral("Prova"), QStringLiteral("Valore"),
+                                                          QStringLiteral("V-") + QString::number(i));
+            return true;
+        }
+        if (tipo == QLatin1String("password")) {
+            Password::Scrivi(cartella, QStringLiteral("PAROLA") + QString::number(i));
+            return true;
+        }
+    } catch (const EErrore &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+    QImage logo(64, 48, QImage::Format_RGB32);
+    logo.fill(QColor::fromHsv((i * 37) % 360, 200, 200));
+    return SalvaImmagine(logo, cartella.Logo());
+}
+
+// What the program itself reads from that file: a value, never nothing.
+bool LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
+{
+    if (tipo == QLatin1String("ini"))
+        return TIniFile(cartella.Impostazioni())
+            .ReadString(QStringLiteral("Prova"), QStringLiteral("Valore"))
+            .startsWith(QLatin1String("V-"));
+    if (tipo == QLatin1String("password")) {
+        const auto parola = Password::Leggi(cartella);
+        return parola && parola->startsWith(QLatin1String("PAROLA"));
+    }
+    return !QImage(cartella.Logo()).isNull();
+}
+
+int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &inizio, const QByteArray &fine,
+          const QString &stop)
+{
+    const QString percorso = FileDi(tipo, cartella);
+    int letture = 0;
+    while (!QFile::exists(stop)) {
+        QFile f(percorso);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "read %d: cannot open: %s\n", letture, qPrintable(f.errorString()));
+            return 1;
+        }
+        const QByteArray dati = f.readAll();
+        f.close();
+        if (!dati.startsWith(inizio) || !dati.endsWith(fine)) {
+            std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
+            return 1;
+        }
+        if (!LetturaDelProgramma(tipo, cartella)) {
+            std::fprintf(stderr, "read %d: the program's own read gave nothing\n", letture);
+            return 1;
+        }
+        ++letture;
+    }
+    std::printf("%d\n", letture);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,6 +161,35 @@ int main(int argc, char **argv)
         std::printf("preso\n");
         std::fflush(stdout);
         std::_Exit(3); // crash while holding the lock
+    }
+    if (a.size() == 5 && a[1] == QLatin1String("tieni")) {
+        TBlocco blocco(a[2]);
+        if (!blocco.Acquisito())
+            return 1;
+        std::printf("preso\n");
+        std::fflush(stdout);
+        QThread::msleep(a[3].toULong());
+        TArchivio archivio(a[2]);
+        TScheda scheda;
+        scheda.Numero = a[4];
+        scheda.Stato = StatoPrenotato;
+        if (!archivio.Apri() || !archivio.Accoda(scheda))
+            return 1;
+        archivio.Chiudi();
+        return 0;
+    }
+    if (a.size() == 6 && a[1] == QLatin1String("sostituisci")) {
+        AttendiVia(a[5]);
+        const TCartella cartella(a[3]);
+        for (int i = 1; i <= a[4].toInt(); ++i)
+            if (!Sostituisci(a[2], cartella, i))
+                return 1;
+        return 0;
+    }
+    if (a.size() == 8 && a[1] == QLatin1String("leggi")) {
+        AttendiVia(a[7]);
+        return Leggi(a[2], TCartella(a[3]), QByteArray::fromHex(a[4].toLatin1()),
+                     QByteArray::fromHex(a[5].toLatin1()), a[6]);
     }
     std::fprintf(stderr, "bad arguments\n");
     return 2;
