@@ -240,6 +240,8 @@ private slots:
                     difetto = QStringLiteral("key K%1 lost").arg(k);
         });
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(letture >= 10, "the reader did not overlap the writers");
 
         for (int n = 0; n < 2; ++n) {
