@@ -2,6 +2,7 @@
 
 #include "data/Blocco.h"
 #include "data/Cp1252.h"
+#include "data/FileCondiviso.h"
 #include "data/Uffici.h"
 
 #include <QFileInfo>
@@ -97,8 +98,13 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
     if (!conteggio)
         return std::nullopt;
     const QByteArray dati = scheda.Codifica();
-    if (!m_file.seek(*conteggio * DimensioneScheda) || m_file.write(dati) != DimensioneScheda || !m_file.flush())
+    if (!m_file.seek(*conteggio * DimensioneScheda) || m_file.write(dati) != DimensioneScheda || !m_file.flush()
+        || !FileCondiviso::SuDisco(m_file.handle())) {
+        // A part of a record written on a full disk goes again: the file
+        // stays as it was.
+        m_file.resize(*conteggio * DimensioneScheda);
         return std::nullopt;
+    }
     return *conteggio + 1;
 }
 
@@ -110,7 +116,7 @@ bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
         return false;
     const QByteArray dati = scheda.Codifica();
     return m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda
-        && m_file.flush();
+        && m_file.flush() && FileCondiviso::SuDisco(m_file.handle());
 }
 
 std::optional<TScheda> TArchivio::Leggi(qint64 posizione)
@@ -161,8 +167,9 @@ bool TArchivio::Elimina(const QString &percorso)
     const TBlocco blocco(percorso);
     if (!blocco.Acquisito() || !Scrivibile(percorso))
         return false;
-    QFile::remove(percorso);
-    return !QFileInfo::exists(percorso);
+    // A waiting list reading it at this moment holds it open, and a share
+    // refuses to delete an open file: try again for a while.
+    return FileCondiviso::Rimuovi(percorso) && !QFileInfo::exists(percorso);
 }
 
 std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,

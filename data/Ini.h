@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The lines of one INI file held in memory, for several reads and writes that
 // must reach the file together (see TIniFile::Modifica).
@@ -60,6 +61,10 @@ public:
         QByteArray m_testo;
     };
     TInstantanea Instantanea() const;
+    // The same, but nothing when the file is there and cannot be read, or its
+    // folder cannot be reached (the share is gone): the caller keeps what it
+    // showed. A missing file in a reachable folder is an empty snapshot.
+    std::optional<TInstantanea> ProvaInstantanea() const;
 
     // The general locked read-modify-write behind WriteString and
     // WriteStrings: `modifica` reads and writes the document, which then

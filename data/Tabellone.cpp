@@ -46,10 +46,9 @@ void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const Q
     });
 }
 
-TTabellone LeggiTabellone(const TCartella &cartella)
+namespace {
+TTabellone DaInstantanea(const TIniFile::TInstantanea &ini)
 {
-    // One snapshot per call: the eight values always come from one whole file.
-    const auto ini = TIniFile(cartella.Impostazioni()).Instantanea();
     TTabellone t;
     t.Ufficio = ini.ReadString(SezioneCorrente, ChiaveUfficio);
     t.Operatore = ini.ReadString(SezioneCorrente, ChiaveOperatore);
@@ -60,4 +59,19 @@ TTabellone LeggiTabellone(const TCartella &cartella)
     t.Terza = ini.ReadString(SezionePrecedente, ChiaveTerza);
     t.Quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
     return t;
+}
+} // namespace
+
+TTabellone LeggiTabellone(const TCartella &cartella)
+{
+    // One snapshot per call: the eight values always come from one whole file.
+    return DaInstantanea(TIniFile(cartella.Impostazioni()).Instantanea());
+}
+
+std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella)
+{
+    const auto ini = TIniFile(cartella.Impostazioni()).ProvaInstantanea();
+    if (!ini)
+        return std::nullopt;
+    return DaInstantanea(*ini);
 }

@@ -4,6 +4,7 @@
 
 #include "data/Cartella.h"
 #include <QString>
+#include <optional>
 
 struct TTabellone {
     QString Ufficio;
@@ -23,3 +24,7 @@ void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const Q
 
 // The eight texts as read; a missing file or key gives empty texts.
 TTabellone LeggiTabellone(const TCartella &cartella);
+
+// The same, but nothing when the settings file cannot be read at the moment
+// or the program folder cannot be reached: the display keeps its last board.
+std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella);

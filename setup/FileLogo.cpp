@@ -1,11 +1,13 @@
 #include "setup/FileLogo.h"
 
+#include "data/FileCondiviso.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 static bool FormatoNoto(const QString &percorso, const QList<QByteArray> &formati)
 {
@@ -42,13 +44,12 @@ bool SalvaImmagine(const QImage &immagine, const QString &percorso)
         QPainter pittore(&piatta);
         pittore.drawImage(0, 0, immagine);
     }
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
+    // Encoded whole first: the file is replaced only by a complete picture.
+    QByteArray dati;
+    QBuffer memoria(&dati);
+    memoria.open(QIODevice::WriteOnly);
+    QImageWriter scrittore(&memoria, QFileInfo(percorso).suffix().toLower().toLatin1());
+    if (!scrittore.write(piatta))
         return false;
-    QImageWriter scrittore(&file, QFileInfo(percorso).suffix().toLower().toLatin1());
-    if (!scrittore.write(piatta)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return FileCondiviso::Sostituisci(percorso, dati);
 }

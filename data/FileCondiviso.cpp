@@ -1,0 +1,143 @@
+#include "data/FileCondiviso.h"
+
+#include "data/Blocco.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileCondiviso {
+namespace {
+
+// What a share answers while some client still has the file open, or while a
+// replacement or deletion of it is under way: worth another try.
+bool Occupato(int errore)
+{
+    return errore == EBUSY || errore == ETXTBSY || errore == EAGAIN || errore == EINTR || errore == EACCES;
+}
+
+// Short pauses with jitter, so that desks retrying together drift apart.
+class TPausa {
+public:
+    void operator()()
+    {
+        QThread::usleep(1000 * m_ms + QRandomGenerator::global()->bounded(1000 * m_ms));
+        m_ms = qMin(m_ms * 2, 20);
+    }
+
+private:
+    int m_ms = 1;
+};
+
+} // namespace
+
+bool Rimuovi(const QString &percorso, int attesaMassimaMs)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    QDeadlineTimer scadenza(attesaMassimaMs);
+    TPausa pausa;
+    for (;;) {
+        if (::unlink(nome.constData()) == 0 || errno == ENOENT)
+            return true;
+        if (!Occupato(errno) || scadenza.hasExpired())
+            return false;
+        pausa();
+    }
+}
+
+bool ScriviTutto(int descrittore, const char *dati, qint64 quanti)
+{
+    while (quanti > 0) {
+        const ssize_t scritti = ::write(descrittore, dati, size_t(quanti));
+        if (scritti < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (scritti == 0)
+            return false;
+        dati += scritti;
+        quanti -= scritti;
+    }
+    return true;
+}
+
+bool SuDisco(int descrittore)
+{
+    while (::fsync(descrittore) != 0) {
+        if (errno == EINTR)
+            continue;
+        return errno == EINVAL || errno == EROFS; // nothing to sync on such a file system
+    }
+    return true;
+}
+
+void CartellaSuDisco(const QString &cartella)
+{
+    const int d = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0)
+        return;
+    ::fsync(d); // not every file system (a FUSE share among them) can sync a folder
+    ::close(d);
+}
+
+bool Sostituisci(const QString &percorso, const QByteArray &dati)
+{
+    const QFileInfo info(percorso);
+    const QString cartella = info.absolutePath();
+    // A rename would replace a read-only file as well.
+    if (!Scrivibile(cartella) || (info.exists() && !Scrivibile(percorso)))
+        return false;
+
+    const QByteArray destinazione = QFile::encodeName(info.absoluteFilePath());
+    struct stat vecchio {};
+    const bool esiste = ::stat(destinazione.constData(), &vecchio) == 0;
+
+    QString temporaneo;
+    int d = -1;
+    for (int tentativo = 0; d < 0 && tentativo < 8; ++tentativo) {
+        temporaneo = info.absoluteFilePath() + QLatin1Char('.')
+                     + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
+        d = ::open(QFile::encodeName(temporaneo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (d < 0 && errno != EEXIST)
+            return false;
+    }
+    if (d < 0)
+        return false;
+
+    bool riuscito = ScriviTutto(d, dati.constData(), dati.size());
+    if (riuscito && esiste) {
+        // The group (and owner) first: a change of owner clears the set-id bits.
+        if (::fchown(d, vecchio.st_uid, vecchio.st_gid) != 0)
+            (void)!::fchown(d, uid_t(-1), vecchio.st_gid);
+        (void)!::fchmod(d, vecchio.st_mode & 07777);
+    }
+    riuscito = riuscito && SuDisco(d);
+    riuscito = (::close(d) == 0) && riuscito;
+
+    if (riuscito) {
+        const QByteArray nomeTemporaneo = QFile::encodeName(temporaneo);
+        QDeadlineTimer scadenza(AttesaSostituzioneMs);
+        TPausa pausa;
+        for (;;) {
+            if (::rename(nomeTemporaneo.constData(), destinazione.constData()) == 0) {
+                CartellaSuDisco(cartella);
+                return true;
+            }
+            if (!Occupato(errno) || scadenza.hasExpired())
+                break;
+            pausa();
+        }
+    }
+    Rimuovi(temporaneo);
+    return false;
+}
+
+} // namespace FileCondiviso
