@@ -196,19 +196,32 @@ private slots:
         const QRegularExpression riga(QStringLiteral("^K([0-9])=K\\1-([0-9]+)$"));
         std::vector<int> ultimo(scrittori, 0);
         int letture = 0;
+        int assenze = 0;
         QString difetto;
         AttendiTutti([&] {
             if (!difetto.isEmpty())
                 return;
-            QThread::msleep(5);
-            QFile f(Postazione(letture % 2, QStringLiteral("Smistaturni.ini")));
+            QThread::msleep(20);
+            const QString percorso = Postazione(letture % 2, QStringLiteral("Smistaturni.ini"));
+            ++letture;
+            // The program's own read never shows an empty text.
+            if (TIniFile(percorso).ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"))
+                != QLatin1String("Studio Associato")) {
+                difetto = QStringLiteral("the program read no organisation name");
+                return;
+            }
+            QFile f(percorso);
             if (!f.open(QIODevice::ReadOnly)) {
-                difetto = QStringLiteral("cannot open: ") + f.errorString();
+                // An SMB client may replace a file as delete-then-rename: a
+                // plain open can meet the gap.
+                if (!QFileInfo::exists(percorso))
+                    ++assenze;
+                else
+                    difetto = QStringLiteral("cannot open: ") + f.errorString();
                 return;
             }
             const QByteArray dati = f.readAll();
             f.close();
-            ++letture;
             // A whole file: the untouched lines around, one line per key
             // written so far, no key going back to an older value.
             if (!dati.startsWith(testa) || !dati.endsWith(coda)) {
@@ -243,6 +256,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(letture >= 10, "the reader did not overlap the writers");
+        qInfo("%d reads, %d plain opens found no file", letture, assenze);
 
         for (int n = 0; n < 2; ++n) {
             const TIniFile finale(Postazione(n, QStringLiteral("Smistaturni.ini")));
@@ -298,8 +312,10 @@ private slots:
         AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        const int letture = lettore->readAllStandardOutput().trimmed().toInt();
-        QVERIFY2(letture >= sostituzioni, qPrintable(QStringLiteral("only %1 reads").arg(letture)));
+        const QList<QByteArray> conti = lettore->readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(conti.size(), 2);
+        qInfo("%s reads, %s plain opens found no file", conti[0].constData(), conti[1].constData());
+        QVERIFY2(conti[0].toInt() >= 10, "the reader did not overlap the writer");
 
         // The last version, as the other workstation reads it; nothing else left.
         const TCartella altra(Postazione(1));

@@ -12,6 +12,7 @@
 //       keeps opening that file until <stop file> exists: every open must
 //       succeed and give a whole file (that prefix and suffix), and the data
 //       layer's own read of it must give a value; prints the number of reads
+//       and of plain opens that found no file
 // Each waits for <start file> to exist so that all begin together; the exit
 // code is 0 only when every operation succeeded.
 
@@ -21,10 +22,13 @@
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "data/Password.h"
+#include "app/kit/Logo.h"
 #include "setup/FileLogo.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 #include <cstdio>
@@ -41,13 +45,15 @@ void AttendiVia(const QString &file)
 int Biglietti(const QString &archivio, int quanti)
 {
     for (int i = 0; i < quanti; ++i) {
+        QElapsedTimer durata;
+        durata.start();
         const auto assegnazione = TArchivio::AssegnaNumero(archivio, [](qint64 contatore) {
             return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
                            QStringLiteral("A") + QString::number(contatore), QStringLiteral("UFFICIO A"),
                            QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
         });
         if (!assegnazione) {
-            std::fprintf(stderr, "ticket %d failed\n", i);
+            std::fprintf(stderr, "ticket %d failed after %lld ms\n", i, qint64(durata.elapsed()));
             return 1;
         }
     }
@@ -58,10 +64,12 @@ int Scrivi(const QString &ini, const QString &chiave, int quante)
 {
     TIniFile file(ini);
     for (int i = 1; i <= quante; ++i) {
+        QElapsedTimer durata;
+        durata.start();
         try {
             file.WriteString(QStringLiteral("Prova"), chiave, chiave + QLatin1Char('-') + QString::number(i));
         } catch (const EErrore &e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "write %d: %s, after %lld ms\n", i, e.what(), qint64(durata.elapsed()));
             return 1;
         }
     }
@@ -110,7 +118,7 @@ bool LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
         const auto parola = Password::Leggi(cartella);
         return parola && parola->startsWith(QLatin1String("PAROLA"));
     }
-    return !QImage(cartella.Logo()).isNull();
+    return !CaricaLogo(cartella).isNull();
 }
 
 int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &inizio, const QByteArray &fine,
@@ -118,16 +126,22 @@ int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &iniz
 {
     const QString percorso = FileDi(tipo, cartella);
     int letture = 0;
+    int assenze = 0;
     while (!QFile::exists(stop)) {
         QFile f(percorso);
-        if (!f.open(QIODevice::ReadOnly)) {
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray dati = f.readAll();
+            f.close();
+            if (!dati.startsWith(inizio) || !dati.endsWith(fine)) {
+                std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
+                return 1;
+            }
+        } else if (!QFileInfo::exists(percorso)) {
+            // An SMB client may replace a file as delete-then-rename: a plain
+            // open can meet the gap; the program's own read below must not.
+            ++assenze;
+        } else {
             std::fprintf(stderr, "read %d: cannot open: %s\n", letture, qPrintable(f.errorString()));
-            return 1;
-        }
-        const QByteArray dati = f.readAll();
-        f.close();
-        if (!dati.startsWith(inizio) || !dati.endsWith(fine)) {
-            std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
             return 1;
         }
         if (!LetturaDelProgramma(tipo, cartella)) {
@@ -135,8 +149,10 @@ int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &iniz
             return 1;
         }
         ++letture;
+        // Far more often than any display, yet leaving the file closed now and then.
+        QThread::msleep(20);
     }
-    std::printf("%d\n", letture);
+    std::printf("%d %d\n", letture, assenze);
     return 0;
 }
 
@@ -181,9 +197,14 @@ int main(int argc, char **argv)
     if (a.size() == 6 && a[1] == QLatin1String("sostituisci")) {
         AttendiVia(a[5]);
         const TCartella cartella(a[3]);
-        for (int i = 1; i <= a[4].toInt(); ++i)
-            if (!Sostituisci(a[2], cartella, i))
+        for (int i = 1; i <= a[4].toInt(); ++i) {
+            QElapsedTimer durata;
+            durata.start();
+            if (!Sostituisci(a[2], cartella, i)) {
+                std::fprintf(stderr, "replacement %d failed after %lld ms\n", i, qint64(durata.elapsed()));
                 return 1;
+            }
+        }
         return 0;
     }
     if (a.size() == 8 && a[1] == QLatin1String("leggi")) {
