@@ -20,6 +20,15 @@ namespace {
 
 const QString NomeCondivisione = QStringLiteral("turni");
 
+// Found in PATH or, for a user whose PATH lacks them, in the system folders.
+QString Programma(const QString &nome)
+{
+    const QString trovato = QStandardPaths::findExecutable(nome);
+    return trovato.isEmpty() ? QStandardPaths::findExecutable(nome, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                                    QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
+                             : trovato;
+}
+
 bool ScriviFile(const QString &percorso, const QByteArray &dati, QFileDevice::Permissions permessi)
 {
     QFile f(percorso);
@@ -138,8 +147,7 @@ TCondivisione::TCondivisione()
         return;
     for (const QString &programma : {QStringLiteral("smbd"), QStringLiteral("smbnetfs"),
                                      QStringLiteral("fusermount3"), QStringLiteral("unshare")}) {
-        if (QStandardPaths::findExecutable(programma).isEmpty()
-            && QStandardPaths::findExecutable(programma, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}).isEmpty()) {
+        if (Programma(programma).isEmpty()) {
             m_errore = programma + QStringLiteral(" is not installed (scripts/prepara.sh installs it)");
             return;
         }
@@ -254,7 +262,7 @@ bool TCondivisione::AvviaServer()
         m_server->setProcessChannelMode(QProcess::MergedChannels);
         m_server->setStandardOutputFile(stato + QStringLiteral("/smbd.out"));
         m_server->setChildProcessModifier(MuoreColGenitore);
-        m_server->start(QStringLiteral("smbd"), {QStringLiteral("--foreground"),
+        m_server->start(Programma(QStringLiteral("smbd")), {QStringLiteral("--foreground"),
                                                  QStringLiteral("-s"), percorsoConf});
         if (!m_server->waitForStarted(10000)) {
             m_errore = QStringLiteral("smbd did not start: ") + m_server->errorString();
@@ -298,7 +306,7 @@ bool TCondivisione::Monta(int n)
         client->setProcessChannelMode(QProcess::MergedChannels);
         client->setStandardOutputFile(casa + QStringLiteral("/smbnetfs.out"));
         client->setChildProcessModifier(MuoreColGenitore);
-        client->start(QStringLiteral("smbnetfs"), {punto, QStringLiteral("-f"), QStringLiteral("-o"),
+        client->start(Programma(QStringLiteral("smbnetfs")), {punto, QStringLiteral("-f"), QStringLiteral("-o"),
                                                    QStringLiteral("allow_other")});
         if (!client->waitForStarted(10000)) {
             m_errore = QStringLiteral("smbnetfs did not start: ") + client->errorString();
@@ -322,10 +330,10 @@ void TCondivisione::Smonta(int n)
         return;
     const QString punto = m_cartella->path() + QStringLiteral("/client%1/mnt").arg(n);
     if (Montata(punto)) {
-        QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), punto});
+        QProcess::execute(Programma(QStringLiteral("fusermount3")), {QStringLiteral("-u"), punto});
         if (Montata(punto)) {
             // Busy (a test left a file open): detach it now, it goes when released.
-            QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), punto});
+            QProcess::execute(Programma(QStringLiteral("fusermount3")), {QStringLiteral("-u"), QStringLiteral("-z"), punto});
         }
     }
     QProcess &client = *m_client[n];
@@ -367,7 +375,7 @@ QStringList TCondivisione::AltraMacchina(const QString &nome, const QString &pro
         "[ -f \"$f\" ] && { mount --bind \"$SM_ID\" \"$f\" || exit 98; }; done; "
         "exec \"$0\" \"$@\"");
     return QStringList{QStringLiteral("env"), QStringLiteral("SM_NOME=") + nome, QStringLiteral("SM_ID=") + id,
-                       QStringLiteral("unshare"), QStringLiteral("--uts"), QStringLiteral("--mount"),
+                       Programma(QStringLiteral("unshare")), QStringLiteral("--uts"), QStringLiteral("--mount"),
                        QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
                        QStringLiteral("sh"), QStringLiteral("-c"), script, programma}
            + argomenti;
