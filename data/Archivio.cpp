@@ -87,7 +87,12 @@ std::optional<qint64> TArchivio::Conta()
 {
     if (!m_file.isOpen())
         return std::nullopt;
-    return m_file.size() / DimensioneScheda;
+    // The length the file server has now, not the one this client cached:
+    // another desk may have appended a moment ago.
+    const std::optional<FileCondiviso::TStato> stato = FileCondiviso::StatoAggiornato(m_file.handle());
+    if (!stato)
+        return std::nullopt;
+    return stato->Dimensione / DimensioneScheda;
 }
 
 std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)

@@ -2,180 +2,168 @@
 
 #include "data/FileCondiviso.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// What tells one lock file from the next, or a live lock from a dead one,
-// without opening it: a beat changes the size, a new lock file the time.
-struct TImpronta {
-    bool Esiste = false;
-    qint64 Dimensione = 0;
-    qint64 Secondi = 0;
-    qint64 Nanosecondi = 0;
-    quint64 Inode = 0;
+// What tells one lock from the next, or a live lock from a dead one, without
+// opening it: its time, asked of the file server itself (a client's cached
+// view could make a fresh lock look like the dead one it replaced).
+using TImpronta = std::optional<FileCondiviso::TStato>;
 
-    bool operator==(const TImpronta &a) const
+TImpronta Impronta(const QString &percorso)
+{
+    return FileCondiviso::StatoAggiornato(percorso);
+}
+
+std::optional<qint64> Tempo(const TImpronta &impronta)
+{
+    if (!impronta)
+        return std::nullopt;
+    return impronta->Secondi * 1000000000 + impronta->Nanosecondi;
+}
+
+// The same lock (or turn) seen unchanged, by this desk's own watch.
+class TOsservazione {
+public:
+    // True once `adesso` has been seen unchanged for `limiteMs`.
+    bool Ferma(const TImpronta &adesso, int limiteMs)
     {
-        return Esiste == a.Esiste && Dimensione == a.Dimensione && Secondi == a.Secondi
-               && Nanosecondi == a.Nanosecondi && Inode == a.Inode;
+        if (adesso != m_vista || !m_dal.isValid()) {
+            m_vista = adesso;
+            m_dal.start();
+            return false;
+        }
+        return m_dal.hasExpired(limiteMs);
     }
-    bool operator!=(const TImpronta &a) const { return !(*this == a); }
+
+private:
+    TImpronta m_vista;
+    QElapsedTimer m_dal;
 };
 
-TImpronta Impronta(const struct stat &s)
+constexpr int IntervalloCampioniMs = 250;
+constexpr int PausaDopoRilascioMs = 20;
+
+QElapsedTimer &UltimoRilascio()
 {
-    return TImpronta{true, qint64(s.st_size), qint64(s.st_mtim.tv_sec), qint64(s.st_mtim.tv_nsec),
-                     quint64(s.st_ino)};
+    static thread_local QElapsedTimer rilascio;
+    return rilascio;
 }
 
-TImpronta Impronta(const QByteArray &percorso)
+bool CreaCartella(const QString &percorso)
 {
-    struct stat s {};
-    if (::stat(percorso.constData(), &s) != 0)
-        return {};
-    return Impronta(s);
+    return ::mkdir(QFile::encodeName(percorso).constData(), 0777) == 0;
 }
 
-QByteArray NomeMacchina()
+// Removes the lock seen as `vista`, only if it is still that one. One waiter
+// at a time does it, under "<lock>.rompi"; a breaker that itself crashed is
+// outlived the same way.
+void Rompi(const QString &percorsoFile, const TImpronta &vista)
 {
-    return QSysInfo::machineHostName().toUtf8();
-}
-
-// The first line of a lock file: "<pid> <machine>".
-QByteArray Intestazione()
-{
-    return QByteArray::number(qint64(::getpid())) + ' ' + NomeMacchina() + '\n';
-}
-
-// Whether the lock file was left by a process of this machine that no longer
-// runs. Read once a lock has stood still for a while: a waiter that opens the
-// lock file delays its holder's delete on a share.
-bool MortoQui(const QByteArray &percorso)
-{
-    QFile file(QFile::decodeName(percorso));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray riga = file.readLine(256).trimmed();
-    file.close();
-    const qsizetype spazio = riga.indexOf(' ');
-    if (spazio <= 0 || riga.mid(spazio + 1) != NomeMacchina())
-        return false;
-    bool ok = false;
-    const qint64 pid = riga.left(spazio).toLongLong(&ok);
-    if (!ok || pid <= 0 || pid == qint64(::getpid()))
-        return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Removes the lock file seen as `vista`, only if it is still that one. One
-// waiter at a time does it, under "<lock>.rompi"; a breaker that itself
-// crashed is outlived the same way.
-void Rompi(const QString &percorsoFile, const QByteArray &blocco, const TImpronta &vista)
-{
+    const QString blocco = TBlocco::PercorsoBlocco(percorsoFile);
     const QString rottura = TBlocco::PercorsoRottura(percorsoFile);
-    const QByteArray nomeRottura = QFile::encodeName(rottura);
-    const int d = ::open(nomeRottura.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (d < 0) {
-        static thread_local TImpronta rotturaVista;
-        static thread_local QElapsedTimer rotturaOsservata;
-        const TImpronta adesso = Impronta(nomeRottura);
-        if (!adesso.Esiste)
-            return;
-        if (adesso != rotturaVista || !rotturaOsservata.isValid()) {
-            rotturaVista = adesso;
-            rotturaOsservata.start();
-        } else if (rotturaOsservata.hasExpired(2 * TBlocco::TempoScadenzaMs)) {
+    if (!CreaCartella(rottura)) {
+        static thread_local TOsservazione rotturaVista;
+        const TImpronta adesso = Impronta(rottura);
+        if (adesso && rotturaVista.Ferma(adesso, 2 * TBlocco::TempoScadenzaMs)) {
             FileCondiviso::Rimuovi(rottura, 0);
-            rotturaOsservata.invalidate();
+            rotturaVista = {};
         }
         return;
     }
-    ::close(d);
-    // On a share a live holder keeps its lock file open, so the delete is
-    // refused there: keep trying only briefly.
+    // On a share a live holder's handle would refuse the removal anyway:
+    // keep trying only briefly.
     if (Impronta(blocco) == vista)
-        FileCondiviso::Rimuovi(QFile::decodeName(blocco), 200);
+        FileCondiviso::Rimuovi(blocco, 200);
     FileCondiviso::Rimuovi(rottura);
 }
 
 } // namespace
 
 TBlocco::TBlocco(const QString &percorsoFile)
-    : m_percorso(QFile::encodeName(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath()))
+    : m_percorso(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath())
 {
-    if (!Scrivibile(QFileInfo(percorsoFile).absolutePath()))
+    const QString cartella = QFileInfo(percorsoFile).absolutePath();
+    if (!Scrivibile(cartella))
         return;
+    // A desk that has just released the lock gives the waiting ones a fair
+    // chance before it takes it again.
+    if (UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
+        QThread::usleep(1000 * PausaDopoRilascioMs + QRandomGenerator::global()->bounded(1000 * PausaDopoRilascioMs));
     const QDeadlineTimer scadenza(AttesaMassimaMs);
-    TImpronta vista;
-    QElapsedTimer osservata;
-    bool letta = false;
+    QElapsedTimer irraggiungibile; // since when the folder answers nothing but errors
+    TOsservazione bloccoVisto;
+    QElapsedTimer campione;
+    campione.start();
     int pausaMs = 1;
     for (;;) {
-        const int d = ::open(m_percorso.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (d >= 0) {
-            const QByteArray intestazione = Intestazione();
-            // Who holds it is only a help to the waiters of this machine:
-            // the lock is the file itself, even if this write fails.
-            FileCondiviso::ScriviTutto(d, intestazione.constData(), intestazione.size());
-            m_descrittore = d;
-            m_battito = std::thread(&TBlocco::Battito, this);
+        if (CreaCartella(m_percorso)) {
+            Acquisisci();
             return;
         }
-        if (scadenza.hasExpired())
-            return;
-        if (errno == EEXIST) {
-            const TImpronta adesso = Impronta(m_percorso);
-            if (!adesso.Esiste) {
-                continue; // released meanwhile
-            } else if (adesso != vista) {
-                vista = adesso;
-                osservata.start();
-                letta = false;
-            } else if (osservata.hasExpired(TempoScadenzaMs)) {
-                Rompi(percorsoFile, m_percorso, vista);
-                vista = {};
-                continue;
-            } else if (!letta && osservata.hasExpired(3 * BattitoMs / 2)) {
-                letta = true;
-                if (MortoQui(m_percorso)) {
-                    Rompi(percorsoFile, m_percorso, vista);
-                    vista = {};
+        // Some share clients answer an existing lock with an I/O error: the
+        // folder still answering tells a taken lock from a lost share.
+        if (errno == EEXIST || FileCondiviso::StatoAggiornato(cartella)) {
+            irraggiungibile.invalidate();
+            // The lock's time is asked a few times a second only: on a
+            // share every question opens it for a moment, and an open lock
+            // is one its holder cannot remove.
+            if (campione.hasExpired(IntervalloCampioniMs)) {
+                campione.start();
+                const TImpronta adesso = Impronta(m_percorso);
+                if (adesso && bloccoVisto.Ferma(adesso, TempoScadenzaMs)) {
+                    Rompi(percorsoFile, adesso);
+                    bloccoVisto = {};
                     continue;
                 }
             }
+        } else if (!irraggiungibile.isValid()) {
+            irraggiungibile.start();
+        } else if (irraggiungibile.hasExpired(AttesaIrraggiungibileMs)) {
+            return; // the share is gone: say so rather than wait on
         }
-        // Any other refusal (a share that is busy replacing or deleting the
-        // lock file, or briefly away) is waited out until the deadline.
-        // The locked work takes milliseconds: poll briefly, with jitter.
+        if (scadenza.hasExpired())
+            return;
+        // Any other refusal (a share that is busy removing the lock, or
+        // away for a moment) is waited out for a while. The locked work
+        // takes milliseconds: poll briefly, with jitter.
         QThread::usleep(1000 * pausaMs + QRandomGenerator::global()->bounded(1000 * pausaMs));
         pausaMs = qMin(pausaMs * 2, 20);
     }
 }
 
+void TBlocco::Acquisisci()
+{
+    m_acquisito = true;
+    m_ultimoBattito = Tempo(Impronta(m_percorso));
+    m_battito = std::thread(&TBlocco::Battito, this);
+}
+
 void TBlocco::Battito()
 {
+    const QByteArray nome = QFile::encodeName(m_percorso);
     std::unique_lock<std::mutex> attesa(m_mutex);
-    while (!m_sveglia.wait_for(attesa, std::chrono::milliseconds(BattitoMs), [this] { return m_fine; }))
-        FileCondiviso::ScriviTutto(m_descrittore, ".", 1);
+    while (!m_sveglia.wait_for(attesa, std::chrono::milliseconds(BattitoMs), [this] { return m_fine; })) {
+        // This machine's clock: beats a second apart always differ, even on
+        // a share that keeps whole seconds.
+        if (::utimensat(AT_FDCWD, nome.constData(), nullptr, 0) == 0)
+            m_ultimoBattito = Tempo(Impronta(m_percorso));
+    }
 }
 
 TBlocco::~TBlocco()
 {
-    if (m_descrittore < 0)
+    if (!m_acquisito)
         return;
     {
         const std::lock_guard<std::mutex> guardia(m_mutex);
@@ -185,15 +173,12 @@ TBlocco::~TBlocco()
     m_battito.join();
 
     // Still ours? Only a holder that stood still past the stale limit could
-    // have lost it, and then the file there now is another desk's.
-    struct stat nostro {};
-    const bool conosciuto = ::fstat(m_descrittore, &nostro) == 0;
-    ::close(m_descrittore);
-    m_descrittore = -1;
-    if (conosciuto && Impronta(m_percorso) != Impronta(nostro))
+    // have lost it, and then the lock there now is another desk's.
+    const std::optional<qint64> adesso = Tempo(Impronta(m_percorso));
+    if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
         return;
-    // The share may still see our handle for a moment after close(): retry.
-    FileCondiviso::Rimuovi(QFile::decodeName(m_percorso));
+    FileCondiviso::Rimuovi(m_percorso);
+    UltimoRilascio().start();
 }
 
 bool Scrivibile(const QString &percorso)

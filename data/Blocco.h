@@ -1,38 +1,38 @@
 #pragma once
 // Exclusive lock shared by processes and machines on one file of the program
-// folder, held through a companion lock file beside it ("<file>.lock").
+// folder, held through a companion folder beside it ("<file>.lock").
 //
 // Made for a folder shared over SMB, where (as on Windows) a file that anyone
-// holds open cannot be deleted or replaced, while an exclusive create is
-// honoured across clients:
-// - taking the lock is one exclusive create; waiters never open the lock file
-//   of another desk on another machine, they only look at its size and time,
-//   so its holder can always delete it (it retries while the share still
-//   sees a handle of its own, closed a moment late);
-// - while the lock is held, a background beat appends one byte to the lock
-//   file every BattitoMs, so a live holder's lock keeps changing;
-// - a lock file seen unchanged for TempoScadenzaMs of the waiter's own watch
+// holds open cannot be deleted or replaced, and where a client may turn an
+// exclusive file create into a plain one: the creation of a folder is the
+// one step the file server itself decides for exactly one desk.
+// - Waiters never open the lock, they only ask the server its time, so its
+//   holder can always remove it (it retries while the share still sees a
+//   handle, closed a moment late).
+// - While the lock is held, a background beat sets its time every BattitoMs,
+//   so a live holder's lock keeps changing.
+// - A lock seen unchanged for TempoScadenzaMs of the waiter's own watch
 //   belongs to a desk that crashed or lost power (no comparison between
 //   machines' clocks); one waiter at a time, holding "<file>.lock.rompi",
-//   removes it, and only if it is still the very lock file it watched. A lock
-//   whose holder died on this same machine is removed without waiting.
+//   removes it, and only if it is still the very lock it watched.
 
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class TBlocco {
 public:
-    // Waits at most AttesaMassimaMs; Acquisito() tells whether it got it. A
-    // folder that cannot be written fails at once.
+    // Acquisito() tells whether it got it. A folder that cannot be written
+    // fails at once.
     explicit TBlocco(const QString &percorsoFile);
     ~TBlocco(); // releases
     TBlocco(const TBlocco &) = delete;
     TBlocco &operator=(const TBlocco &) = delete;
 
-    bool Acquisito() const { return m_descrittore >= 0; }
+    bool Acquisito() const { return m_acquisito; }
 
     static QString PercorsoBlocco(const QString &percorsoFile) { return percorsoFile + QStringLiteral(".lock"); }
     static QString PercorsoRottura(const QString &percorsoFile)
@@ -41,13 +41,21 @@ public:
     }
     static constexpr int BattitoMs = 1000;
     static constexpr int TempoScadenzaMs = 5000;
-    static constexpr int AttesaMassimaMs = 10000;
+    // Behind other desks' locks a desk waits up to AttesaMassimaMs (many
+    // desks issuing at once on a slow share take their turns); a folder that
+    // answers only errors (the share is gone) is given up sooner.
+    static constexpr int AttesaMassimaMs = 30000;
+    static constexpr int AttesaIrraggiungibileMs = 5000;
 
 private:
+    void Acquisisci();
     void Battito();
 
-    QByteArray m_percorso; // of the lock file, in the file system's encoding
-    int m_descrittore = -1;
+    QString m_percorso; // of the lock
+    bool m_acquisito = false;
+    // The lock's time as the server gave it after our last beat: what tells
+    // at release that the lock there is still ours.
+    std::optional<qint64> m_ultimoBattito;
     std::thread m_battito;
     std::mutex m_mutex;
     std::condition_variable m_sveglia;

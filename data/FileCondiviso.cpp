@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,59 @@ private:
     int m_ms = 1;
 };
 
+std::optional<TStato> DaStatx(int esito, const struct statx &s)
+{
+    if (esito != 0)
+        return std::nullopt;
+    return TStato{qint64(s.stx_size), qint64(s.stx_mtime.tv_sec), qint64(s.stx_mtime.tv_nsec)};
+}
+
+constexpr unsigned MascheraStato = STATX_SIZE | STATX_MTIME;
+
 } // namespace
+
+std::optional<TStato> StatoAggiornato(const QString &percorso)
+{
+    struct statx s {};
+    const QByteArray nome = QFile::encodeName(percorso);
+    return DaStatx(::statx(AT_FDCWD, nome.constData(), AT_STATX_FORCE_SYNC, MascheraStato, &s), s);
+}
+
+std::optional<TStato> StatoAggiornato(int descrittore)
+{
+    struct statx s {};
+    return DaStatx(::statx(descrittore, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraStato, &s), s);
+}
+
+std::optional<QByteArray> LeggiTutto(const QString &percorso)
+{
+    const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (d < 0)
+        return std::nullopt;
+    // Without this a client would stop reading at the length it cached
+    // before another desk replaced the file with a longer one.
+    const std::optional<TStato> stato = StatoAggiornato(d);
+    QByteArray testo;
+    if (stato)
+        testo.reserve(stato->Dimensione);
+    char blocco[65536];
+    for (;;) {
+        const ssize_t letti = ::read(d, blocco, sizeof blocco);
+        if (letti == 0)
+            break;
+        if (letti < 0) {
+            if (errno == EINTR)
+                continue;
+            const int errore = errno;
+            ::close(d);
+            errno = errore;
+            return std::nullopt;
+        }
+        testo.append(blocco, letti);
+    }
+    ::close(d);
+    return testo;
+}
 
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)
 {
@@ -44,7 +97,8 @@ bool Rimuovi(const QString &percorso, int attesaMassimaMs)
     QDeadlineTimer scadenza(attesaMassimaMs);
     TPausa pausa;
     for (;;) {
-        if (::unlink(nome.constData()) == 0 || errno == ENOENT)
+        // remove(): a file, or an empty folder (a lock).
+        if (::remove(nome.constData()) == 0 || errno == ENOENT)
             return true;
         if (!Occupato(errno) || scadenza.hasExpired())
             return false;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace FileCondiviso {
 
@@ -13,7 +14,27 @@ namespace FileCondiviso {
 inline constexpr int AttesaRimozioneMs = 10000;
 inline constexpr int AttesaSostituzioneMs = 3000;
 
-// Removes the file, trying again while the share says it is in use, for at
+// Size and modification time as the file server has them now. A client of a
+// share keeps both for a while in its own cache (a FUSE or CIFS mount up to a
+// second): a count taken from that could miss another desk's last ticket.
+struct TStato {
+    qint64 Dimensione = 0;
+    qint64 Secondi = 0;
+    qint64 Nanosecondi = 0;
+    bool operator==(const TStato &a) const
+    {
+        return Dimensione == a.Dimensione && Secondi == a.Secondi && Nanosecondi == a.Nanosecondi;
+    }
+    bool operator!=(const TStato &a) const { return !(*this == a); }
+};
+std::optional<TStato> StatoAggiornato(const QString &percorso);
+std::optional<TStato> StatoAggiornato(int descrittore); // also refreshes what reads of it see
+
+// The whole file as it is on the server now. Nothing, with errno set, when
+// it cannot be opened or read.
+std::optional<QByteArray> LeggiTutto(const QString &percorso);
+
+// Removes the file (or empty folder), trying again while the share says it is in use, for at
 // most `attesaMassimaMs`. True when the file is gone (also when it was never
 // there).
 bool Rimuovi(const QString &percorso, int attesaMassimaMs = AttesaRimozioneMs);

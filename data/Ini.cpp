@@ -174,25 +174,25 @@ QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QStr
 }
 
 // One whole read of the file. On a network share a file that is being
-// replaced by another workstation can refuse an open for a moment: try again
-// briefly before calling it unreadable. A file that is simply not there is
-// missing, unless its folder is gone too (share lost).
+// replaced by another workstation can refuse an open for a moment, and some
+// clients replace it by a delete and a rename, so that for an instant it is
+// not there at all: try again briefly before calling it unreadable or
+// missing. A file that is not there is missing, unless its folder is gone
+// too (share lost).
 std::optional<QByteArray> ProvaLeggiFile(const QString &percorso)
 {
     constexpr int Tentativi = 12;
+    constexpr int AssenzeMassime = 3;
+    int assenze = 0;
     for (int tentativo = 0;; ++tentativo) {
-        QFile file(percorso);
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray testo = file.readAll();
-            if (file.error() == QFileDevice::NoError)
-                return testo;
-        } else if (!QFileInfo::exists(percorso)) {
-            if (QFileInfo(QFileInfo(percorso).absolutePath()).isDir())
-                return QByteArray();
-        }
+        if (std::optional<QByteArray> testo = FileCondiviso::LeggiTutto(percorso))
+            return testo;
+        if (!QFileInfo::exists(percorso) && QFileInfo(QFileInfo(percorso).absolutePath()).isDir()
+            && ++assenze >= AssenzeMassime)
+            return QByteArray();
         if (tentativo + 1 >= Tentativi)
             return std::nullopt;
-        QThread::msleep(5 + 5 * tentativo);
+        QThread::msleep(2 + 4 * tentativo);
     }
 }
 

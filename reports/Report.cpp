@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +14,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,7 +120,7 @@ void DisegnaElemento(QPainter &pittore, const TElementoReport &e, qreal inizio, 
         } else {
             const Qt::Alignment orizzontale = e.Allineamento & Qt::AlignHorizontal_Mask;
             for (int i = 0; i < e.Righe.size(); ++i) {
-                const qreal y = box.top() + i * e.AltezzaRiga;
+                const qreal y = box.top() + e.InizioRighe + i * e.AltezzaRiga;
                 if (y >= box.bottom() - Tolleranza || y >= fine - Tolleranza)
                     break;
                 if (y + e.AltezzaRiga <= inizio + Tolleranza)
@@ -140,7 +143,68 @@ void DisegnaElemento(QPainter &pittore, const TElementoReport &e, qreal inizio, 
         pittore.restore();
     }
 }
+
+// Text measured in report units: fonts at ScalaMisura times their size on a
+// 96 dpi image, so that rounding at small sizes does not count.
+constexpr qreal ScalaMisura = 16;
+
+const QPaintDevice *Dispositivo96()
+{
+    static const QImage immagine = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(3780); // 96 dpi
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return &immagine;
+}
+
+QFont FontMisura(const TElementoReport &e, qreal punti)
+{
+    QFont font(e.Font);
+    font.setPointSizeF(punti * ScalaMisura);
+    font.setBold(e.Grassetto);
+    font.setItalic(e.Corsivo);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+qreal Avanzamento(const TElementoReport &e, qreal punti, const QString &testo)
+{
+    return QFontMetricsF(FontMisura(e, punti), Dispositivo96()).horizontalAdvance(testo) / ScalaMisura;
+}
+
+qreal Interlinea(const TElementoReport &e)
+{
+    return QFontMetricsF(FontMisura(e, e.Punti), Dispositivo96()).lineSpacing() / ScalaMisura;
+}
+
+// `testo` in lines no wider than `larghezza`: broken between words, or inside
+// a word longer than a whole line.
+QStringList ACapo(const TElementoReport &e, const QString &testo, qreal larghezza)
+{
+    QTextLayout impaginazione(testo, FontMisura(e, e.Punti), Dispositivo96());
+    QTextOption opzioni;
+    opzioni.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    impaginazione.setTextOption(opzioni);
+    QStringList righe;
+    impaginazione.beginLayout();
+    for (QTextLine riga = impaginazione.createLine(); riga.isValid(); riga = impaginazione.createLine()) {
+        riga.setLineWidth(larghezza * ScalaMisura);
+        QString testoRiga = testo.mid(riga.textStart(), riga.textLength());
+        while (!testoRiga.isEmpty() && testoRiga.back().isSpace())
+            testoRiga.chop(1);
+        righe << testoRiga;
+    }
+    impaginazione.endLayout();
+    return righe;
+}
 } // namespace
+
+bool CartaInRotolo(const QPageSize &carta)
+{
+    return carta.isValid() && carta.size(QPageSize::Millimeter).width() < LarghezzaRotoloMm;
+}
 
 TReport::TReport(const QString &layout)
 {
@@ -250,8 +314,22 @@ bool TReport::Carica(const QString &layout)
             }
             m_bande << banda;
         }
+        const QJsonValue rotolo = radice.value(QLatin1String("rotolo"));
+        if (rotolo.isObject()) {
+            const QJsonObject o = rotolo.toObject();
+            m_rotolo.Presente = true;
+            const QJsonObject mr = o.value(QLatin1String("margini")).toObject();
+            m_rotolo.Margini = QMarginsF(Numero(mr, "sinistro", 3), Numero(mr, "alto", 3),
+                                         Numero(mr, "destro", 3), Numero(mr, "basso", 3));
+            for (const QJsonValue &v : o.value(QLatin1String("ingrandisci")).toArray()) {
+                if (!nomi.contains(v.toString()))
+                    throw QStringLiteral("rotolo: campo \"%1\" inesistente").arg(v.toString());
+                m_rotolo.Ingrandisci << v.toString();
+            }
+        }
     } catch (const QString &motivo) {
         m_bande.clear();
+        m_rotolo = TFormaRotolo();
         m_errore = QStringLiteral("Modello di stampa \"%1\" non valido: %2").arg(layout, motivo);
         return false;
     }
@@ -408,6 +486,7 @@ void TReport::Prepara()
 {
     Verifica();
     m_pagine.clear();
+    m_inRotolo = false;
     m_preparate = m_bande;
     for (TBandaReport &banda : m_preparate)
         for (TElementoReport &e : banda.Elementi)
@@ -457,12 +536,162 @@ void TReport::Prepara()
     }
 }
 
+void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
+{
+    Verifica();
+    if (!m_rotolo.Presente)
+        throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha la forma per carta in rotolo").arg(m_nome));
+    const QMarginsF margini(qMax(m_rotolo.Margini.left(), minimiMm.left()), qMax(m_rotolo.Margini.top(), minimiMm.top()),
+                            qMax(m_rotolo.Margini.right(), minimiMm.right()),
+                            qMax(m_rotolo.Margini.bottom(), minimiMm.bottom()));
+    const qreal utile = UnitaReport::DaMm(larghezzaMm - margini.left() - margini.right());
+    if (utile < UnitaReport::DaMm(10))
+        throw EErrore(QStringLiteral("Carta larga %1 mm: troppo stretta per il modello di stampa \"%2\"")
+                              .arg(QString::number(larghezzaMm, 'f', 1), m_nome));
+    m_pagine.clear();
+    m_preparate.clear();
+
+    // Everything is widened or narrowed by one factor, from the width the layout was drawn for.
+    qreal origine = 0;
+    for (const TBandaReport &banda : m_bande)
+        for (const TElementoReport &e : banda.Elementi)
+            origine = qMax(origine, e.Posto.right());
+    const qreal k = origine > 0 ? utile / origine : 1;
+
+    QList<TPezzoReport> pagina;
+    qreal y = 0;
+    for (int b = 0; b < m_bande.size(); ++b) {
+        TBandaReport banda = m_bande.at(b);
+        // Rows: text fields whose heights overlap share one (date and time).
+        struct TRiga {
+            qreal Alto;
+            qreal Basso;
+            qreal Crescita;
+        };
+        QList<const TElementoReport *> testi;
+        for (const TElementoReport &e : std::as_const(banda.Elementi))
+            if (e.Tipo == TElementoReport::TTipo::Testo)
+                testi << &e;
+        std::stable_sort(testi.begin(), testi.end(),
+                         [](const TElementoReport *a, const TElementoReport *b) { return a->Posto.top() < b->Posto.top(); });
+        QList<TRiga> righe;
+        for (const TElementoReport *e : std::as_const(testi)) {
+            if (!righe.isEmpty() && e->Posto.top() < righe.last().Basso - Tolleranza)
+                righe.last().Basso = qMax(righe.last().Basso, e->Posto.bottom());
+            else
+                righe.append({e->Posto.top(), e->Posto.bottom(), 0});
+        }
+        const auto rigaDi = [&righe](qreal alto) -> TRiga & {
+            for (TRiga &r : righe)
+                if (alto >= r.Alto - Tolleranza && alto < r.Basso + Tolleranza)
+                    return r;
+            return righe.last();
+        };
+
+        // Widths, fitted fonts, lines; the growth each row needs.
+        QList<qreal> altezzeA4;
+        for (TElementoReport &e : banda.Elementi) {
+            altezzeA4 << e.Posto.height();
+            e.Posto = QRectF(e.Posto.left() * k, e.Posto.top(), e.Posto.width() * k, e.Posto.height());
+            if (e.Tipo != TElementoReport::TTipo::Testo)
+                continue;
+            if (e.Espressioni)
+                for (QString &riga : e.Righe)
+                    riga = SostituisciVariabili(riga);
+            const qreal interno = e.Posto.width() - 2 * e.Rientro;
+            const qreal alto = e.Posto.height();
+            if (interno <= 0 || e.PiuRighe)
+                continue;
+            const qreal avanzamento = Avanzamento(e, e.Punti, e.Testo());
+            if (m_rotolo.Ingrandisci.contains(e.Nome)) {
+                if (avanzamento <= 0)
+                    continue;
+                // The largest size at which the text fits; the box keeps the A4 proportion to the font.
+                const qreal punti = e.Punti * interno / avanzamento;
+                e.Posto.setHeight(qMax(alto, alto * punti / e.Punti));
+                e.Punti = punti;
+            } else if (avanzamento > interno + Tolleranza) {
+                const QStringList spezzate = ACapo(e, e.Testo(), interno);
+                if (spezzate.size() > 1) {
+                    const qreal passo = Interlinea(e);
+                    e.PiuRighe = true;
+                    e.Righe = spezzate;
+                    e.AltezzaRiga = passo;
+                    e.InizioRighe = qMax<qreal>(0, (alto - passo) / 2);
+                    e.Posto.setHeight(qMax(alto, 2 * e.InizioRighe + spezzate.size() * passo));
+                }
+            }
+            TRiga &riga = rigaDi(e.Posto.top());
+            riga.Crescita = qMax(riga.Crescita, e.Posto.height() - alto);
+        }
+
+        // A4 heights to roll heights: rows grow, the distances between them stay.
+        const auto mappa = [&righe](qreal v) {
+            qreal spostamento = 0;
+            for (const TRiga &r : righe) {
+                if (v <= r.Alto + Tolleranza)
+                    break;
+                if (v < r.Basso - Tolleranza)
+                    return r.Alto + spostamento + (v - r.Alto) * (r.Basso - r.Alto + r.Crescita) / (r.Basso - r.Alto);
+                spostamento += r.Crescita;
+            }
+            return v + spostamento;
+        };
+        for (int i = 0; i < banda.Elementi.size(); ++i) {
+            TElementoReport &e = banda.Elementi[i];
+            if (e.Tipo == TElementoReport::TTipo::Testo) {
+                const TRiga &riga = rigaDi(e.Posto.top());
+                e.Posto.moveTop(mappa(riga.Alto) + (e.Posto.top() - riga.Alto));
+            } else {
+                const qreal alto = mappa(e.Posto.top());
+                e.Posto = QRectF(e.Posto.left(), alto, e.Posto.width(), mappa(e.Posto.top() + altezzeA4.at(i)) - alto);
+            }
+        }
+        banda.Altezza = mappa(banda.Altezza);
+        banda.Divisibile = false;
+        pagina.append({b, 0, banda.Altezza, y});
+        y += banda.Altezza;
+        m_preparate << banda;
+    }
+    m_pagine.append(pagina);
+    m_inRotolo = true;
+    // Whole millimetres, so that the printer gets a plain custom size.
+    const qreal lunghezza = std::ceil(margini.top() + UnitaReport::InMm(y) + margini.bottom() - Tolleranza);
+    m_paginaRotolo = QPageLayout(QPageSize(QSizeF(larghezzaMm, lunghezza), QPageSize::Millimeter, QString(),
+                                           QPageSize::ExactMatch),
+                                 QPageLayout::Portrait, margini, QPageLayout::Millimeter);
+}
+
+QPageLayout TReport::LayoutPreparato() const
+{
+    return m_inRotolo ? m_paginaRotolo : LayoutPagina();
+}
+
+qreal TReport::LarghezzaPreparata() const
+{
+    if (!m_inRotolo)
+        return AreaStampabile().width();
+    return UnitaReport::DaMm(m_paginaRotolo.paintRect(QPageLayout::Millimeter).width());
+}
+
+QPageSize TReport::CartaScelta(const QPrinter &stampante, const QPageSize &offerta)
+{
+    const QPageSize scelta = stampante.pageLayout().pageSize();
+    // A page left as offered: the paper is the one the chosen printer holds.
+    if (stampante.outputFormat() == QPrinter::NativeFormat && scelta.isEquivalentTo(offerta)) {
+        const QPrinterInfo informazioni(stampante);
+        if (!informazioni.isNull() && informazioni.defaultPageSize().isValid())
+            return informazioni.defaultPageSize();
+    }
+    return scelta;
+}
+
 void TReport::Disegna(QPainter &pittore, int pagina) const
 {
     if (pagina < 0 || pagina >= m_pagine.size())
         return;
     const qreal scala = pittore.device() ? pittore.device()->logicalDpiX() / UnitaReport::PerPollice : 1;
-    const qreal larghezza = AreaStampabile().width();
+    const qreal larghezza = LarghezzaPreparata();
     pittore.save();
     pittore.scale(scala, scala);
     pittore.setRenderHint(QPainter::Antialiasing);
@@ -485,14 +714,38 @@ void TReport::Stampa(QWidget *padre)
     if (!Preparato())
         Prepara();
     QPrinter stampante(QPrinter::HighResolution);
-    const QString predefinita = QPrinterInfo::defaultPrinterName();
-    if (!predefinita.isEmpty())
-        stampante.setPrinterName(predefinita);
+    const QPrinterInfo predefinita = QPrinterInfo::defaultPrinter();
+    if (!predefinita.isNull())
+        stampante.setPrinterName(predefinita.printerName());
     stampante.setDocName(m_nome);
     stampante.setFullPage(false);
-    stampante.setPageLayout(LayoutPagina());
+    // A roll in the default printer is offered as the page, so that the dialog shows it.
+    const bool rotoloOfferto = m_rotolo.Presente && !predefinita.isNull() && CartaInRotolo(predefinita.defaultPageSize());
+    stampante.setPageLayout(rotoloOfferto ? QPageLayout(predefinita.defaultPageSize(), QPageLayout::Portrait,
+                                                        m_rotolo.Margini, QPageLayout::Millimeter)
+                                          : LayoutPagina());
+    const QPageSize offerta = stampante.pageLayout().pageSize();
     if (!DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
         return;
+    if (m_rotolo.Presente) {
+        const QPageSize carta = CartaScelta(stampante, offerta);
+        if (CartaInRotolo(carta)) {
+            // The printer's own unprintable edges on that paper.
+            stampante.setPageSize(carta);
+            QPageLayout minimi = stampante.pageLayout();
+            minimi.setUnits(QPageLayout::Millimeter);
+            PreparaRotolo(carta.size(QPageSize::Millimeter).width(), minimi.minimumMargins());
+            // A printer that takes no page of that length gets its own paper, the ticket at the top.
+            if (!stampante.setPageLayout(m_paginaRotolo))
+                stampante.setPageLayout(
+                        QPageLayout(carta, QPageLayout::Portrait, m_paginaRotolo.margins(), QPageLayout::Millimeter));
+        } else {
+            if (m_inRotolo)
+                Prepara();
+            if (rotoloOfferto)
+                stampante.setPageLayout(QPageLayout(carta, m_orientamento, m_margini, QPageLayout::Millimeter));
+        }
+    }
     // The range of pages chosen in the dialog, if any.
     int prima = 0;
     int ultima = m_pagine.size() - 1;

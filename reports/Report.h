@@ -31,6 +31,17 @@
 // the user prints or cancels is not reported. Every failure (layout missing or
 // damaged, unknown field or band, printer that cannot start or finish) throws
 // EErrore, so that it reaches the standard error report.
+//
+// Roll paper. A layout may also have a form for roll paper (the "rotolo"
+// object: receipt printers with 58 or 80 mm rolls). When the paper chosen for
+// printing is narrower than 100 mm (CartaInRotolo), Stampa() lays that form
+// out instead of the A4 one (PreparaRotolo): the same elements, widened or
+// narrowed to the printable width of the roll, text rows stacked in the A4
+// order with the A4 vertical distances; the fields listed under "ingrandisci"
+// get the largest font at which their text fits the width; a text longer than
+// its row goes on over more lines (on A4 it is cut); the page is as long as
+// its content. The paper is the one the user picked in the dialog, or, if the
+// page was left as offered, the default paper of the chosen printer.
 
 #include <QColor>
 #include <QList>
@@ -40,6 +51,7 @@
 #include <QStringList>
 
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace UnitaReport {
@@ -48,6 +60,10 @@ inline constexpr qreal PerMm = 96.0 / 25.4; // 3.7795...
 inline constexpr qreal DaMm(qreal mm) { return mm * PerMm; }
 inline constexpr qreal InMm(qreal unita) { return unita / PerMm; }
 } // namespace UnitaReport
+
+// Papers narrower than this are rolls (receipt printers).
+inline constexpr qreal LarghezzaRotoloMm = 100;
+bool CartaInRotolo(const QPageSize &carta);
 
 // The layouts shipped with the program.
 namespace Layout {
@@ -74,6 +90,7 @@ struct TElementoReport {
     Qt::Alignment Allineamento = Qt::AlignLeft | Qt::AlignVCenter;
     bool PiuRighe = false;
     qreal AltezzaRiga = 0; // pitch of the lines of a multi-line field
+    qreal InizioRighe = 0; // from the box's top to the first line of a multi-line field
     qreal Rientro = 2;     // inner left and right padding
     bool Espressioni = false;
 
@@ -129,6 +146,18 @@ public:
     // Lays the bands out on pages afresh, with the texts as they are now.
     void Prepara();
     bool Preparato() const { return !m_pagine.isEmpty(); }
+
+    // Roll paper form (see above).
+    bool HaFormaRotolo() const { return m_rotolo.Presente; }
+    QMarginsF MarginiRotolo() const { return m_rotolo.Margini; } // mm
+    QStringList CampiIngranditi() const { return m_rotolo.Ingrandisci; }
+    // Lays the roll form out afresh on one page for paper `larghezzaMm` wide,
+    // with the layout's margins raised to `minimiMm` where the printer needs more.
+    void PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm = QMarginsF());
+    bool PreparatoRotolo() const { return Preparato() && m_inRotolo; }
+    // The page of the prepared pages: A4 as LayoutPagina(), or the roll page
+    // as long as its content.
+    QPageLayout LayoutPreparato() const;
     int NumeroPagine() const { return m_pagine.size(); }
     const QList<TPezzoReport> &Pezzi(int pagina) const { return m_pagine.at(pagina); }
     const QList<TBandaReport> &BandePreparate() const { return m_preparate; }
@@ -148,6 +177,9 @@ private:
     const TBandaReport &Banda(const QString &banda) const;
     qreal PuntoDiTaglio(const TBandaReport &banda, qreal inizio, qreal limite) const;
     bool Carica(const QString &layout);
+    qreal LarghezzaPreparata() const;
+    // The paper to lay out for, once the dialog has been answered.
+    static QPageSize CartaScelta(const QPrinter &stampante, const QPageSize &offerta);
 
     QString m_nome;
     QString m_errore;
@@ -156,4 +188,12 @@ private:
     QList<TBandaReport> m_bande;
     QList<TBandaReport> m_preparate;
     QList<QList<TPezzoReport>> m_pagine;
+
+    struct TFormaRotolo {
+        bool Presente = false;
+        QMarginsF Margini; // mm
+        QStringList Ingrandisci;
+    } m_rotolo;
+    bool m_inRotolo = false;
+    QPageLayout m_paginaRotolo;
 };

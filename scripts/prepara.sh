@@ -3,8 +3,10 @@
 # GStreamer: MP3 decoding and the PulseAudio sink come with -good, the ALSA sink
 # (machines without a sound server) with gstreamer1.0-alsa. xdg-utils: the shell
 # "open" of the guide, the web site and the mail address. poppler-utils: the
-# tests read the printed PDFs. samba, smbnetfs, fuse3, smbclient: the tests on a
-# real network share (a private Samba server mounted by two SMB clients).
+# tests read the printed PDFs. cups, cups-client, printer-driver-cups-pdf: the
+# printing test runs its own scheduler with PDF printer queues. samba, smbnetfs,
+# fuse3, smbclient: the tests on a real network share (a private Samba server
+# mounted by two SMB clients).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -12,6 +14,7 @@ pacchetti=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-alsa
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils
+  cups cups-client printer-driver-cups-pdf
   samba smbnetfs fuse3 smbclient
 )
 mancanti=()

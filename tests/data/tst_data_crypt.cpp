@@ -128,6 +128,18 @@ private slots:
         QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("ALTRA")));
     }
 
+    // A store opened and saved by hand in an editor that adds a UTF-8 mark
+    // still opens the program.
+    void storeConMarcaUtf8()
+    {
+        const QByteArray cifre = Crypt::Codifica(QStringLiteral("SEGRETA")).toLatin1();
+        QVERIFY(FileProva::Scrivi(Cartella().Password(), "\xEF\xBB\xBF[Accesso]\r\nValore=" + cifre + "\r\n"));
+        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("SEGRETA")));
+        Password::Scrivi(Cartella(), QStringLiteral("NUOVA"));
+        QVERIFY(FileProva::Leggi(Cartella().Password()).startsWith("[Accesso]\r\n"));
+        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("NUOVA")));
+    }
+
     void letturaDalloStore_data()
     {
         QTest::addColumn<QByteArray>("contenuto");

@@ -67,6 +67,14 @@ private slots:
                                       << QStringLiteral("perché € “ok”");
         QTest::newRow("riga senza uguale ignorata") << QByteArray("[S]\r\nK\r\nK=v\r\n") << "S" << "K" << "v";
         QTest::newRow("file vuoto") << QByteArray() << "S" << "K" << "<>";
+        // Hand edits: a UTF-8 mark before the first section, Mac-style line ends.
+        QTest::newRow("marca UTF-8 prima della prima sezione")
+            << QByteArray("\xEF\xBB\xBF[Dati Ente]\r\nDenominazione=Studio\r\n") << "Dati Ente" << "Denominazione"
+            << "Studio";
+        QTest::newRow("solo la marca") << QByteArray("\xEF\xBB\xBF") << "S" << "K" << "<>";
+        QTest::newRow("righe solo CR") << QByteArray("[S]\rA=1\rK=v\r[T]\rK=w") << "S" << "K" << "v";
+        QTest::newRow("righe solo CR, seconda sezione") << QByteArray("[S]\rK=v\r[T]\rK=w\r") << "T" << "K" << "w";
+        QTest::newRow("CR CR LF") << QByteArray("[S]\r\r\nK=v\r\n") << "S" << "K" << "v";
     }
     void lettura()
     {
@@ -136,6 +144,10 @@ private slots:
             << QByteArray("[S]\r\nK=a  [X] b=c\r\n");
         QTest::newRow("righe LF diventano CRLF") << QByteArray("[S]\nA=1\n") << "S" << "B" << "2"
                                                  << QByteArray("[S]\r\nA=1\r\nB=2\r\n");
+        QTest::newRow("marca UTF-8 tolta, sezione non doppia")
+            << QByteArray("\xEF\xBB\xBF[S]\r\nA=1\r\n") << "S" << "A" << "2" << QByteArray("[S]\r\nA=2\r\n");
+        QTest::newRow("righe CR diventano CRLF") << QByteArray("[S]\rA=1\r[T]\rB=1\r") << "T" << "B" << "2"
+                                                 << QByteArray("[S]\r\nA=1\r\n[T]\r\nB=2\r\n");
     }
     void scrittura()
     {

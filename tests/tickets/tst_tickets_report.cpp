@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QPrinter>
 #include <QtTest>
@@ -34,6 +36,51 @@ int PuntiScuri(const QImage &pagina, const QRectF &r)
         for (int x = qCeil(UnitaReport::DaMm(10 + r.left())); x < qFloor(UnitaReport::DaMm(10 + r.right())); ++x)
             scuri += Scuro(pagina.pixelColor(x, y));
     return scuri;
+}
+
+// Size of the first page of a PDF in millimetres (pdfinfo), or empty.
+QSizeF PaginaPdfMm(const QString &pdf)
+{
+    QProcess processo;
+    processo.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!processo.waitForFinished(30000) || processo.exitCode() != 0)
+        return QSizeF();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+                                              .match(QString::fromUtf8(processo.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) * 25.4 / 72 : QSizeF();
+}
+
+// The ticket with the data of a real one.
+void RiempiBiglietto(TReport &rep, const QString &servizi = QStringLiteral("Dichiarazioni & 730"))
+{
+    rep.ImpostaOrientamento(QPageLayout::Portrait);
+    rep.ImpostaTesto(Operatore, QStringLiteral("Dott. Mario Rossi"));
+    rep.ImpostaTesto(QStringLiteral("lblServizi"), servizi);
+    rep.ImpostaTesto(QStringLiteral("lblNumero"), QStringLiteral("B12"));
+    rep.ImpostaTesto(QStringLiteral("lblUfficio"), QStringLiteral("UFFICIO B"));
+    rep.ImpostaTesto(QStringLiteral("lblData"), QStringLiteral("14/12/2021"));
+    rep.ImpostaTesto(QStringLiteral("lblOra"), QStringLiteral("09:05:33"));
+    rep.Prepara();
+}
+
+// The print dialog answered by choosing paper `larghezza` x 297 mm and a PDF file.
+void RispondiConCarta(const QString &pdf, qreal larghezza)
+{
+    DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
+        stampante.setPageSize(QPageSize(QSizeF(larghezza, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        return DialogoStampa::VersoPdf(pdf)(stampante);
+    });
+}
+
+// Bounding box of the dark pixels of `immagine` inside `area`.
+QRect Inchiostro(const QImage &immagine, const QRect &area)
+{
+    QRect box;
+    for (int y = qMax(0, area.top()); y <= qMin(immagine.height() - 1, area.bottom()); ++y)
+        for (int x = qMax(0, area.left()); x <= qMin(immagine.width() - 1, area.right()); ++x)
+            if (Scuro(immagine.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 // The summary as the waiting list fills it.
@@ -71,6 +118,15 @@ private slots:
     void intervalloPagine();
     void errori_data();
     void errori();
+    void cartaInRotolo_data();
+    void cartaInRotolo();
+    void rotolo_data();
+    void rotolo();
+    void rotoloTestoLungo();
+    void rotoloPoiA4();
+    void rotoloMargini_data();
+    void rotoloMargini();
+    void rotoloNonPrevisto();
 };
 
 void TestReport::layoutSpediti_data()
@@ -411,6 +467,225 @@ void TestReport::errori()
     } catch (const EErrore &errore) {
         QVERIFY2(errore.Messaggio().contains(messaggio), qPrintable(errore.Messaggio()));
     }
+}
+
+void TestReport::cartaInRotolo_data()
+{
+    QTest::addColumn<QPageSize>("carta");
+    QTest::addColumn<bool>("rotolo");
+    const auto mm = [](qreal l, qreal a) {
+        return QPageSize(QSizeF(l, a), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    };
+    QTest::newRow("rotolo da 58 mm") << mm(58, 297) << true;
+    QTest::newRow("rotolo da 80 mm") << mm(80, 297) << true;
+    QTest::newRow("etichetta da 62 mm") << mm(62, 29) << true;
+    QTest::newRow("99,9 mm") << mm(99.9, 150) << true;
+    QTest::newRow("100 mm") << mm(100, 150) << false;
+    QTest::newRow("A4") << QPageSize(QPageSize::A4) << false;
+    QTest::newRow("A5") << QPageSize(QPageSize::A5) << false;
+    QTest::newRow("Letter") << QPageSize(QPageSize::Letter) << false;
+    QTest::newRow("nessuna") << QPageSize() << false;
+}
+
+void TestReport::cartaInRotolo()
+{
+    QFETCH(QPageSize, carta);
+    QFETCH(bool, rotolo);
+    QCOMPARE(CartaInRotolo(carta), rotolo);
+}
+
+void TestReport::rotolo_data()
+{
+    QTest::addColumn<qreal>("larghezza");
+    QTest::newRow("80 mm") << qreal(80);
+    QTest::newRow("58 mm") << qreal(58);
+}
+
+void TestReport::rotolo()
+{
+    QFETCH(qreal, larghezza);
+    TAmbiente ambiente;
+    const QString pdf = ambiente.File(QStringLiteral("rotolo.pdf"));
+    RispondiConCarta(pdf, larghezza);
+    TReport rep(Layout::Biglietto);
+    QVERIFY(rep.HaFormaRotolo());
+    RiempiBiglietto(rep);
+    rep.Stampa(nullptr);
+    QVERIFY(rep.PreparatoRotolo());
+    QCOMPARE(rep.NumeroPagine(), 1);
+
+    // One page as wide as the roll and only as long as the ticket.
+    const QSizeF pagina = PaginaPdfMm(pdf);
+    QVERIFY2(qAbs(pagina.width() - larghezza) < 0.5, qPrintable(QString::number(pagina.width())));
+    const QSizeF attesa = rep.LayoutPreparato().fullRect(QPageLayout::Millimeter).size();
+    QVERIFY2(qAbs(pagina.height() - attesa.height()) < 0.5, qPrintable(QString::number(pagina.height())));
+    QVERIFY(pagina.height() > 60 && pagina.height() < 150);
+
+    // The same texts as the A4 ticket (a line broken on narrow paper read as one).
+    const QString testo = TestoPdf(pdf).simplified();
+    for (const char *atteso : {"Dott. Mario Rossi", "Dichiarazioni & 730", "B12", "UFFICIO B", "14/12/2021", "09:05:33",
+                               "CONSERVARE ED ESIBIRE AL MOMENTO DELLA CHIAMATA"})
+        QVERIFY2(testo.contains(QLatin1String(atteso)), atteso);
+
+    // Stacked in the A4 order, within the printable width; only date and time share a row.
+    const QList<TElementoReport> &elementi = rep.BandePreparate().at(0).Elementi;
+    const qreal utile = UnitaReport::DaMm(larghezza - 6);
+    QStringList ordine;
+    qreal fondo = -1;
+    for (const TElementoReport &e : elementi) {
+        QVERIFY2(e.Posto.left() >= -0.001 && e.Posto.right() <= utile + 0.001, qPrintable(e.Nome));
+        if (e.Tipo != TElementoReport::TTipo::Testo || e.Nome == QLatin1String("lblOra"))
+            continue;
+        QVERIFY2(e.Posto.top() >= fondo - 0.001, qPrintable(e.Nome));
+        fondo = e.Posto.bottom();
+        ordine << e.Nome;
+    }
+    QCOMPARE(ordine, (QStringList{QStringLiteral("lblOperatore"), QStringLiteral("lblServizi"), QStringLiteral("lblNumero"),
+                                  QStringLiteral("lblUfficio"), QStringLiteral("lblData"), QStringLiteral("Memo2")}));
+
+    // The number as large as the width allows: its ink spans most of the printable width.
+    const QImage immagine(PdfInPng(pdf, ambiente.File(QStringLiteral("rotolo")), 200));
+    QVERIFY(!immagine.isNull());
+    const qreal pxMm = 200 / 25.4;
+    const TElementoReport *numero = nullptr;
+    for (const TElementoReport &e : elementi)
+        if (e.Nome == QLatin1String("lblNumero"))
+            numero = &e;
+    QVERIFY(numero);
+    // Between the outline's two sides (1 mm in from them), across the number's row.
+    const QRect riga(qRound(4 * pxMm), qRound((3 + UnitaReport::InMm(numero->Posto.top())) * pxMm),
+                     qRound((larghezza - 8) * pxMm), qRound(UnitaReport::InMm(numero->Posto.height()) * pxMm));
+    const QRect cifre = Inchiostro(immagine, riga);
+    QVERIFY2(cifre.width() > 0.85 * (larghezza - 8) * pxMm, qPrintable(QString::number(cifre.width() / pxMm)));
+    // Centred.
+    QVERIFY(qAbs((cifre.left() - riga.left()) - (riga.right() - cifre.right())) < 2 * pxMm);
+    // Taller than the A4 number (50 pt: digits about 12.5 mm high).
+    QVERIFY2(cifre.height() > 12.5 * pxMm * (larghezza > 60 ? 1.5 : 1.1), qPrintable(QString::number(cifre.height() / pxMm)));
+    // The ticket's outline closes 3 mm above the page's foot: the page ends with the content.
+    const QRect tutto = Inchiostro(immagine, immagine.rect());
+    QVERIFY2(qAbs((immagine.height() - tutto.bottom()) / pxMm - 3) < 1, qPrintable(QString::number(tutto.bottom())));
+    QVERIFY2(qAbs(tutto.top() / pxMm - 3) < 0.5, qPrintable(QString::number(tutto.top())));
+}
+
+void TestReport::rotoloTestoLungo()
+{
+    // On a roll a text longer than its row goes on over more lines, none of it lost; the page grows.
+    TAmbiente ambiente;
+    const QString corto = ambiente.File(QStringLiteral("corto.pdf"));
+    const QString lungo = ambiente.File(QStringLiteral("lungo.pdf"));
+    const QString servizi = QStringLiteral("Dichiarazioni dei redditi, successioni, contenzioso tributario e "
+                                           "consulenza societaria Fusioni-e-scissioni-aziendali-complesse");
+    TReport rep(Layout::Biglietto);
+    RispondiConCarta(corto, 58);
+    RiempiBiglietto(rep);
+    rep.Stampa(nullptr);
+    const qreal altezzaCorta = PaginaPdfMm(corto).height();
+    RispondiConCarta(lungo, 58);
+    RiempiBiglietto(rep, servizi);
+    rep.Stampa(nullptr);
+    const TElementoReport *campo = nullptr;
+    for (const TElementoReport &e : rep.BandePreparate().at(0).Elementi)
+        if (e.Nome == QLatin1String("lblServizi"))
+            campo = &e;
+    QVERIFY(campo && campo->PiuRighe);
+    QVERIFY2(campo->Righe.size() >= 3, qPrintable(campo->Righe.join(QLatin1Char('|'))));
+    QCOMPARE(campo->Righe.join(QLatin1Char(' ')).remove(QLatin1Char(' ')), QString(servizi).remove(QLatin1Char(' ')));
+    const qreal altezzaLunga = PaginaPdfMm(lungo).height();
+    QVERIFY2(altezzaLunga > altezzaCorta + (campo->Righe.size() - 1) * 2.0,
+             qPrintable(QStringLiteral("%1 %2").arg(altezzaCorta).arg(altezzaLunga)));
+    const QString testo = TestoPdf(lungo);
+    for (const QString &parola : servizi.split(QRegularExpression(QStringLiteral("[ -]")), Qt::SkipEmptyParts))
+        QVERIFY2(testo.contains(parola), qPrintable(parola));
+    // On A4 the same text stays on one line, cut at its box.
+    rep.Prepara();
+    QVERIFY(!rep.PreparatoRotolo());
+    QCOMPARE(rep.Righe(QStringLiteral("lblServizi")), QStringList{servizi});
+}
+
+void TestReport::rotoloPoiA4()
+{
+    // After a roll, the same report printed on A4 is today's ticket again.
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    RispondiConCarta(ambiente.File(QStringLiteral("rotolo.pdf")), 80);
+    RiempiBiglietto(rep);
+    rep.Stampa(nullptr);
+    QVERIFY(rep.PreparatoRotolo());
+    const QString a4 = ambiente.File(QStringLiteral("a4.pdf"));
+    DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(a4));
+    rep.Stampa(nullptr);
+    QVERIFY(!rep.PreparatoRotolo());
+    const QSizeF pagina = PaginaPdfMm(a4);
+    QVERIFY(qAbs(pagina.width() - 210) < 0.5 && qAbs(pagina.height() - 297) < 0.5);
+    const QImage immagine(PdfInPng(a4, ambiente.File(QStringLiteral("a4")), 96));
+    QVERIFY(!immagine.isNull());
+    const QColor lavanda = Punto(immagine, 64.6, 14.4);
+    QVERIFY2(qAbs(lavanda.blue() - 0xFA) <= 3 && qAbs(lavanda.red() - 0xE6) <= 3, qPrintable(lavanda.name()));
+    QCOMPARE(Punto(immagine, 70, 30), QColor(Qt::white));
+    QCOMPARE(PuntiScuri(immagine, QRectF(66.4, 20, 1.2, 20)) > 0, true);
+}
+
+void TestReport::rotoloMargini_data()
+{
+    QTest::addColumn<qreal>("larghezza");
+    QTest::addColumn<QMarginsF>("minimi");
+    QTest::addColumn<QMarginsF>("margini");
+    QTest::newRow("80 mm, stampante senza bordi") << qreal(80) << QMarginsF() << QMarginsF(3, 3, 3, 3);
+    QTest::newRow("80 mm, 72 stampabili") << qreal(80) << QMarginsF(4, 0, 4, 0) << QMarginsF(4, 3, 4, 3);
+    QTest::newRow("58 mm, 48 stampabili") << qreal(58) << QMarginsF(5, 1, 5, 6) << QMarginsF(5, 3, 5, 6);
+    QTest::newRow("40 mm") << qreal(40) << QMarginsF() << QMarginsF(3, 3, 3, 3);
+}
+
+void TestReport::rotoloMargini()
+{
+    // The printer's unprintable edges win over the layout's 3 mm; everything stays inside.
+    QFETCH(qreal, larghezza);
+    QFETCH(QMarginsF, minimi);
+    QFETCH(QMarginsF, margini);
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    RiempiBiglietto(rep);
+    rep.PreparaRotolo(larghezza, minimi);
+    const QPageLayout pagina = rep.LayoutPreparato();
+    QCOMPARE(pagina.margins(QPageLayout::Millimeter), margini);
+    QCOMPARE(pagina.fullRect(QPageLayout::Millimeter).width(), larghezza);
+    const qreal utile = UnitaReport::DaMm(larghezza - margini.left() - margini.right());
+    qreal fondo = 0;
+    for (const TElementoReport &e : rep.BandePreparate().at(0).Elementi) {
+        QVERIFY2(e.Posto.left() >= -0.001 && e.Posto.right() <= utile + 0.001, qPrintable(e.Nome));
+        fondo = qMax(fondo, e.Posto.bottom());
+    }
+    // Page length: the content and the margins, rounded up to a whole millimetre.
+    const qreal lunghezza = pagina.fullRect(QPageLayout::Millimeter).height();
+    const qreal contenuto = margini.top() + UnitaReport::InMm(fondo) + margini.bottom();
+    QVERIFY2(lunghezza >= contenuto - 0.001 && lunghezza < contenuto + 1,
+             qPrintable(QStringLiteral("%1 %2").arg(lunghezza).arg(contenuto)));
+}
+
+void TestReport::rotoloNonPrevisto()
+{
+    TAmbiente ambiente;
+    // The summary has no roll form: on a roll it prints its A4 pages as they are.
+    const QString pdf = ambiente.File(QStringLiteral("riepilogo.pdf"));
+    RispondiConCarta(pdf, 80);
+    TReport riepilogo(Layout::Riepilogo);
+    QVERIFY(!riepilogo.HaFormaRotolo());
+    RiempiRiepilogo(riepilogo, 120);
+    riepilogo.Prepara();
+    riepilogo.Stampa(nullptr);
+    QVERIFY(!riepilogo.PreparatoRotolo());
+    QCOMPARE(riepilogo.NumeroPagine(), 3);
+    QCOMPARE(TestoPdf(pdf).count(QLatin1Char('\f')), 3);
+    QVERIFY_THROWS_EXCEPTION(EErrore, riepilogo.PreparaRotolo(80));
+    // Paper too narrow for any ticket.
+    TReport biglietto(Layout::Biglietto);
+    try {
+        biglietto.PreparaRotolo(15);
+        QFAIL("no error");
+    } catch (const EErrore &errore) {
+        QVERIFY2(errore.Messaggio().contains(QLatin1String("troppo stretta")), qPrintable(errore.Messaggio()));
+    }
+    QVERIFY(!biglietto.Preparato());
 }
 
 SM_TEST_MAIN(TestReport)

@@ -7,12 +7,14 @@
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "reports/DialogoStampa.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,6 +101,39 @@ private slots:
                         Cartella() + QStringLiteral("/tickets_biglietto_stampato_dettaglio")});
         QVERIFY(ritaglio.waitForFinished(30000));
         QVERIFY(!QImage(Cartella() + QStringLiteral("/tickets_biglietto_stampato_dettaglio.png")).isNull());
+    }
+
+    // The same ticket printed on receipt rolls of 80 and 58 mm.
+    void bigliettoRotolo_data()
+    {
+        QTest::addColumn<int>("larghezza");
+        QTest::newRow("80 mm") << 80;
+        QTest::newRow("58 mm") << 58;
+    }
+
+    void bigliettoRotolo()
+    {
+        QFETCH(int, larghezza);
+        TAmbiente ambiente;
+        QVERIFY(QDir().mkpath(Cartella()));
+        const QString pdf = ambiente.File(QStringLiteral("rotolo.pdf"));
+        DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
+            stampante.setPageSize(QPageSize(QSizeF(larghezza, 297), QPageSize::Millimeter, QString(),
+                                            QPageSize::ExactMatch));
+            return DialogoStampa::VersoPdf(pdf)(stampante);
+        });
+        TfrmBiglietti b;
+        Riempi(b, ambiente.Archivio(u'B'));
+        CreaArchivio(ambiente.Archivio(u'B'), 6, u'B');
+        QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        QVERIFY2(ambiente.Messaggi().isEmpty(), qPrintable(ambiente.Messaggi().value(0).Testo));
+        const QString png = PdfInPng(
+                pdf, Cartella() + QStringLiteral("/tickets_biglietto_rotolo_%1mm.png").arg(larghezza), 300);
+        QVERIFY(!png.isEmpty());
+        // As wide as the roll at 300 dpi.
+        QVERIFY(qAbs(QImage(png).width() - larghezza / 25.4 * 300) <= 2);
+        QVERIFY(QImage(png).height() < QImage(png).width() * 2);
     }
 
     void istruzioni()

@@ -1,0 +1,448 @@
+// Printing through a real CUPS scheduler, as at a practice: the ticket and the
+// waiting-list summary go through the real print dialog, which offers the
+// system's default printer, to cups-pdf queues (an A4 printer and receipt
+// printers with 80 and 58 mm rolls). What cups-pdf wrote is checked for its
+// page size and compared, rendered, with the page the PDF seam draws for the
+// same data.
+
+#include "supporto/ServerCups.h"
+
+#include "app/kit/Applicazione.h"
+#include "app/kit/Messaggi.h"
+#include "calling/frmInAttesa.h"
+#include "data/Archivio.h"
+#include "data/Cartella.h"
+#include "data/Orologio.h"
+#include "reports/DialogoStampa.h"
+#include "tickets/frmBiglietti.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+// Small text that cups-pdf turned into Type 3 glyphs is drawn by pdftoppm
+// quite differently from the original at 100 dpi; at 200 dpi they agree.
+const int Dpi = 200;
+// Pages are compared from six times the distance: about 33 dpi.
+const int Riduzione = 6;
+
+// Program folder, clock and message boxes of one test; no print seam.
+class TBanco {
+public:
+    TBanco()
+    {
+        TCartella::ImpostaProgramma(m_cartella.path() + QLatin1Char('/'));
+        Orologio::Imposta([] { return QDateTime(QDate(2021, 12, 14), QTime(9, 5, 33)); });
+        Messaggi::ImpostaRisponditore([messaggi = m_messaggi](const Messaggi::TMessaggio &m) {
+            messaggi->append(m.Testo);
+            return true;
+        });
+        DialogoStampa::RimuoviRisponditore();
+    }
+    ~TBanco()
+    {
+        DialogoStampa::RimuoviRisponditore();
+        Messaggi::RimuoviRisponditore();
+        Orologio::Ripristina();
+        TCartella::RipristinaProgramma();
+    }
+    QString File(const QString &nome) const { return m_cartella.path() + QLatin1Char('/') + nome; }
+    QStringList Messaggi() const { return *m_messaggi; }
+
+private:
+    QTemporaryDir m_cartella;
+    std::shared_ptr<QStringList> m_messaggi = std::make_shared<QStringList>();
+};
+
+// What the print dialog showed, and that it was answered.
+struct TDialogo {
+    bool Visto = false;
+    QString Offerta; // the printer preselected
+};
+
+// Answers the next print dialog as a person would: picks printer `coda` in its
+// list if given, then presses its print button.
+std::shared_ptr<TDialogo> RispondiAlDialogo(const QString &coda = QString())
+{
+    auto dialogo = std::make_shared<TDialogo>();
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, dialogo, coda] {
+        auto *finestra = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!finestra || !finestra->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialogo->Visto = true;
+        dialogo->Offerta = finestra->printer()->printerName();
+        if (!coda.isEmpty()) {
+            auto *elenco = finestra->findChild<QComboBox *>(QStringLiteral("printers"));
+            if (elenco && elenco->findText(coda) >= 0)
+                elenco->setCurrentIndex(elenco->findText(coda));
+        }
+        auto *pulsanti = finestra->findChild<QDialogButtonBox *>();
+        if (pulsanti && pulsanti->button(QDialogButtonBox::Ok))
+            pulsanti->button(QDialogButtonBox::Ok)->click();
+        else
+            finestra->reject();
+    });
+    timer->start(20);
+    QTimer::singleShot(20000, timer, &QObject::deleteLater);
+    return dialogo;
+}
+
+// Page `pagina` (1-based) of a PDF rendered at Dpi.
+QImage Pagina(const QString &pdf, int pagina = 1)
+{
+    const QString radice = pdf + QStringLiteral("-p%1").arg(pagina);
+    QProcess processo;
+    processo.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(Dpi),
+                    QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), pdf,
+                    radice});
+    if (!processo.waitForFinished(30000) || processo.exitCode() != 0)
+        return QImage();
+    return QImage(radice + QStringLiteral(".png"));
+}
+
+// Pages and the first page's size in millimetres (pdfinfo).
+struct TInfoPdf {
+    int Pagine = 0;
+    QSizeF Mm;
+};
+TInfoPdf InfoPdf(const QString &pdf)
+{
+    QProcess processo;
+    processo.start(QStringLiteral("pdfinfo"), {pdf});
+    TInfoPdf info;
+    if (!processo.waitForFinished(30000) || processo.exitCode() != 0)
+        return info;
+    const QString testo = QString::fromUtf8(processo.readAllStandardOutput());
+    const auto pagine = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(testo);
+    const auto misura = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(testo);
+    info.Pagine = pagine.captured(1).toInt();
+    if (misura.hasMatch())
+        info.Mm = QSizeF(misura.captured(1).toDouble(), misura.captured(2).toDouble()) * 25.4 / 72;
+    return info;
+}
+
+// Top-left corner of the ink on a page.
+QPoint Inizio(const QImage &pagina)
+{
+    QPoint inizio(pagina.width(), pagina.height());
+    for (int y = 0; y < pagina.height(); ++y) {
+        const uchar *riga = pagina.constScanLine(y);
+        for (int x = 0; x < pagina.width(); ++x)
+            if (riga[x] < 128) {
+                inizio.setX(qMin(inizio.x(), x));
+                inizio.setY(qMin(inizio.y(), y));
+            }
+    }
+    return inizio;
+}
+
+// Two renderings of one page agree: sizes within a point (cups-pdf rounds
+// the page to whole points), and, with the inks laid one on the other and
+// looked at from a distance (cups-pdf re-distils the job: glyph edges move),
+// no spot that differs by a quarter of the grey scale. A different digit or
+// a line moved by a millimetre makes dozens of such spots.
+QString Differenza(const QImage &pagina, const QImage &altra)
+{
+    if (pagina.isNull() || altra.isNull())
+        return QStringLiteral("page not rendered");
+    const QImage a = pagina.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = altra.convertToFormat(QImage::Format_Grayscale8);
+    const int puntoPx = qCeil(Dpi / 72.0);
+    if (qAbs(a.width() - b.width()) > puntoPx + 1 || qAbs(a.height() - b.height()) > puntoPx + 1)
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    const QSize ridotta(a.width() / Riduzione, a.height() / Riduzione);
+    const QImage ra = a.scaled(ridotta, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The page rounded to whole points may carry its content a pixel or two off.
+    const QPoint spostamento = Inizio(a) - Inizio(b);
+    if (spostamento.manhattanLength() > 2 * puntoPx)
+        return QStringLiteral("content %1,%2 pixels off").arg(spostamento.x()).arg(spostamento.y());
+    int minimo = -1;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            QImage spostata(a.size(), QImage::Format_Grayscale8);
+            spostata.fill(Qt::white);
+            QPainter pittore(&spostata);
+            pittore.drawImage(spostamento + QPoint(dx, dy), b);
+            pittore.end();
+            const QImage rb = spostata.scaled(ridotta, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            int diverse = 0;
+            for (int y = 0; y < ridotta.height(); ++y) {
+                const uchar *pa = ra.constScanLine(y);
+                const uchar *pb = rb.constScanLine(y);
+                for (int x = 0; x < ridotta.width(); ++x)
+                    diverse += qAbs(int(pa[x]) - int(pb[x])) > 64;
+            }
+            if (minimo < 0 || diverse < minimo)
+                minimo = diverse;
+        }
+    if (minimo > 8)
+        return QStringLiteral("%1 spots differ").arg(minimo);
+    return QString();
+}
+
+// Differenza(), and on a difference both renderings kept in the screens
+// folder as <nome>_cups.png and <nome>_pdf.png for a person to compare.
+QString Confronta(const QString &nome, const QImage &cups, const QImage &seam)
+{
+    const QString differenza = Differenza(cups, seam);
+    if (!differenza.isEmpty()) {
+        const QString cartella = QStringLiteral(SM_CARTELLA_SCHERMATE) + QLatin1Char('/') + nome;
+        cups.save(cartella + QStringLiteral("_cups.png"));
+        seam.save(cartella + QStringLiteral("_pdf.png"));
+    }
+    return differenza;
+}
+} // namespace
+
+class TestStampanteCups : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TServerCups> m_server;
+    QString m_a4;
+    QString m_rotolo80;
+    QString m_rotolo58;
+
+    static QString Schermate() { return QStringLiteral(SM_CARTELLA_SCHERMATE); }
+
+    // A filled ticket window with number B7 assigned.
+    static void Biglietto(TfrmBiglietti &b, const TBanco &banco)
+    {
+        b.lblFile->setText(banco.File(QStringLiteral("2021.ufb")));
+        b.lblOperatore->setText(QStringLiteral("Dott. Mario Rossi"));
+        b.lblServizi->setText(QStringLiteral("Dichiarazioni dei redditi, successioni e contenzioso tributario"));
+        b.lblUfficio->setText(QStringLiteral("UFFICIO B"));
+        b.lblData->setText(QStringLiteral("14/12/2021"));
+        b.lblOra->setText(QStringLiteral("09:05:33"));
+        for (int i = 1; i <= 6; ++i)
+            TArchivio::AssegnaNumero(b.lblFile->text(), [i](qint64) {
+                return TScheda{QStringLiteral("Dott. Mario Rossi"), QStringLiteral("Paghe"), QStringLiteral("B%1").arg(i),
+                               QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"), QStringLiteral("08:00:00"),
+                               StatoPrenotato};
+            });
+        b.show();
+        QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
+    }
+
+    // Prints through the real dialog (answered by `coda`, or as offered) and
+    // returns the one PDF cups-pdf wrote; `offerta` gets the preselected printer.
+    QString StampaReale(QPushButton *pulsante, const QString &coda = QString(), QString *offerta = nullptr)
+    {
+        auto dialogo = RispondiAlDialogo(coda);
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        if (!dialogo->Visto)
+            return QStringLiteral("!no print dialog");
+        if (offerta)
+            *offerta = dialogo->Offerta;
+        const QStringList pdf = m_server->NuoviPdf();
+        if (pdf.size() != 1)
+            return QStringLiteral("!%1 PDFs from cups-pdf\n%2").arg(pdf.size()).arg(m_server->Registri());
+        return pdf.first();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<TServerCups>();
+        if (!m_server->Avviato() && ::geteuid() != 0)
+            QSKIP(qPrintable(m_server->Errore()));
+        QVERIFY2(m_server->Avviato(), qPrintable(m_server->Errore()));
+        m_a4 = m_server->AggiungiCoda(QStringLiteral("ufficio"));
+        m_rotolo80 = m_server->AggiungiCoda(QStringLiteral("scontrini80"), QStringLiteral("Custom.80x297mm"));
+        m_rotolo58 = m_server->AggiungiCoda(QStringLiteral("scontrini58"), QStringLiteral("Custom.58x297mm"));
+        QVERIFY(!m_a4.isEmpty() && !m_rotolo80.isEmpty() && !m_rotolo58.isEmpty());
+        QVERIFY(m_server->ImpostaPredefinita(m_a4));
+        // Qt sees the scheduler's queues and papers.
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), m_a4);
+        QVERIFY(!CartaInRotolo(QPrinterInfo::printerInfo(m_a4).defaultPageSize()));
+        QVERIFY(qAbs(QPrinterInfo::printerInfo(m_rotolo80).defaultPageSize().size(QPageSize::Millimeter).width() - 80) < 0.5);
+        QVERIFY(qAbs(QPrinterInfo::printerInfo(m_rotolo58).defaultPageSize().size(QPageSize::Millimeter).width() - 58) < 0.5);
+        QDir().mkpath(Schermate());
+    }
+
+    void init()
+    {
+        if (m_server)
+            QVERIFY(m_server->ImpostaPredefinita(m_a4));
+    }
+
+    void cleanupTestCase()
+    {
+        const qint64 pid = m_server ? m_server->Pid() : 0;
+        m_server.reset();
+        if (pid > 0)
+            QVERIFY2(::kill(pid_t(pid), 0) != 0, "cupsd still running");
+    }
+
+    void bigliettoSuA4()
+    {
+        TBanco banco;
+        TfrmBiglietti b;
+        Biglietto(b, banco);
+        QCOMPARE(b.lblNumero->text(), QStringLiteral("B7"));
+        QString offerta;
+        const QString stampato = StampaReale(b.btnStampa, QString(), &offerta);
+        QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
+        QCOMPARE(offerta, m_a4);
+        QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Messaggi().join(QLatin1Char('\n'))));
+        const TInfoPdf info = InfoPdf(stampato);
+        QCOMPARE(info.Pagine, 1);
+        QVERIFY2(qAbs(info.Mm.width() - 210) < 0.5 && qAbs(info.Mm.height() - 297) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
+
+        // The same ticket through the PDF seam draws the same page...
+        const QString seam = banco.File(QStringLiteral("seam.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(seam));
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        const QImage reale = Pagina(stampato);
+        const QString differenza = Confronta(QStringLiteral("stampante_biglietto_a4"), reale, Pagina(seam));
+        QVERIFY2(differenza.isEmpty(), qPrintable(differenza));
+        reale.save(Schermate() + QStringLiteral("/stampante_biglietto_a4.png"));
+        // ...and a ticket with another number does not.
+        b.lblNumero->setText(QStringLiteral("B8"));
+        const QString altro = banco.File(QStringLiteral("altro.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(altro));
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        const QString diversa = Differenza(reale, Pagina(altro));
+        QVERIFY2(diversa.contains(QLatin1String("spots differ")), qPrintable(diversa));
+        qInfo("B7 against B8: %s", qPrintable(diversa));
+    }
+
+    void riepilogoSuA4()
+    {
+        TBanco banco;
+        const QString archivio = banco.File(QStringLiteral("2021.ufb"));
+        for (int i = 1; i <= 70; ++i)
+            TArchivio::AssegnaNumero(archivio, [i](qint64) {
+                return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe e contributi"), QStringLiteral("B%1").arg(i),
+                               QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"), QStringLiteral("09:00:00"),
+                               StatoPrenotato};
+            });
+        TfrmInAttesa lista;
+        lista.txtTitolo->setText(QStringLiteral("CLIENTI IN ATTESA UFFICIO B"));
+        lista.lblFile->setText(archivio);
+        lista.lblUfficio->setText(QStringLiteral("UFFICIO B"));
+        lista.show();
+        QCOMPARE(lista.lstRecords->count(), 70);
+        QString offerta;
+        const QString stampato = StampaReale(lista.btnStampa, QString(), &offerta);
+        QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
+        QCOMPARE(offerta, m_a4);
+        QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Messaggi().join(QLatin1Char('\n'))));
+        // Two A4 sheets as the printer feeds them, portrait: the landscape
+        // page is turned a quarter (its top to the sheet's left edge).
+        const TInfoPdf info = InfoPdf(stampato);
+        QCOMPARE(info.Pagine, 2);
+        QVERIFY2(qAbs(info.Mm.width() - 210) < 0.5 && qAbs(info.Mm.height() - 297) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
+        const QString seam = banco.File(QStringLiteral("seam.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(seam));
+        QTest::mouseClick(lista.btnStampa, Qt::LeftButton);
+        const TInfoPdf infoSeam = InfoPdf(seam);
+        QCOMPARE(infoSeam.Pagine, 2);
+        QVERIFY(qAbs(infoSeam.Mm.width() - 297) < 0.5 && qAbs(infoSeam.Mm.height() - 210) < 0.5);
+        for (int p = 1; p <= 2; ++p) {
+            const QImage girata = Pagina(seam, p).transformed(QTransform().rotate(-90));
+            const QString differenza =
+                    Confronta(QStringLiteral("stampante_riepilogo_%1").arg(p), Pagina(stampato, p), girata);
+            QVERIFY2(differenza.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(p).arg(differenza)));
+        }
+        Pagina(stampato, 1).save(Schermate() + QStringLiteral("/stampante_riepilogo.png"));
+    }
+
+    void bigliettoSuRotolo_data()
+    {
+        QTest::addColumn<int>("larghezza");
+        QTest::newRow("80 mm") << 80;
+        QTest::newRow("58 mm") << 58;
+    }
+
+    // The default printer is a receipt printer: the dialog offers it with its
+    // roll, and the ticket comes out as wide as the roll and as long as itself.
+    void bigliettoSuRotolo()
+    {
+        QFETCH(int, larghezza);
+        const QString coda = larghezza == 80 ? m_rotolo80 : m_rotolo58;
+        QVERIFY(m_server->ImpostaPredefinita(coda));
+        TBanco banco;
+        TfrmBiglietti b;
+        Biglietto(b, banco);
+        QString offerta;
+        const QString stampato = StampaReale(b.btnStampa, QString(), &offerta);
+        QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
+        QCOMPARE(offerta, coda);
+        QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Messaggi().join(QLatin1Char('\n'))));
+        const TInfoPdf info = InfoPdf(stampato);
+        QCOMPARE(info.Pagine, 1);
+        const QSizeF atteso = b.repDocumento.LayoutPreparato().fullRect(QPageLayout::Millimeter).size();
+        QVERIFY2(qAbs(info.Mm.width() - larghezza) < 0.5 && qAbs(info.Mm.height() - atteso.height()) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
+        QVERIFY(info.Mm.height() < 150);
+
+        const QString seam = banco.File(QStringLiteral("seam.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(seam));
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        const QImage reale = Pagina(stampato);
+        const QString differenza =
+                Confronta(QStringLiteral("stampante_biglietto_rotolo_%1mm").arg(larghezza), reale, Pagina(seam));
+        QVERIFY2(differenza.isEmpty(), qPrintable(differenza));
+        QVERIFY(reale.save(Schermate() + QStringLiteral("/stampante_biglietto_rotolo_%1mm.png").arg(larghezza)));
+    }
+
+    // The clerk picks another printer in the dialog: its paper decides the layout.
+    void stampanteSceltaNelDialogo()
+    {
+        TBanco banco;
+        TfrmBiglietti b;
+        Biglietto(b, banco);
+        // From the A4 office printer to the 80 mm receipt printer.
+        QString offerta;
+        QString stampato = StampaReale(b.btnStampa, m_rotolo80, &offerta);
+        QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
+        QCOMPARE(offerta, m_a4);
+        QVERIFY(b.repDocumento.PreparatoRotolo());
+        TInfoPdf info = InfoPdf(stampato);
+        QVERIFY2(qAbs(info.Mm.width() - 80) < 0.5 && info.Mm.height() < 150,
+                 qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
+
+        // From the 58 mm receipt printer back to the A4 one: today's ticket.
+        QVERIFY(m_server->ImpostaPredefinita(m_rotolo58));
+        stampato = StampaReale(b.btnStampa, m_a4, &offerta);
+        QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
+        QCOMPARE(offerta, m_rotolo58);
+        QVERIFY(!b.repDocumento.PreparatoRotolo());
+        info = InfoPdf(stampato);
+        QVERIFY2(qAbs(info.Mm.width() - 210) < 0.5 && qAbs(info.Mm.height() - 297) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
+        const QString seam = banco.File(QStringLiteral("seam.pdf"));
+        QVERIFY(m_server->ImpostaPredefinita(m_a4));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(seam));
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        const QString differenza = Confronta(QStringLiteral("stampante_biglietto_scelta"), Pagina(stampato), Pagina(seam));
+        QVERIFY2(differenza.isEmpty(), qPrintable(differenza));
+    }
+};
+
+SM_TEST_MAIN(TestStampanteCups)
+#include "tst_stampante_cups.moc"
