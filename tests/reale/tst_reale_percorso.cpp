@@ -5,6 +5,7 @@
 
 #include "calling/supporto/Ambiente.h"
 #include "supporto/Condivisione.h"
+#include "supporto/Voci.h"
 
 #include "app/kit/Applicazione.h"
 #include "app/kit/Finestre.h"
@@ -194,9 +195,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     QTest::mouseClick(sportello->btnChiudiSportello, Qt::LeftButton);
 
     // Nothing but the program's own files stayed in the shared folder.
-    QDir cartella(server.Percorso());
-    QStringList nomi = cartella.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    QCOMPARE(nomi, (QStringList{QStringLiteral("2021.ufb"), QStringLiteral("Avviso.mp3"),
+    QCOMPARE(Voci(server.Percorso()), (QStringList{QStringLiteral("2021.ufb"), QStringLiteral("Avviso.mp3"),
                                 QStringLiteral("Smistaturni.ini")}));
 }
 

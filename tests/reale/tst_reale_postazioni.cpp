@@ -3,6 +3,7 @@
 // reader's nose, a desk that dies holding a lock.
 
 #include "data/supporto/FileProva.h"
+#include "supporto/Voci.h"
 #include "supporto/Condivisione.h"
 
 #include "data/Archivio.h"
@@ -21,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utime.h>
 #include <vector>
 
@@ -113,12 +118,12 @@ class TestPostazioni : public QObject {
         return p->readLine().trimmed() == "preso" ? p : nullptr;
     }
 
-    // Every file of this case's folder on the server but `tenere` gets that
-    // time: a lock file written by a workstation whose clock differs.
+    // Every entry of this case's folder on the server but `tenere` gets that
+    // time: a lock made by a workstation whose clock differs.
     void Retrodata(const QString &tenere, qint64 secondi)
     {
         const qint64 quando = QDateTime::currentSecsSinceEpoch() + secondi;
-        for (const QString &nome : FileProva::Contenuto(Server())) {
+        for (const QString &nome : Voci(Server())) {
             if (nome == tenere)
                 continue;
             utimbuf tempi{time_t(quando), time_t(quando)};
@@ -176,7 +181,7 @@ private slots:
         // Position k holds number A<k>: each of A1..A2000 exactly once.
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
-        QCOMPARE(FileProva::Contenuto(Server()), QStringList{QStringLiteral("2026.ufa")});
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufa")});
     }
 
     // 4 desks, two on each workstation, write their own key while a display
@@ -210,16 +215,18 @@ private slots:
                 difetto = QStringLiteral("the program read no organisation name");
                 return;
             }
-            QFile f(percorso);
-            if (!f.open(QIODevice::ReadOnly)) {
+            const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+            if (d < 0) {
                 // An SMB client may replace a file as delete-then-rename: a
                 // plain open can meet the gap.
-                if (!QFileInfo::exists(percorso))
+                if (errno == ENOENT)
                     ++assenze;
                 else
-                    difetto = QStringLiteral("cannot open: ") + f.errorString();
+                    difetto = QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(errno));
                 return;
             }
+            QFile f;
+            f.open(d, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
             const QByteArray dati = f.readAll();
             f.close();
             // A whole file: the untouched lines around, one line per key
@@ -264,7 +271,7 @@ private slots:
                 QCOMPARE(finale.ReadString(QStringLiteral("Prova"), QStringLiteral("K%1").arg(k)),
                          QStringLiteral("K%1-%2").arg(k).arg(scritture));
         }
-        QCOMPARE(FileProva::Contenuto(Server()), QStringList{QStringLiteral("Smistaturni.ini")});
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("Smistaturni.ini")});
     }
 
     // One workstation replaces a file again and again while a reader on the
@@ -333,7 +340,7 @@ private slots:
                          && qAbs(visto.blue() - atteso.blue()) < 8,
                      qPrintable(visto.name() + QStringLiteral(" instead of ") + atteso.name()));
         }
-        QCOMPARE(FileProva::Contenuto(Server()), QStringList{nome});
+        QCOMPARE(Voci(Server()), QStringList{nome});
     }
 
     // A desk dies holding the archive's lock on one workstation; three desks
@@ -358,7 +365,7 @@ private slots:
             Retrodata(QStringLiteral("2026.ufb"), scartoOrologio);
         caduta->kill();
         QVERIFY(caduta->waitForFinished());
-        QVERIFY(FileProva::Contenuto(Server()).size() >= 1); // its lock file stays behind
+        QVERIFY(Voci(Server()).size() >= 1); // its lock stays behind
         m_processi.clear();
 
         for (int i = 0; i < 3; ++i)
@@ -372,7 +379,7 @@ private slots:
         QCOMPARE(schede.size(), 15);
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
-        QCOMPARE(FileProva::Contenuto(Server()), QStringList{QStringLiteral("2026.ufb")});
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufb")});
     }
 
     // A live holder on another machine, whose lock file looks old or new by
@@ -402,7 +409,7 @@ private slots:
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("C-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
-        QCOMPARE(FileProva::Contenuto(Server()), QStringList{QStringLiteral("2026.ufc")});
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufc")});
     }
 };
 

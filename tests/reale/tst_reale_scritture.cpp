@@ -4,6 +4,7 @@
 // owner, group and mode.
 
 #include "data/supporto/FileProva.h"
+#include "supporto/Voci.h"
 
 #include "data/Archivio.h"
 #include "data/Cartella.h"
@@ -290,7 +291,7 @@ void TestScritture::discoPieno()
         QVERIFY(prima.size() > 2 * Pagina);
     if (libero >= 0)
         QVERIFY2(disco.Riempi(libero), qPrintable(QStringLiteral("%1 bytes free").arg(disco.Libero())));
-    const QStringList attesi = FileProva::Contenuto(cartella.Percorso());
+    const QStringList attesi = Voci(cartella.Percorso());
 
     const bool riuscita = s.Scrivi(cartella);
     if (riuscita) {
@@ -305,7 +306,7 @@ void TestScritture::discoPieno()
                                 .arg(prima.size())
                                 .arg(QFileInfo(cartella.File(s.File)).size())));
     }
-    QCOMPARE(FileProva::Contenuto(cartella.Percorso()), attesi); // no temporary or lock file left
+    QCOMPARE(Voci(cartella.Percorso()), attesi); // no temporary or lock file left
 
     // Once there is room again, nothing left behind stops the next write.
     QVERIFY(!QFile::exists(cartella.File(Riempitivo)) || QFile::remove(cartella.File(Riempitivo)));
@@ -356,7 +357,7 @@ void TestScritture::proprietaConservate()
     QCOMPARE(int(dopo.st_mode & 07777), modo);
     if (::geteuid() == 0)
         QCOMPARE(dopo.st_uid, uid);
-    QCOMPARE(FileProva::Contenuto(cartella.Percorso()), QStringList{s.File});
+    QCOMPARE(Voci(cartella.Percorso()), QStringList{s.File});
 }
 
 QTEST_MAIN(TestScritture)

@@ -31,7 +31,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 
 namespace {
@@ -121,6 +125,21 @@ bool LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
     return !CaricaLogo(cartella).isNull();
 }
 
+// One plain open, read and close; a null array (and errno) when it cannot be opened.
+QByteArray LetturaSemplice(const QString &percorso)
+{
+    const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (d < 0)
+        return QByteArray();
+    QByteArray dati("");
+    char blocco[65536];
+    ssize_t letti;
+    while ((letti = ::read(d, blocco, sizeof blocco)) > 0)
+        dati.append(blocco, letti);
+    ::close(d);
+    return dati;
+}
+
 int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &inizio, const QByteArray &fine,
           const QString &stop)
 {
@@ -128,20 +147,17 @@ int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &iniz
     int letture = 0;
     int assenze = 0;
     while (!QFile::exists(stop)) {
-        QFile f(percorso);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray dati = f.readAll();
-            f.close();
-            if (!dati.startsWith(inizio) || !dati.endsWith(fine)) {
-                std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
+        const QByteArray dati = LetturaSemplice(percorso);
+        if (dati.isNull()) {
+            if (errno != ENOENT) {
+                std::fprintf(stderr, "read %d: cannot open: %s\n", letture, std::strerror(errno));
                 return 1;
             }
-        } else if (!QFileInfo::exists(percorso)) {
             // An SMB client may replace a file as delete-then-rename: a plain
             // open can meet the gap; the program's own read below must not.
             ++assenze;
-        } else {
-            std::fprintf(stderr, "read %d: cannot open: %s\n", letture, qPrintable(f.errorString()));
+        } else if (!dati.startsWith(inizio) || !dati.endsWith(fine)) {
+            std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
             return 1;
         }
         if (!LetturaDelProgramma(tipo, cartella)) {
