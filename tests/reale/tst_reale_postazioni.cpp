@@ -185,7 +185,8 @@ private slots:
     }
 
     // 4 desks, two on each workstation, write their own key while a display
-    // reads the file through both workstations in turn.
+    // reads the file through both workstations in turn, and the server's
+    // copy is watched.
     void quattroScrittoriUnLettore()
     {
         const QByteArray testa = "[Dati Ente]\r\nDenominazione=Studio Associato\r\n[Prova]\r\n";
@@ -207,14 +208,18 @@ private slots:
             if (!difetto.isEmpty())
                 return;
             QThread::msleep(20);
-            const QString percorso = Postazione(letture % 2, QStringLiteral("Smistaturni.ini"));
             ++letture;
-            // The program's own read never shows an empty text.
-            if (TIniFile(percorso).ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"))
-                != QLatin1String("Studio Associato")) {
-                difetto = QStringLiteral("the program read no organisation name");
+            // The program's own read, through either workstation, sees a whole file.
+            const auto ini = TIniFile(Postazione(letture % 2, QStringLiteral("Smistaturni.ini"))).Instantanea();
+            if (ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"))
+                    != QLatin1String("Studio Associato")
+                || ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) != QLatin1String("B7")) {
+                difetto = QStringLiteral("the program read a part of the file");
                 return;
             }
+            // The file as the server holds it: whole, and no key going back.
+            // (A plain read through a client may be cut at a stale cached length.)
+            const QString percorso = Server(QStringLiteral("Smistaturni.ini"));
             const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
             if (d < 0) {
                 // An SMB client may replace a file as delete-then-rename: a
@@ -275,7 +280,8 @@ private slots:
     }
 
     // One workstation replaces a file again and again while a reader on the
-    // other keeps opening it: every replacement lands, every read is whole.
+    // other keeps opening it: every replacement lands, every read is whole
+    // (through the program; on the server, whenever the file is there).
     void sostituzioneSottoLettore_data()
     {
         QTest::addColumn<QString>("tipo");
@@ -308,9 +314,10 @@ private slots:
         }
         const int sostituzioni = 40;
         const QString stop = m_locale->filePath(QStringLiteral("stop"));
+        // The writer begins once the reader has read the file a first time.
         QProcess *scrittore = Avvia({QStringLiteral("sostituisci"), tipo, Postazione(0),
-                                     QString::number(sostituzioni), Via()});
-        QProcess *lettore = Avvia({QStringLiteral("leggi"), tipo, Postazione(1), QString::fromLatin1(inizio.toHex()),
+                                     QString::number(sostituzioni), Via() + QStringLiteral(".letto")});
+        QProcess *lettore = Avvia({QStringLiteral("leggi"), tipo, Postazione(1), Server(), QString::fromLatin1(inizio.toHex()),
                                    QString::fromLatin1(fine.toHex()), stop, Via()});
         QVERIFY(scrittore && lettore);
         QVERIFY(FileProva::Scrivi(Via(), "1"));

@@ -7,12 +7,15 @@
 //       appends one record with that number and lets go (killed meanwhile:
 //       a desk that crashed holding the lock)
 //   lavoratore sostituisci ini|password|logo <folder> <count> <start file>
-//       replaces that file of the folder <count> times with new content
-//   lavoratore leggi ini|password|logo <folder> <prefix hex> <suffix hex> <stop file> <start file>
-//       keeps opening that file until <stop file> exists: every open must
-//       succeed and give a whole file (that prefix and suffix), and the data
-//       layer's own read of it must give a value; prints the number of reads
-//       and of plain opens that found no file
+//       replaces that file of the folder <count> times with new content, a
+//       short pause after each
+//   lavoratore leggi ini|password|logo <folder> <server folder> <prefix hex> <suffix hex> <stop file> <start file>
+//       keeps reading that file until <stop file> exists: the program's own
+//       read through <folder> must always give the whole content; a plain
+//       read of the file where the server keeps it must give a whole file
+//       (that prefix and suffix) whenever it finds one; prints the number of reads
+//       and of plain opens that found no file; after its first read it makes
+//       "<start file>.letto", which a writer can take as its own start file
 // Each waits for <start file> to exist so that all begin together; the exit
 // code is 0 only when every operation succeeded.
 
@@ -111,18 +114,23 @@ bool Sostituisci(const QString &tipo, const TCartella &cartella, int i)
     return SalvaImmagine(logo, cartella.Logo());
 }
 
-// What the program itself reads from that file: a value, never nothing.
+// What the program itself reads from that file: the whole content, never
+// nothing nor a part (a client's cache may hold a stale length).
 bool LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
 {
-    if (tipo == QLatin1String("ini"))
-        return TIniFile(cartella.Impostazioni())
-            .ReadString(QStringLiteral("Prova"), QStringLiteral("Valore"))
-            .startsWith(QLatin1String("V-"));
+    if (tipo == QLatin1String("ini")) {
+        const auto ini = TIniFile(cartella.Impostazioni()).Instantanea();
+        return ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione")) == QLatin1String("Studio")
+               && ini.ReadString(QStringLiteral("Prova"), QStringLiteral("Valore")).startsWith(QLatin1String("V-"))
+               && ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) == QLatin1String("B7");
+    }
     if (tipo == QLatin1String("password")) {
         const auto parola = Password::Leggi(cartella);
         return parola && parola->startsWith(QLatin1String("PAROLA"));
     }
-    return !CaricaLogo(cartella).isNull();
+    // Each version is one flat colour: a picture cut short ends in grey.
+    const QImage logo = CaricaLogo(cartella);
+    return !logo.isNull() && logo.pixel(0, 0) == logo.pixel(logo.width() - 1, logo.height() - 1);
 }
 
 // One plain open, read and close; a null array (and errno) when it cannot be opened.
@@ -140,10 +148,10 @@ QByteArray LetturaSemplice(const QString &percorso)
     return dati;
 }
 
-int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &inizio, const QByteArray &fine,
-          const QString &stop)
+int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &server, const QByteArray &inizio,
+          const QByteArray &fine, const QString &stop, const QString &pronto)
 {
-    const QString percorso = FileDi(tipo, cartella);
+    const QString percorso = FileDi(tipo, server);
     int letture = 0;
     int assenze = 0;
     while (!QFile::exists(stop)) {
@@ -164,7 +172,10 @@ int Leggi(const QString &tipo, const TCartella &cartella, const QByteArray &iniz
             std::fprintf(stderr, "read %d: the program's own read gave nothing\n", letture);
             return 1;
         }
-        ++letture;
+        if (++letture == 1) {
+            QFile letto(pronto);
+            letto.open(QIODevice::WriteOnly);
+        }
         // Far more often than any display, yet leaving the file closed now and then.
         QThread::msleep(20);
     }
@@ -220,13 +231,14 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "replacement %d failed after %lld ms\n", i, qint64(durata.elapsed()));
                 return 1;
             }
+            QThread::msleep(15); // a reader's turn comes between replacements
         }
         return 0;
     }
-    if (a.size() == 8 && a[1] == QLatin1String("leggi")) {
-        AttendiVia(a[7]);
-        return Leggi(a[2], TCartella(a[3]), QByteArray::fromHex(a[4].toLatin1()),
-                     QByteArray::fromHex(a[5].toLatin1()), a[6]);
+    if (a.size() == 9 && a[1] == QLatin1String("leggi")) {
+        AttendiVia(a[8]);
+        return Leggi(a[2], TCartella(a[3]), TCartella(a[4]), QByteArray::fromHex(a[5].toLatin1()),
+                     QByteArray::fromHex(a[6].toLatin1()), a[7], a[8] + QStringLiteral(".letto"));
     }
     std::fprintf(stderr, "bad arguments\n");
     return 2;
