@@ -111,9 +111,11 @@ TBlocco::TBlocco(const QString &percorsoFile)
             Acquisisci();
             return;
         }
-        // Some share clients answer an existing lock with an I/O error: the
-        // folder still answering tells a taken lock from a lost share.
-        if (errno == EEXIST || FileCondiviso::StatoAggiornato(cartella)) {
+        // Some share clients answer an existing lock with an I/O error, and
+        // the same error when the share is gone: the server still showing
+        // the lock tells one from the other (a lost share's client may
+        // still make up its folder, never the lock).
+        if (errno == EEXIST || Impronta(m_percorso)) {
             irraggiungibile.invalidate();
             // The lock's time is asked a few times a second only: on a
             // share every question opens it for a moment, and an open lock
