@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -56,11 +57,14 @@ double Mediana(int volte, const std::function<void()> &azione)
 
 // The same, for several actions taken in turn, so that a slow moment of the
 // machine weighs on all of them alike.
+// A desk works at a person's pace: a pause (not measured) before each
+// action, longer than the lock's courtesy wait after a release.
 QList<double> Mediane(int volte, const QList<std::function<void()>> &azioni)
 {
     QList<QList<double>> tempi(azioni.size());
     for (int i = 0; i < volte; ++i)
         for (int a = 0; a < azioni.size(); ++a) {
+            QThread::msleep(60);
             QElapsedTimer t;
             t.start();
             azioni[a]();
