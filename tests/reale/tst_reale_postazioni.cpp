@@ -211,10 +211,13 @@ private slots:
             ++letture;
             // The program's own read, through either workstation, sees a whole file.
             const auto ini = TIniFile(Postazione(letture % 2, QStringLiteral("Smistaturni.ini"))).Instantanea();
-            if (ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"))
-                    != QLatin1String("Studio Associato")
-                || ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) != QLatin1String("B7")) {
-                difetto = QStringLiteral("the program read a part of the file");
+            const QString ente = ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"));
+            const QString numero = ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"));
+            if (ente != QLatin1String("Studio Associato") || numero != QLatin1String("B7")) {
+                difetto = QStringLiteral("the program read a part of the file through workstation %1: "
+                                         "Denominazione \"%2\", Numero \"%3\"")
+                              .arg(letture % 2)
+                              .arg(ente, numero);
                 return;
             }
             // The file as the server holds it: whole, and no key going back.
