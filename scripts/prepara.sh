@@ -12,7 +12,9 @@
 # python3-pyatspi (controls found by their text). qt6-translations-l10n: the
 # toolkit's dialogs and standard buttons in Italian.
 # qt6-speech-*, speech-dispatcher, espeak-ng: the display says the calls aloud
-# (Qt's text-to-speech headers need qt6-declarative-dev).
+# (Qt's text-to-speech headers need qt6-declarative-dev). samba, smbnetfs,
+# fuse3, smbclient: the tests on a real network share (a private Samba server
+# mounted by two SMB clients).
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -26,6 +28,7 @@ pacchetti=(
   qt6-translations-l10n
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   speech-dispatcher speech-dispatcher-espeak-ng
+  samba smbnetfs fuse3 smbclient
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

@@ -2,18 +2,43 @@
 //   lavoratore biglietti <archive> <count> <start file>
 //   lavoratore scrivi <ini file> <key> <count> <start file>
 //   lavoratore blocca-e-muori <archive>
+//   lavoratore tieni <archive> <ms> <number>
+//       takes the archive's lock, says "preso", holds it <ms> milliseconds,
+//       appends one record with that number and lets go (killed meanwhile:
+//       a desk that crashed holding the lock)
+//   lavoratore sostituisci ini|password|logo <folder> <count> <start file>
+//       replaces that file of the folder <count> times with new content, a
+//       short pause after each
+//   lavoratore leggi ini|password|logo <folder> <server folder> <prefix hex> <suffix hex> <stop file> <start file>
+//       keeps reading that file until <stop file> exists: the program's own
+//       read through <folder> must always give the whole content; a plain
+//       read of the file where the server keeps it must give a whole file
+//       (that prefix and suffix) whenever it finds one; prints the number of reads
+//       and of plain opens that found no file; after its first read it makes
+//       "<start file>.letto", which a writer can take as its own start file
 // Each waits for <start file> to exist so that all begin together; the exit
 // code is 0 only when every operation succeeded.
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/Errori.h"
+#include "data/Cartella.h"
 #include "data/Ini.h"
+#include "data/Password.h"
+#include "app/kit/Logo.h"
+#include "setup/FileLogo.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 
 namespace {
@@ -27,13 +52,15 @@ void AttendiVia(const QString &file)
 int Biglietti(const QString &archivio, int quanti)
 {
     for (int i = 0; i < quanti; ++i) {
+        QElapsedTimer durata;
+        durata.start();
         const auto assegnazione = TArchivio::AssegnaNumero(archivio, [](qint64 contatore) {
             return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
                            QStringLiteral("A") + QString::number(contatore), QStringLiteral("UFFICIO A"),
                            QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
         });
         if (!assegnazione) {
-            std::fprintf(stderr, "ticket %d failed\n", i);
+            std::fprintf(stderr, "ticket %d failed after %lld ms\n", i, qint64(durata.elapsed()));
             return 1;
         }
     }
@@ -44,13 +71,115 @@ int Scrivi(const QString &ini, const QString &chiave, int quante)
 {
     TIniFile file(ini);
     for (int i = 1; i <= quante; ++i) {
+        QElapsedTimer durata;
+        durata.start();
         try {
             file.WriteString(QStringLiteral("Prova"), chiave, chiave + QLatin1Char('-') + QString::number(i));
         } catch (const EErrore &e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "write %d: %s, after %lld ms\n", i, e.what(), qint64(durata.elapsed()));
             return 1;
         }
     }
+    return 0;
+}
+
+// The file a kind names, and one replacement of it (the i-th).
+QString FileDi(const QString &tipo, const TCartella &cartella)
+{
+    if (tipo == QLatin1String("ini"))
+        return cartella.Impostazioni();
+    if (tipo == QLatin1String("password"))
+        return cartella.Password();
+    return cartella.Logo();
+}
+
+bool Sostituisci(const QString &tipo, const TCartella &cartella, int i)
+{
+    try {
+        if (tipo == QLatin1String("ini")) {
+            TIniFile(cartella.Impostazioni()).WriteString(QStringLiteral("Prova"), QStringLiteral("Valore"),
+                                                          QStringLiteral("V-") + QString::number(i));
+            return true;
+        }
+        if (tipo == QLatin1String("password")) {
+            Password::Scrivi(cartella, QStringLiteral("PAROLA") + QString::number(i));
+            return true;
+        }
+    } catch (const EErrore &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+    QImage logo(64, 48, QImage::Format_RGB32);
+    logo.fill(QColor::fromHsv((i * 37) % 360, 200, 200));
+    return SalvaImmagine(logo, cartella.Logo());
+}
+
+// What the program itself reads from that file: the whole content, never
+// nothing nor a part (a client's cache may hold a stale length).
+bool LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
+{
+    if (tipo == QLatin1String("ini")) {
+        const auto ini = TIniFile(cartella.Impostazioni()).Instantanea();
+        return ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione")) == QLatin1String("Studio")
+               && ini.ReadString(QStringLiteral("Prova"), QStringLiteral("Valore")).startsWith(QLatin1String("V-"))
+               && ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) == QLatin1String("B7");
+    }
+    if (tipo == QLatin1String("password")) {
+        const auto parola = Password::Leggi(cartella);
+        return parola && parola->startsWith(QLatin1String("PAROLA"));
+    }
+    // Each version is one flat colour: a picture cut short ends in grey.
+    const QImage logo = CaricaLogo(cartella);
+    return !logo.isNull() && logo.pixel(0, 0) == logo.pixel(logo.width() - 1, logo.height() - 1);
+}
+
+// One plain open, read and close; a null array (and errno) when it cannot be opened.
+QByteArray LetturaSemplice(const QString &percorso)
+{
+    const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (d < 0)
+        return QByteArray();
+    QByteArray dati("");
+    char blocco[65536];
+    ssize_t letti;
+    while ((letti = ::read(d, blocco, sizeof blocco)) > 0)
+        dati.append(blocco, letti);
+    ::close(d);
+    return dati;
+}
+
+int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &server, const QByteArray &inizio,
+          const QByteArray &fine, const QString &stop, const QString &pronto)
+{
+    const QString percorso = FileDi(tipo, server);
+    int letture = 0;
+    int assenze = 0;
+    while (!QFile::exists(stop)) {
+        const QByteArray dati = LetturaSemplice(percorso);
+        if (dati.isNull()) {
+            if (errno != ENOENT) {
+                std::fprintf(stderr, "read %d: cannot open: %s\n", letture, std::strerror(errno));
+                return 1;
+            }
+            // An SMB client may replace a file as delete-then-rename: a plain
+            // open can meet the gap; the program's own read below must not.
+            ++assenze;
+        } else if (!dati.startsWith(inizio) || !dati.endsWith(fine)) {
+            std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
+            return 1;
+        }
+        if (!LetturaDelProgramma(tipo, cartella)) {
+            std::fprintf(stderr, "read %d: the program's own read gave nothing\n", letture);
+            return 1;
+        }
+        if (++letture == 1) {
+            QFile letto(pronto);
+            letto.open(QIODevice::WriteOnly);
+        }
+        // Far more often than any display, yet leaving the file closed now and then.
+        QThread::msleep(20);
+    }
+    std::printf("%d %d\n", letture, assenze);
     return 0;
 }
 
@@ -75,6 +204,41 @@ int main(int argc, char **argv)
         std::printf("preso\n");
         std::fflush(stdout);
         std::_Exit(3); // crash while holding the lock
+    }
+    if (a.size() == 5 && a[1] == QLatin1String("tieni")) {
+        TBlocco blocco(a[2]);
+        if (!blocco.Acquisito())
+            return 1;
+        std::printf("preso\n");
+        std::fflush(stdout);
+        QThread::msleep(a[3].toULong());
+        TArchivio archivio(a[2]);
+        TScheda scheda;
+        scheda.Numero = a[4];
+        scheda.Stato = StatoPrenotato;
+        if (!archivio.Apri() || !archivio.Accoda(scheda))
+            return 1;
+        archivio.Chiudi();
+        return 0;
+    }
+    if (a.size() == 6 && a[1] == QLatin1String("sostituisci")) {
+        AttendiVia(a[5]);
+        const TCartella cartella(a[3]);
+        for (int i = 1; i <= a[4].toInt(); ++i) {
+            QElapsedTimer durata;
+            durata.start();
+            if (!Sostituisci(a[2], cartella, i)) {
+                std::fprintf(stderr, "replacement %d failed after %lld ms\n", i, qint64(durata.elapsed()));
+                return 1;
+            }
+            QThread::msleep(15); // a reader's turn comes between replacements
+        }
+        return 0;
+    }
+    if (a.size() == 9 && a[1] == QLatin1String("leggi")) {
+        AttendiVia(a[8]);
+        return Leggi(a[2], TCartella(a[3]), TCartella(a[4]), QByteArray::fromHex(a[5].toLatin1()),
+                     QByteArray::fromHex(a[6].toLatin1()), a[7], a[8] + QStringLiteral(".letto"));
     }
     std::fprintf(stderr, "bad arguments\n");
     return 2;

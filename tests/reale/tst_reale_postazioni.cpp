@@ -1,0 +1,427 @@
+// Workstations on a real SMB share, as separate processes on two independent
+// SMB clients: numbering, whole-file settings writes, files replaced under a
+// reader's nose, a desk that dies holding a lock.
+
+#include "data/supporto/FileProva.h"
+#include "supporto/Voci.h"
+#include "supporto/Condivisione.h"
+
+#include "data/Archivio.h"
+#include "data/Blocco.h"
+#include "data/Cartella.h"
+#include "data/Crypt.h"
+#include "data/Ini.h"
+#include "data/Password.h"
+#include "setup/FileLogo.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
+
+#ifndef SM_LAVORATORE_DATI
+#error "SM_LAVORATORE_DATI must name the worker executable"
+#endif
+
+namespace {
+
+const QString Lavoratore = QStringLiteral(SM_LAVORATORE_DATI);
+
+// One record per position, read straight from the server's disk.
+QList<TSchedaPosizionata> Schede(const QString &archivio)
+{
+    TArchivio a(archivio);
+    if (!a.Apri())
+        return {};
+    const auto schede = a.LeggiTutte();
+    a.Chiudi();
+    return schede.value_or(QList<TSchedaPosizionata>());
+}
+
+} // namespace
+
+class TestPostazioni : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TCondivisione> m_condivisione;
+    std::unique_ptr<QTemporaryDir> m_locale; // start and stop files, off the share
+    QString m_caso;                          // this case's folder in the share
+    std::vector<std::unique_ptr<QProcess>> m_processi;
+    int m_numeroCaso = 0;
+
+    QString Via() const { return m_locale->filePath(QStringLiteral("via")); }
+    QString Server(const QString &nome = QString()) const { return m_condivisione->Server() + m_caso + nome; }
+    QString Postazione(int n, const QString &nome = QString()) const
+    {
+        return m_condivisione->Postazione(n) + m_caso + nome;
+    }
+
+    QProcess *Avvia(const QStringList &argomenti, const QString &altraMacchina = QString())
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (altraMacchina.isEmpty()) {
+            p->start(Lavoratore, argomenti);
+        } else {
+            const QStringList riga = m_condivisione->AltraMacchina(altraMacchina, Lavoratore, argomenti);
+            p->start(riga.first(), riga.mid(1));
+        }
+        if (!p->waitForStarted()) {
+            qWarning("worker did not start: %s", qPrintable(p->errorString()));
+            return nullptr;
+        }
+        m_processi.push_back(std::move(p));
+        return m_processi.back().get();
+    }
+
+    // Waits until every worker has ended, calling `intanto` between polls;
+    // then each must have succeeded.
+    template<typename F>
+    void AttendiTutti(F &&intanto)
+    {
+        QDeadlineTimer scadenza(400000);
+        for (;;) {
+            intanto();
+            bool finiti = true;
+            for (auto &p : m_processi)
+                if (p->state() != QProcess::NotRunning && !p->waitForFinished(1))
+                    finiti = false;
+            if (finiti)
+                break;
+            QVERIFY2(!scadenza.hasExpired(), "workers did not end");
+        }
+        for (auto &p : m_processi) {
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QVERIFY2(p->exitCode() == 0, qPrintable(p->arguments().join(QLatin1Char(' '))));
+        }
+    }
+
+    // A worker that takes the archive's lock and holds it; returns once it has it.
+    QProcess *Trattieni(const QString &archivio, int ms, const QString &numero, const QString &macchina)
+    {
+        QProcess *p = Avvia({QStringLiteral("tieni"), archivio, QString::number(ms), numero}, macchina);
+        if (!p)
+            return nullptr;
+        QDeadlineTimer scadenza(20000);
+        while (!p->canReadLine() && p->state() == QProcess::Running && !scadenza.hasExpired())
+            p->waitForReadyRead(100);
+        return p->readLine().trimmed() == "preso" ? p : nullptr;
+    }
+
+    // Every entry of this case's folder on the server but `tenere` gets that
+    // time: a lock made by a workstation whose clock differs.
+    void Retrodata(const QString &tenere, qint64 secondi)
+    {
+        const qint64 quando = QDateTime::currentSecsSinceEpoch() + secondi;
+        for (const QString &nome : Voci(Server())) {
+            if (nome == tenere)
+                continue;
+            utimbuf tempi{time_t(quando), time_t(quando)};
+            ::utime(QFile::encodeName(Server(nome)).constData(), &tempi);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (TCondivisione::MotivoSalto().isEmpty())
+            m_condivisione = std::make_unique<TCondivisione>();
+    }
+    void cleanupTestCase() { m_condivisione.reset(); }
+
+    void init()
+    {
+        SM_RICHIEDI_CONDIVISIONE(m_condivisione);
+        m_locale = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_locale->isValid());
+        m_caso = m_condivisione->NuovaCartella(QStringLiteral("caso%1").arg(++m_numeroCaso));
+        QVERIFY2(!m_caso.isEmpty(), "the case's folder did not reach both workstations");
+        m_caso += QLatin1Char('/');
+    }
+    void cleanup()
+    {
+        for (auto &p : m_processi) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+        m_processi.clear();
+        if (m_condivisione && !m_caso.isEmpty())
+            QDir(Server()).removeRecursively();
+        m_caso.clear();
+        m_locale.reset();
+    }
+
+    // 8 desks, four on each workstation, issue 250 tickets each for one office at once.
+    void ottoPostazioniDueClient()
+    {
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(i % 2, QStringLiteral("2026.ufa")),
+                           QStringLiteral("250"), Via()}));
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString archivio = Server(QStringLiteral("2026.ufa"));
+        QCOMPARE(QFileInfo(archivio).size(), 2000 * DimensioneScheda);
+        const auto schede = Schede(archivio);
+        QCOMPARE(schede.size(), 2000);
+        // Position k holds number A<k>: each of A1..A2000 exactly once.
+        for (const TSchedaPosizionata &s : schede)
+            QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufa")});
+    }
+
+    // 4 desks, two on each workstation, write their own key while a display
+    // reads the file through both workstations in turn, and the server's
+    // copy is watched.
+    void quattroScrittoriUnLettore()
+    {
+        const QByteArray testa = "[Dati Ente]\r\nDenominazione=Studio Associato\r\n[Prova]\r\n";
+        const QByteArray coda = "[Chiamata Corrente]\r\nNumero=B7\r\n";
+        QVERIFY(FileProva::Scrivi(Server(QStringLiteral("Smistaturni.ini")), testa + coda));
+        const int scrittori = 4;
+        const int scritture = 60;
+        for (int i = 0; i < scrittori; ++i)
+            QVERIFY(Avvia({QStringLiteral("scrivi"), Postazione(i % 2, QStringLiteral("Smistaturni.ini")),
+                           QStringLiteral("K%1").arg(i), QString::number(scritture), Via()}));
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+
+        const QRegularExpression riga(QStringLiteral("^K([0-9])=K\\1-([0-9]+)$"));
+        std::vector<int> ultimo(scrittori, 0);
+        int letture = 0;
+        int assenze = 0;
+        QString difetto;
+        AttendiTutti([&] {
+            if (!difetto.isEmpty())
+                return;
+            QThread::msleep(20);
+            ++letture;
+            // The program's own read, through either workstation, sees a whole file.
+            const auto ini = TIniFile(Postazione(letture % 2, QStringLiteral("Smistaturni.ini"))).Instantanea();
+            const QString ente = ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"));
+            const QString numero = ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"));
+            if (ente != QLatin1String("Studio Associato") || numero != QLatin1String("B7")) {
+                difetto = QStringLiteral("the program read a part of the file through workstation %1: "
+                                         "Denominazione \"%2\", Numero \"%3\"")
+                              .arg(letture % 2)
+                              .arg(ente, numero);
+                return;
+            }
+            // The file as the server holds it: whole, and no key going back.
+            // (A plain read through a client may be cut at a stale cached length.)
+            const QString percorso = Server(QStringLiteral("Smistaturni.ini"));
+            const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+            if (d < 0) {
+                // An SMB client may replace a file as delete-then-rename: a
+                // plain open can meet the gap.
+                if (errno == ENOENT)
+                    ++assenze;
+                else
+                    difetto = QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(errno));
+                return;
+            }
+            QFile f;
+            f.open(d, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+            const QByteArray dati = f.readAll();
+            f.close();
+            // A whole file: the untouched lines around, one line per key
+            // written so far, no key going back to an older value.
+            if (!dati.startsWith(testa) || !dati.endsWith(coda)) {
+                difetto = QStringLiteral("partial file: ") + QString::fromLatin1(dati);
+                return;
+            }
+            const QByteArray mezzo = dati.mid(testa.size(), dati.size() - testa.size() - coda.size());
+            QList<QByteArray> righe = mezzo.split('\n');
+            if (!righe.isEmpty() && righe.last().isEmpty())
+                righe.removeLast();
+            std::vector<bool> vista(scrittori, false);
+            for (const QByteArray &r : righe) {
+                const auto m = riga.match(QString::fromLatin1(r.chopped(r.endsWith('\r') ? 1 : 0)));
+                const int k = m.hasMatch() ? m.captured(1).toInt() : -1;
+                if (!r.endsWith('\r') || k < 0 || k >= scrittori || vista[k]) {
+                    difetto = QStringLiteral("bad line: ") + QString::fromLatin1(r);
+                    return;
+                }
+                vista[k] = true;
+                const int valore = m.captured(2).toInt();
+                if (valore < ultimo[k] || valore > scritture) {
+                    difetto = QStringLiteral("value went back: ") + QString::fromLatin1(r);
+                    return;
+                }
+                ultimo[k] = valore;
+            }
+            for (int k = 0; k < scrittori; ++k)
+                if (ultimo[k] > 0 && !vista[k])
+                    difetto = QStringLiteral("key K%1 lost").arg(k);
+        });
+        QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(letture >= 10, "the reader did not overlap the writers");
+        qInfo("%d reads, %d plain opens found no file", letture, assenze);
+
+        for (int n = 0; n < 2; ++n) {
+            const TIniFile finale(Postazione(n, QStringLiteral("Smistaturni.ini")));
+            for (int k = 0; k < scrittori; ++k)
+                QCOMPARE(finale.ReadString(QStringLiteral("Prova"), QStringLiteral("K%1").arg(k)),
+                         QStringLiteral("K%1-%2").arg(k).arg(scritture));
+        }
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("Smistaturni.ini")});
+    }
+
+    // One workstation replaces a file again and again while a reader on the
+    // other keeps opening it: every replacement lands, every read is whole
+    // (through the program; on the server, whenever the file is there).
+    void sostituzioneSottoLettore_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<QByteArray>("fine");
+        QTest::newRow("settings") << QStringLiteral("ini") << QStringLiteral("Smistaturni.ini")
+                                  << QByteArray("[Dati Ente]\r\n") << QByteArray("[Chiamata Corrente]\r\nNumero=B7\r\n");
+        QTest::newRow("password store") << QStringLiteral("password") << QStringLiteral("unins000.dll")
+                                        << QByteArray("[Accesso]\r\nValore=") << QByteArray("\r\n");
+        QTest::newRow("logo") << QStringLiteral("logo") << QStringLiteral("Logo.jpg") << QByteArray("\xff\xd8")
+                              << QByteArray("\xff\xd9");
+    }
+    void sostituzioneSottoLettore()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, inizio);
+        QFETCH(QByteArray, fine);
+        const TCartella server(Server());
+        if (tipo == QLatin1String("ini")) {
+            QVERIFY(FileProva::Scrivi(server.Impostazioni(), "[Dati Ente]\r\nDenominazione=Studio\r\n[Prova]\r\n"
+                                                              "Valore=V-0\r\n[Chiamata Corrente]\r\nNumero=B7\r\n"));
+        } else if (tipo == QLatin1String("password")) {
+            Password::Scrivi(server, QStringLiteral("PAROLA0"));
+        } else {
+            QImage logo(64, 48, QImage::Format_RGB32);
+            logo.fill(Qt::darkBlue);
+            QVERIFY(SalvaImmagine(logo, server.Logo()));
+        }
+        const int sostituzioni = 40;
+        const QString stop = m_locale->filePath(QStringLiteral("stop"));
+        // The writer begins once the reader has read the file a first time.
+        QProcess *scrittore = Avvia({QStringLiteral("sostituisci"), tipo, Postazione(0),
+                                     QString::number(sostituzioni), Via() + QStringLiteral(".letto")});
+        QProcess *lettore = Avvia({QStringLiteral("leggi"), tipo, Postazione(1), Server(), QString::fromLatin1(inizio.toHex()),
+                                   QString::fromLatin1(fine.toHex()), stop, Via()});
+        QVERIFY(scrittore && lettore);
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+        QVERIFY(scrittore->waitForFinished(300000));
+        QVERIFY(FileProva::Scrivi(stop, "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QByteArray> conti = lettore->readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(conti.size(), 2);
+        qInfo("%s reads, %s plain opens found no file", conti[0].constData(), conti[1].constData());
+        QVERIFY2(conti[0].toInt() >= 10, "the reader did not overlap the writer");
+
+        // The last version, as the other workstation reads it; nothing else left.
+        const TCartella altra(Postazione(1));
+        if (tipo == QLatin1String("ini")) {
+            QCOMPARE(TIniFile(altra.Impostazioni()).ReadString(QStringLiteral("Prova"), QStringLiteral("Valore")),
+                     QStringLiteral("V-%1").arg(sostituzioni));
+        } else if (tipo == QLatin1String("password")) {
+            QCOMPARE(Password::Leggi(altra), std::optional<QString>(QStringLiteral("PAROLA%1").arg(sostituzioni)));
+        } else {
+            const QImage letto(altra.Logo());
+            QVERIFY(!letto.isNull());
+            const QColor atteso = QColor::fromHsv((sostituzioni * 37) % 360, 200, 200);
+            const QColor visto = letto.pixelColor(32, 24);
+            QVERIFY2(qAbs(visto.red() - atteso.red()) < 8 && qAbs(visto.green() - atteso.green()) < 8
+                         && qAbs(visto.blue() - atteso.blue()) < 8,
+                     qPrintable(visto.name() + QStringLiteral(" instead of ") + atteso.name()));
+        }
+        QCOMPARE(Voci(Server()), QStringList{nome});
+    }
+
+    // A desk dies holding the archive's lock on one workstation; three desks
+    // of the other workstation then issue their tickets: exactly one of them
+    // clears the dead lock, none waits for ever, no number is given twice.
+    void postazioneCaduta_data()
+    {
+        QTest::addColumn<QString>("macchina"); // empty: the same machine as the waiters
+        QTest::addColumn<int>("scartoOrologio"); // seconds the lock file's time is off
+        QTest::newRow("same machine") << QString() << 0;
+        QTest::newRow("other machine") << QStringLiteral("ricezione") << 0;
+        QTest::newRow("other machine, clock 1 h ahead") << QStringLiteral("ricezione") << 3600;
+        QTest::newRow("other machine, clock 1 h behind") << QStringLiteral("ricezione") << -3600;
+    }
+    void postazioneCaduta()
+    {
+        QFETCH(QString, macchina);
+        QFETCH(int, scartoOrologio);
+        QProcess *caduta = Trattieni(Postazione(0, QStringLiteral("2026.ufb")), 600000, QStringLiteral("X"), macchina);
+        QVERIFY2(caduta, "the desk did not get the lock");
+        if (scartoOrologio != 0)
+            Retrodata(QStringLiteral("2026.ufb"), scartoOrologio);
+        caduta->kill();
+        QVERIFY(caduta->waitForFinished());
+        QVERIFY(Voci(Server()).size() >= 1); // its lock stays behind
+        m_processi.clear();
+
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(1, QStringLiteral("2026.ufb")),
+                           QStringLiteral("5"), Via()}));
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+        const auto schede = Schede(Server(QStringLiteral("2026.ufb")));
+        QCOMPARE(schede.size(), 15);
+        for (const TSchedaPosizionata &s : schede)
+            QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufb")});
+    }
+
+    // A live holder on another machine, whose lock file looks old or new by
+    // the file times, keeps its lock until it lets go: the waiter's ticket
+    // comes after the holder's record.
+    void titolareVivoNonDerubato_data()
+    {
+        QTest::addColumn<int>("scartoOrologio");
+        QTest::newRow("clock 1 h behind") << -3600;
+        QTest::newRow("clock 1 h ahead") << 3600;
+    }
+    void titolareVivoNonDerubato()
+    {
+        QFETCH(int, scartoOrologio);
+        const int tenutaMs = TBlocco::TempoScadenzaMs / 2;
+        QProcess *titolare = Trattieni(Postazione(0, QStringLiteral("2026.ufc")), tenutaMs, QStringLiteral("C-tit"),
+                                       QStringLiteral("ricezione"));
+        QVERIFY2(titolare, "the holder did not get the lock");
+        Retrodata(QStringLiteral("2026.ufc"), scartoOrologio);
+        QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(1, QStringLiteral("2026.ufc")), QStringLiteral("1"),
+                       Via()}));
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+        const auto schede = Schede(Server(QStringLiteral("2026.ufc")));
+        QCOMPARE(schede.size(), 2);
+        QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("C-tit"));
+        QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
+        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufc")});
+    }
+};
+
+QTEST_MAIN(TestPostazioni)
+#include "tst_reale_postazioni.moc"
