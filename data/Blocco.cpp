@@ -54,6 +54,14 @@ private:
 constexpr int IntervalloCampioniMs = 250;
 constexpr int PausaDopoRilascioMs = 20;
 
+// Whether this desk had to wait for its last lock: only then are others
+// likely to be waiting for the next one.
+bool &Conteso()
+{
+    static thread_local bool conteso = false;
+    return conteso;
+}
+
 QElapsedTimer &UltimoRilascio()
 {
     static thread_local QElapsedTimer rilascio;
@@ -98,7 +106,7 @@ TBlocco::TBlocco(const QString &percorsoFile)
         return;
     // A desk that has just released the lock gives the waiting ones a fair
     // chance before it takes it again.
-    if (UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
+    if (Conteso() && UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
         QThread::usleep(1000 * PausaDopoRilascioMs + QRandomGenerator::global()->bounded(1000 * PausaDopoRilascioMs));
     const QDeadlineTimer scadenza(AttesaMassimaMs);
     QElapsedTimer irraggiungibile; // since when the folder answers nothing but errors
@@ -106,16 +114,16 @@ TBlocco::TBlocco(const QString &percorsoFile)
     QElapsedTimer campione;
     campione.start();
     int pausaMs = 1;
-    for (;;) {
+    for (bool atteso = false;; atteso = true) {
         if (CreaCartella(m_percorso)) {
+            Conteso() = atteso;
             Acquisisci();
             return;
         }
         // Some share clients answer an existing lock with an I/O error, and
         // the same error when the share is gone: the server still showing
-        // the lock tells one from the other (a lost share's client may
-        // still make up its folder, never the lock).
-        if (errno == EEXIST || Impronta(m_percorso)) {
+        // the lock, or the folder, tells one from the other.
+        if (errno == EEXIST || Impronta(m_percorso) || FileCondiviso::CartellaRaggiungibile(cartella)) {
             irraggiungibile.invalidate();
             // The lock's time is asked a few times a second only: on a
             // share every question opens it for a moment, and an open lock

@@ -45,7 +45,7 @@ public:
     // desks issuing at once on a slow share take their turns); a folder that
     // answers only errors (the share is gone) is given up sooner.
     static constexpr int AttesaMassimaMs = 30000;
-    static constexpr int AttesaIrraggiungibileMs = 5000;
+    static constexpr int AttesaIrraggiungibileMs = 10000;
 
 private:
     void Acquisisci();

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,13 @@ namespace {
 bool Occupato(int errore)
 {
     return errore == EBUSY || errore == ETXTBSY || errore == EAGAIN || errore == EINTR || errore == EACCES;
+}
+
+// A rename over a file that another client of the share holds open is
+// refused as if the name were taken.
+bool SostituzioneRifiutata(int errore)
+{
+    return Occupato(errore) || errore == EEXIST;
 }
 
 // Short pauses with jitter, so that desks retrying together drift apart.
@@ -91,6 +99,47 @@ std::optional<QByteArray> LeggiTutto(const QString &percorso)
     return testo;
 }
 
+bool InSolaLettura(const QString &percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    struct stat s {};
+    if (::stat(nome.constData(), &s) != 0)
+        return false; // not there, or not there for this instant of a replacement
+    if ((s.st_mode & 0222) == 0)
+        return true;
+    return ::access(nome.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+bool CartellaRaggiungibile(const QString &cartella)
+{
+    // A share client that lost its server may still show the folder and
+    // its attributes (made up, or cached), but cannot list it.
+    DIR *d = ::opendir(QFile::encodeName(cartella).constData());
+    if (!d)
+        return false;
+    errno = 0;
+    const bool letta = ::readdir(d) != nullptr || errno == 0;
+    ::closedir(d);
+    return letta;
+}
+
+std::optional<QByteArray> Leggi(const QString &percorso)
+{
+    constexpr int Tentativi = 20;
+    constexpr int AssenzeMassime = 8;
+    int assenze = 0;
+    for (int tentativo = 0;; ++tentativo) {
+        if (std::optional<QByteArray> testo = LeggiTutto(percorso))
+            return testo;
+        const bool mancante = errno == ENOENT;
+        if (mancante && CartellaRaggiungibile(QFileInfo(percorso).absolutePath()) && ++assenze >= AssenzeMassime)
+            return QByteArray();
+        if (tentativo + 1 >= Tentativi)
+            return std::nullopt;
+        QThread::msleep(2 + 3 * tentativo);
+    }
+}
+
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)
 {
     const QByteArray nome = QFile::encodeName(percorso);
@@ -147,7 +196,7 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati)
     const QFileInfo info(percorso);
     const QString cartella = info.absolutePath();
     // A rename would replace a read-only file as well.
-    if (!Scrivibile(cartella) || (info.exists() && !Scrivibile(percorso)))
+    if (!Scrivibile(cartella) || InSolaLettura(percorso))
         return false;
 
     const QByteArray destinazione = QFile::encodeName(info.absoluteFilePath());
@@ -185,7 +234,7 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati)
                 CartellaSuDisco(cartella);
                 return true;
             }
-            if (!Occupato(errno) || scadenza.hasExpired())
+            if (!SostituzioneRifiutata(errno) || scadenza.hasExpired())
                 break;
             pausa();
         }

@@ -34,6 +34,22 @@ std::optional<TStato> StatoAggiornato(int descrittore); // also refreshes what r
 // it cannot be opened or read.
 std::optional<QByteArray> LeggiTutto(const QString &percorso);
 
+// Whether an existing file is marked read-only (or on a read-only file
+// system). A file that is not there is not: a share may be in the middle of
+// replacing it. Permission bits count even for a privileged user.
+bool InSolaLettura(const QString &percorso);
+
+// Whether the folder answers from its file server: it can be listed (a share
+// client that lost its server may still show the folder itself).
+bool CartellaRaggiungibile(const QString &cartella);
+
+// One whole read, for files another desk may be replacing at that moment:
+// a refused open is tried again briefly, and so is a missing file, since
+// some share clients replace a file by a delete and a rename. Empty when the
+// file is not there (its folder answering); nothing when it cannot be read
+// or its folder cannot be reached (the share is gone).
+std::optional<QByteArray> Leggi(const QString &percorso);
+
 // Removes the file (or empty folder), trying again while the share says it is in use, for at
 // most `attesaMassimaMs`. True when the file is gone (also when it was never
 // there).

@@ -173,27 +173,9 @@ QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QStr
     return trovato ? *trovato : predefinito;
 }
 
-// One whole read of the file. On a network share a file that is being
-// replaced by another workstation can refuse an open for a moment, and some
-// clients replace it by a delete and a rename, so that for an instant it is
-// not there at all: try again briefly before calling it unreadable or
-// missing. A file that is not there is missing, unless its folder is gone
-// too (share lost).
 std::optional<QByteArray> ProvaLeggiFile(const QString &percorso)
 {
-    constexpr int Tentativi = 12;
-    constexpr int AssenzeMassime = 3;
-    int assenze = 0;
-    for (int tentativo = 0;; ++tentativo) {
-        if (std::optional<QByteArray> testo = FileCondiviso::LeggiTutto(percorso))
-            return testo;
-        if (!QFileInfo::exists(percorso) && QFileInfo(QFileInfo(percorso).absolutePath()).isDir()
-            && ++assenze >= AssenzeMassime)
-            return QByteArray();
-        if (tentativo + 1 >= Tentativi)
-            return std::nullopt;
-        QThread::msleep(2 + 4 * tentativo);
-    }
+    return FileCondiviso::Leggi(percorso);
 }
 
 // Reads never fail: anything unreadable is a missing file.
@@ -338,7 +320,7 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
     const EErrore errore(QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso));
     const QFileInfo info(m_percorso);
     // A replacement would go over a read-only file as well.
-    if (!Scrivibile(info.absolutePath()) || (info.exists() && !Scrivibile(m_percorso)))
+    if (!Scrivibile(info.absolutePath()) || FileCondiviso::InSolaLettura(m_percorso))
         throw errore;
 
     const TBlocco blocco(m_percorso);

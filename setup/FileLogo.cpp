@@ -19,9 +19,14 @@ TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine)
 {
     if (!FormatoNoto(percorso, QImageReader::supportedImageFormats()))
         return TEsitoCaricamento::EstensioneIgnota;
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read whole first: the program's own logo may be being replaced by
+    // another desk at this moment.
+    const std::optional<QByteArray> dati = FileCondiviso::Leggi(percorso);
+    if (!dati || (dati->isEmpty() && !QFileInfo::exists(percorso)))
         return TEsitoCaricamento::NonAperta;
+    QBuffer file;
+    file.setData(*dati);
+    file.open(QIODevice::ReadOnly);
     QImageReader lettore(&file);
     lettore.setDecideFormatFromContent(true);
     lettore.setAutoTransform(true);

@@ -1,6 +1,9 @@
 #include "app/kit/Logo.h"
 
 #include "data/Cartella.h"
+#include "data/FileCondiviso.h"
+
+#include <QBuffer>
 
 #include <QImageReader>
 #include <QPainter>
@@ -32,7 +35,14 @@ QImage LogoSegnaposto(QSize dimensione)
 
 QImage CaricaLogo(const TCartella &cartella)
 {
-    QImageReader lettore(cartella.Logo());
+    // Read whole first: another desk may be replacing it at this moment.
+    const std::optional<QByteArray> dati = FileCondiviso::Leggi(cartella.Logo());
+    if (!dati || dati->isEmpty())
+        return {};
+    QBuffer memoria;
+    memoria.setData(*dati);
+    memoria.open(QIODevice::ReadOnly);
+    QImageReader lettore(&memoria);
     lettore.setDecideFormatFromContent(true);
     return lettore.read();
 }

@@ -192,7 +192,9 @@ private slots:
         });
         Premi(Qt::Key_Return);
         TAmbiente::Scrivibile(m_ambiente->Ini());
-        QCOMPARE(testo, QStringLiteral("Unable to write to ") + m_ambiente->Ini() + QLatin1Char('.'));
+        // The error's own text comes first; what it means follows it.
+        QVERIFY2(testo.startsWith(QStringLiteral("Unable to write to ") + m_ambiente->Ini() + QStringLiteral(".\n\n")),
+                 qPrintable(testo));
         TornaAttiva();
         QCOMPARE(m_sportello->Stato(), TStato::BigliettoCaricato);
         VerificaFuoco(m_sportello->btnChiamaCliente);

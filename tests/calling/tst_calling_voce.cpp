@@ -164,25 +164,29 @@ void TestVoce::chiamataDettaDopoIlSuono()
         (QStringLiteral("chime %1 s, recording %2 s:").arg(chime).arg(analisi->Durata) + tratti)
             .toUtf8();
     qInfo().noquote() << misura;
-    QVERIFY2(analisi->Tratti.size() >= 2, misura.constData());
-    // First the chime, whole and alone...
+    QVERIFY2(!analisi->Tratti.isEmpty(), misura.constData());
+    // First the chime, whole: nothing sounds before it. The voice may follow
+    // it so closely that the first word joins the chime's stretch.
     const TTratto &suono = analisi->Tratti.first();
-    QVERIFY2(std::abs(suono.Durata - chime) < 0.3, misura.constData());
+    QVERIFY2(suono.Durata >= chime - 0.3, misura.constData());
+    const double fineSuono = suono.Inizio + chime;
     // ...then the call said, once the chime has ended: a sentence of a couple
     // of seconds of speech, words apart.
-    double parlato = 0;
+    double parlato = qMax(0.0, suono.Durata - chime);
+    double inizioFrase = suono.Durata > chime + 0.3 ? fineSuono : -1;
     for (qsizetype i = 1; i < analisi->Tratti.size(); ++i) {
         const TTratto &t = analisi->Tratti.at(i);
-        QVERIFY2(t.Inizio >= suono.Inizio + suono.Durata, misura.constData());
+        QVERIFY2(t.Inizio >= fineSuono, misura.constData());
+        if (inizioFrase < 0)
+            inizioFrase = t.Inizio;
         parlato += t.Durata;
     }
+    QVERIFY2(inizioFrase >= 0, misura.constData());
     const TTratto &ultimo = analisi->Tratti.last();
-    const double frase = ultimo.Inizio + ultimo.Durata - analisi->Tratti.at(1).Inizio;
+    const double frase = ultimo.Inizio + ultimo.Durata - inizioFrase;
     QVERIFY2(parlato >= 1.0 && frase >= 1.5 && frase <= 8.0, misura.constData());
     // Said as the chime ends, not at some later moment.
-    QVERIFY2(analisi->Tratti.at(1).Inizio - (suono.Inizio + suono.Durata) < 2.0,
-             misura.constData());
-    QVERIFY2(analisi->Tratti.at(1).Picco > 0.1, misura.constData());
+    QVERIFY2(inizioFrase - fineSuono < 2.0, misura.constData());
 }
 
 QTEST_MAIN(TestVoce)

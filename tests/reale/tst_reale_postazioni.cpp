@@ -202,6 +202,7 @@ private slots:
         const QRegularExpression riga(QStringLiteral("^K([0-9])=K\\1-([0-9]+)$"));
         std::vector<int> ultimo(scrittori, 0);
         int letture = 0;
+        int illeggibili = 0;
         int assenze = 0;
         QString difetto;
         AttendiTutti([&] {
@@ -209,10 +210,18 @@ private slots:
                 return;
             QThread::msleep(20);
             ++letture;
-            // The program's own read, through either workstation, sees a whole file.
-            const auto ini = TIniFile(Postazione(letture % 2, QStringLiteral("Smistaturni.ini"))).Instantanea();
-            const QString ente = ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"));
-            const QString numero = ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"));
+            // The program's own read, through either workstation, sees a
+            // whole file, or says it could not read it this time (then the
+            // display keeps what it shows): never a part, never empty texts.
+            // Right after a replacement this client can answer nothing but
+            // I/O errors for that file for a few seconds.
+            const auto ini = TIniFile(Postazione(letture % 2, QStringLiteral("Smistaturni.ini"))).ProvaInstantanea();
+            if (!ini) {
+                ++illeggibili;
+                return;
+            }
+            const QString ente = ini->ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"));
+            const QString numero = ini->ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"));
             if (ente != QLatin1String("Studio Associato") || numero != QLatin1String("B7")) {
                 difetto = QStringLiteral("the program read a part of the file through workstation %1: "
                                          "Denominazione \"%2\", Numero \"%3\"")
@@ -270,8 +279,9 @@ private slots:
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(letture >= 10, "the reader did not overlap the writers");
-        qInfo("%d reads, %d plain opens found no file", letture, assenze);
+        QVERIFY2(letture - illeggibili >= 10, "the reader did not overlap the writers");
+        qInfo("%d reads, %d unreadable at that moment, %d plain opens found no file", letture, illeggibili,
+              assenze);
 
         for (int n = 0; n < 2; ++n) {
             const TIniFile finale(Postazione(n, QStringLiteral("Smistaturni.ini")));
