@@ -18,7 +18,12 @@ namespace Password {
 
 std::optional<QString> Leggi(const TCartella &cartella)
 {
-    const QString cifre = TIniFile(cartella.Password()).ReadString(SezioneAccesso, ChiaveValore);
+    // A store that cannot be read at all (the shared folder is gone) is not
+    // an empty password: the login says it could not read it.
+    const auto store = TIniFile(cartella.Password()).ProvaInstantanea();
+    if (!store)
+        return std::nullopt;
+    const QString cifre = store->ReadString(SezioneAccesso, ChiaveValore);
     const std::optional<QString> testo = Crypt::Decodifica(cifre);
     if (!testo)
         return std::nullopt;

@@ -7,7 +7,8 @@
 
 namespace Password {
 // Read anew every time: Valore unscrambled and trimmed. A missing store gives
-// the empty text; nullopt when the stored digits cannot be unscrambled.
+// the empty text; nullopt when the stored digits cannot be unscrambled, or
+// the store cannot be read (its folder cannot be reached).
 std::optional<QString> Leggi(const TCartella &cartella);
 // Whether the store can hold `preparata` (at most 255 characters, codes up to
 // 255) so that it reads back exactly: not empty and already trimmed.

@@ -140,6 +140,13 @@ private slots:
         QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("NUOVA")));
     }
 
+    // The program folder gone (share lost): not an empty store.
+    void storeIrraggiungibile()
+    {
+        const TCartella persa(m_temporanea->filePath(QStringLiteral("condivisione-persa")));
+        QCOMPARE(Password::Leggi(persa), std::optional<QString>());
+    }
+
     void letturaDalloStore_data()
     {
         QTest::addColumn<QByteArray>("contenuto");
