@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -123,17 +125,65 @@ bool CartellaRaggiungibile(const QString &cartella)
     return letta;
 }
 
+namespace {
+
+enum class TAssenza { Mancante, InSostituzione, Irraggiungibile };
+
+// Why a file is not there: never written, or in the gap of a replacement
+// (its temporary file, "<name>.<hex>.tmp", lies beside it), or the folder
+// itself cannot be listed (the share is gone).
+TAssenza Assenza(const QString &percorso)
+{
+    const QFileInfo info(percorso);
+    DIR *d = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!d)
+        return TAssenza::Irraggiungibile;
+    const QByteArray prefisso = QFile::encodeName(info.fileName()) + '.';
+    TAssenza esito = TAssenza::Mancante;
+    errno = 0;
+    while (const dirent *voce = ::readdir(d)) {
+        const QByteArrayView nome(voce->d_name);
+        if (nome.startsWith(prefisso) && nome.endsWith(".tmp")) {
+            esito = TAssenza::InSostituzione;
+            break;
+        }
+    }
+    if (esito == TAssenza::Mancante && errno != 0)
+        esito = TAssenza::Irraggiungibile;
+    ::closedir(d);
+    return esito;
+}
+
+// The files this process has already found: the program never deletes a
+// shared file it reads this way, so one of them missing is most likely in
+// the gap of a replacement, and worth waiting for.
+bool GiaVisto(const QString &percorso, bool visto)
+{
+    static QMutex mutex;
+    static QSet<QString> visti;
+    const QMutexLocker guardia(&mutex);
+    if (visto)
+        visti.insert(percorso);
+    return visti.contains(percorso);
+}
+
+} // namespace
+
 std::optional<QByteArray> Leggi(const QString &percorso)
 {
     constexpr int Tentativi = 20;
     constexpr int AssenzeMassime = 8;
     int assenze = 0;
     for (int tentativo = 0;; ++tentativo) {
-        if (std::optional<QByteArray> testo = LeggiTutto(percorso))
+        if (std::optional<QByteArray> testo = LeggiTutto(percorso)) {
+            GiaVisto(percorso, true);
             return testo;
-        const bool mancante = errno == ENOENT;
-        if (mancante && CartellaRaggiungibile(QFileInfo(percorso).absolutePath()) && ++assenze >= AssenzeMassime)
-            return QByteArray();
+        }
+        if (errno == ENOENT) {
+            const TAssenza assenza = Assenza(percorso);
+            if (assenza == TAssenza::Mancante && (!GiaVisto(percorso, false) || ++assenze >= AssenzeMassime))
+                return QByteArray();
+        }
         if (tentativo + 1 >= Tentativi)
             return std::nullopt;
         QThread::msleep(2 + 3 * tentativo);

@@ -44,10 +44,11 @@ bool InSolaLettura(const QString &percorso);
 bool CartellaRaggiungibile(const QString &cartella);
 
 // One whole read, for files another desk may be replacing at that moment:
-// a refused open is tried again briefly, and so is a missing file, since
-// some share clients replace a file by a delete and a rename. Empty when the
-// file is not there (its folder answering); nothing when it cannot be read
-// or its folder cannot be reached (the share is gone).
+// a refused open is tried again briefly, and so is a missing file while its
+// replacement's temporary file lies beside it (some share clients replace a
+// file by a delete and a rename). Empty when the file is not there (its
+// folder answering); nothing when it cannot be read or its folder cannot be
+// reached (the share is gone).
 std::optional<QByteArray> Leggi(const QString &percorso);
 
 // Removes the file (or empty folder), trying again while the share says it is in use, for at
