@@ -113,7 +113,7 @@ TBlocco::TBlocco(const QString &percorsoFile)
     TOsservazione bloccoVisto;
     QElapsedTimer campione;
     campione.start();
-    int pausaMs = 1;
+    FileCondiviso::TPausa pausa;
     for (bool atteso = false;; atteso = true) {
         if (CreaCartella(m_percorso)) {
             Conteso() = atteso;
@@ -147,8 +147,7 @@ TBlocco::TBlocco(const QString &percorsoFile)
         // Any other refusal (a share that is busy removing the lock, or
         // away for a moment) is waited out for a while. The locked work
         // takes milliseconds: poll briefly, with jitter.
-        QThread::usleep(1000 * pausaMs + QRandomGenerator::global()->bounded(1000 * pausaMs));
-        pausaMs = qMin(pausaMs * 2, 20);
+        pausa();
     }
 }
 

@@ -34,19 +34,6 @@ bool SostituzioneRifiutata(int errore)
     return Occupato(errore) || errore == EEXIST;
 }
 
-// Short pauses with jitter, so that desks retrying together drift apart.
-class TPausa {
-public:
-    void operator()()
-    {
-        QThread::usleep(1000 * m_ms + QRandomGenerator::global()->bounded(1000 * m_ms));
-        m_ms = qMin(m_ms * 2, 20);
-    }
-
-private:
-    int m_ms = 1;
-};
-
 std::optional<TStato> DaStatx(int esito, const struct statx &s)
 {
     if (esito != 0)
@@ -99,6 +86,12 @@ std::optional<QByteArray> LeggiTutto(const QString &percorso)
     }
     ::close(d);
     return testo;
+}
+
+void TPausa::operator()()
+{
+    QThread::usleep(1000 * m_ms + QRandomGenerator::global()->bounded(1000 * m_ms));
+    m_ms = qMin(m_ms * 2, 20);
 }
 
 bool InSolaLettura(const QString &percorso)

@@ -10,6 +10,16 @@
 
 namespace FileCondiviso {
 
+// Short pauses with jitter, 1 ms growing to 20 ms, so that desks retrying
+// together drift apart.
+class TPausa {
+public:
+    void operator()();
+
+private:
+    int m_ms = 1;
+};
+
 // Waits used while the share reports a file busy.
 inline constexpr int AttesaRimozioneMs = 10000;
 inline constexpr int AttesaSostituzioneMs = 3000;

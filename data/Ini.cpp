@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QVarLengthArray>
 #include <array>
 #include <optional>
@@ -173,15 +172,10 @@ QString LeggiDaTesto(const QByteArray &testo, const QString &sezione, const QStr
     return trovato ? *trovato : predefinito;
 }
 
-std::optional<QByteArray> ProvaLeggiFile(const QString &percorso)
-{
-    return FileCondiviso::Leggi(percorso);
-}
-
 // Reads never fail: anything unreadable is a missing file.
 QByteArray LeggiFile(const QString &percorso)
 {
-    return ProvaLeggiFile(percorso).value_or(QByteArray());
+    return FileCondiviso::Leggi(percorso).value_or(QByteArray());
 }
 
 QString PercorsoCompleto(const QString &percorso)
@@ -294,7 +288,7 @@ TIniFile::TInstantanea TIniFile::Instantanea() const
 
 std::optional<TIniFile::TInstantanea> TIniFile::ProvaInstantanea() const
 {
-    std::optional<QByteArray> testo = ProvaLeggiFile(m_percorso);
+    std::optional<QByteArray> testo = FileCondiviso::Leggi(m_percorso);
     if (!testo)
         return std::nullopt;
     TInstantanea istantanea;
@@ -330,7 +324,7 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
     // Under the lock: nobody else replaces the file between this read and
     // the replacement below, so no other workstation's write is lost. What
     // cannot be read is never replaced.
-    const std::optional<QByteArray> testo = ProvaLeggiFile(m_percorso);
+    const std::optional<QByteArray> testo = FileCondiviso::Leggi(m_percorso);
     if (!testo)
         throw errore;
     TDocumentoIni documento = TDocumentoIni::DaTesto(*testo);
