@@ -4,6 +4,7 @@
 
 #include "data/supporto/FileProva.h"
 #include "supporto/Voci.h"
+#include "calling/supporto/Ambiente.h"
 #include "supporto/Condivisione.h"
 
 #include "data/Archivio.h"
@@ -36,17 +37,6 @@
 namespace {
 
 const QString Lavoratore = QStringLiteral(SM_LAVORATORE_DATI);
-
-// One record per position, read straight from the server's disk.
-QList<TSchedaPosizionata> Schede(const QString &archivio)
-{
-    TArchivio a(archivio);
-    if (!a.Apri())
-        return {};
-    const auto schede = a.LeggiTutte();
-    a.Chiudi();
-    return schede.value_or(QList<TSchedaPosizionata>());
-}
 
 } // namespace
 
@@ -176,7 +166,7 @@ private slots:
 
         const QString archivio = Server(QStringLiteral("2026.ufa"));
         QCOMPARE(QFileInfo(archivio).size(), 2000 * DimensioneScheda);
-        const auto schede = Schede(archivio);
+        const auto schede = TAmbiente::Schede(archivio);
         QCOMPARE(schede.size(), 2000);
         // Position k holds number A<k>: each of A1..A2000 exactly once.
         for (const TSchedaPosizionata &s : schede)
@@ -395,7 +385,7 @@ private slots:
         AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        const auto schede = Schede(Server(QStringLiteral("2026.ufb")));
+        const auto schede = TAmbiente::Schede(Server(QStringLiteral("2026.ufb")));
         QCOMPARE(schede.size(), 15);
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
@@ -425,7 +415,7 @@ private slots:
         AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        const auto schede = Schede(Server(QStringLiteral("2026.ufc")));
+        const auto schede = TAmbiente::Schede(Server(QStringLiteral("2026.ufc")));
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("C-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
