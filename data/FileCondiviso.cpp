@@ -58,36 +58,6 @@ std::optional<TStato> StatoAggiornato(int descrittore)
     return DaStatx(::statx(descrittore, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraStato, &s), s);
 }
 
-std::optional<QByteArray> LeggiTutto(const QString &percorso)
-{
-    const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
-    if (d < 0)
-        return std::nullopt;
-    // Without this a client would stop reading at the length it cached
-    // before another desk replaced the file with a longer one.
-    const std::optional<TStato> stato = StatoAggiornato(d);
-    QByteArray testo;
-    if (stato)
-        testo.reserve(stato->Dimensione);
-    char blocco[65536];
-    for (;;) {
-        const ssize_t letti = ::read(d, blocco, sizeof blocco);
-        if (letti == 0)
-            break;
-        if (letti < 0) {
-            if (errno == EINTR)
-                continue;
-            const int errore = errno;
-            ::close(d);
-            errno = errore;
-            return std::nullopt;
-        }
-        testo.append(blocco, letti);
-    }
-    ::close(d);
-    return testo;
-}
-
 void TPausa::operator()()
 {
     QThread::usleep(1000 * m_ms + QRandomGenerator::global()->bounded(1000 * m_ms));
@@ -120,9 +90,89 @@ bool CartellaRaggiungibile(const QString &cartella)
 
 namespace {
 
-enum class TAssenza { Mancante, InSostituzione, Irraggiungibile };
+// What a whole-file read found in one attempt.
+enum class TTentativo { Letto, Cambiato, Assente, NonValido, Errore };
 
-// Why a file is not there: never written, or in the gap of a replacement
+struct TIdentita {
+    quint64 Inode = 0;
+    qint64 Dimensione = 0;
+    qint64 Secondi = 0;
+    qint64 Nanosecondi = 0;
+    bool operator==(const TIdentita &a) const
+    {
+        return Inode == a.Inode && Dimensione == a.Dimensione && Secondi == a.Secondi && Nanosecondi == a.Nanosecondi;
+    }
+};
+
+constexpr unsigned MascheraIdentita = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME;
+
+TIdentita Identita(const struct statx &s)
+{
+    return {quint64(s.stx_ino), qint64(s.stx_size), qint64(s.stx_mtime.tv_sec), qint64(s.stx_mtime.tv_nsec)};
+}
+
+// One read of the whole file, and whether it proved whole. The server is
+// asked (forced past the client's cache) for the open file's identity before
+// and after the read, and for the name's after it: a length cached by the
+// client can stop a read short, a replacement can land meanwhile.
+TTentativo Tentativo(const QByteArray &nome, qint64 limite, QByteArray &dati, int &errore)
+{
+    // Non-blocking: a named pipe would otherwise wait in open() for a writer.
+    const int d = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (d < 0) {
+        errore = errno;
+        return errore == ENOENT ? TTentativo::Assente : TTentativo::Errore;
+    }
+    const auto chiudi = [d](TTentativo esito) {
+        ::close(d);
+        return esito;
+    };
+    struct statx prima {};
+    if (::statx(d, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraIdentita, &prima) != 0) {
+        errore = errno;
+        return chiudi(TTentativo::Errore);
+    }
+    if (!S_ISREG(prima.stx_mode) || qint64(prima.stx_size) > limite)
+        return chiudi(TTentativo::NonValido);
+
+    dati.clear();
+    dati.reserve(qsizetype(prima.stx_size));
+    char blocco[65536];
+    for (;;) {
+        // Never past the bound: a file that grows without end stays outside.
+        const qint64 resto = limite + 1 - dati.size();
+        if (resto <= 0)
+            return chiudi(TTentativo::NonValido);
+        const ssize_t letti = ::read(d, blocco, size_t(qMin<qint64>(resto, sizeof blocco)));
+        if (letti == 0)
+            break;
+        if (letti < 0) {
+            if (errno == EINTR)
+                continue;
+            errore = errno;
+            return chiudi(TTentativo::Errore);
+        }
+        dati.append(blocco, letti);
+    }
+    struct statx dopo {};
+    struct statx nome_ {};
+    const bool statoDopo = ::statx(d, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraIdentita, &dopo) == 0;
+    const bool statoNome = ::statx(AT_FDCWD, nome.constData(), AT_STATX_FORCE_SYNC, MascheraIdentita, &nome_) == 0;
+    ::close(d);
+    if (!statoDopo || !statoNome)
+        return TTentativo::Cambiato;
+    const TIdentita aperto = Identita(prima);
+    if (!(Identita(dopo) == aperto) || !(Identita(nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
+        return TTentativo::Cambiato;
+    return TTentativo::Letto;
+}
+
+enum class TAssenza { Mancante, Elencato, InSostituzione, Irraggiungibile };
+
+// Why a file is not there, by the folder's listing (which a share client
+// asks of its server each time, where it may still hold a stale view of the
+// file itself): never written, or listed after all (the client's view of it
+// is stale, or a replacement has just ended), or in the gap of a replacement
 // (its temporary file, "<name>.<hex>.tmp", lies beside it), or the folder
 // itself cannot be listed (the share is gone).
 TAssenza Assenza(const QString &percorso)
@@ -131,15 +181,18 @@ TAssenza Assenza(const QString &percorso)
     DIR *d = ::opendir(QFile::encodeName(info.absolutePath()).constData());
     if (!d)
         return TAssenza::Irraggiungibile;
-    const QByteArray prefisso = QFile::encodeName(info.fileName()) + '.';
+    const QByteArray file = QFile::encodeName(info.fileName());
+    const QByteArray prefisso = file + '.';
     TAssenza esito = TAssenza::Mancante;
     errno = 0;
     while (const dirent *voce = ::readdir(d)) {
         const QByteArrayView nome(voce->d_name);
-        if (nome.startsWith(prefisso) && nome.endsWith(".tmp")) {
-            esito = TAssenza::InSostituzione;
+        if (nome == file) {
+            esito = TAssenza::Elencato;
             break;
         }
+        if (nome.startsWith(prefisso) && nome.endsWith(".tmp"))
+            esito = TAssenza::InSostituzione;
     }
     if (esito == TAssenza::Mancante && errno != 0)
         esito = TAssenza::Irraggiungibile;
@@ -148,8 +201,10 @@ TAssenza Assenza(const QString &percorso)
 }
 
 // The files this process has already found: the program never deletes a
-// shared file it reads this way, so one of them missing is most likely in
-// the gap of a replacement, and worth waiting for.
+// shared file it reads this way, so one of them missing while its
+// replacement's temporary file lies beside it is in that replacement's gap.
+// A file never seen is not waited for: on a new installation it is simply
+// not there yet, and a temporary file beside it is a dead first save's.
 bool GiaVisto(const QString &percorso, bool visto)
 {
     static QMutex mutex;
@@ -160,27 +215,104 @@ bool GiaVisto(const QString &percorso, bool visto)
     return visti.contains(percorso);
 }
 
+TMotivo MotivoErrore(int errore)
+{
+    switch (errore) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TMotivo::SolaLettura;
+    case ENOSPC:
+    case EDQUOT:
+        return TMotivo::DiscoPieno;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ELOOP:
+    case ENOTDIR:
+    case EFBIG:
+        return TMotivo::NonValido;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return TMotivo::Occupato;
+    default:
+        return TMotivo::Irraggiungibile;
+    }
+}
+
 } // namespace
+
+TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    QDeadlineTimer scadenza(contesto == TContesto::SottoBlocco ? AttesaLetturaSottoBloccoMs : AttesaLetturaMs);
+    TPausa pausa;
+    TLettura esito;
+    int assenze = 0;
+    for (;;) {
+        QByteArray dati;
+        int errore = 0;
+        switch (Tentativo(nome, limite, dati, errore)) {
+        case TTentativo::Letto:
+            GiaVisto(percorso, true);
+            esito.Dati = std::move(dati);
+            return esito;
+        case TTentativo::NonValido:
+            esito.Motivo = TMotivo::NonValido;
+            return esito;
+        case TTentativo::Errore:
+            // An I/O error may be a share client's passing state right after
+            // a replacement, and so may a refusal while the server still
+            // deletes the old file: tried again, within the same bound.
+            esito.Motivo = MotivoErrore(errore);
+            if (errore != EIO && errore != EBUSY && errore != EAGAIN && errore != ESTALE && errore != EACCES)
+                return esito;
+            break;
+        case TTentativo::Cambiato:
+            esito.Motivo = TMotivo::Occupato;
+            break;
+        case TTentativo::Assente:
+            switch (Assenza(percorso)) {
+            case TAssenza::Mancante:
+                // A listing taken while a replacement renames its temporary
+                // file may show neither name: a file that was there must be
+                // missing from two listings in a row.
+                if (++assenze >= 2 || (contesto == TContesto::Libero && !GiaVisto(percorso, false))) {
+                    esito.Dati = QByteArray();
+                    esito.Mancante = true;
+                    esito.Motivo = TMotivo::Nessuno;
+                    return esito;
+                }
+                esito.Motivo = TMotivo::Occupato;
+                break;
+            case TAssenza::InSostituzione:
+                if (contesto == TContesto::SottoBlocco || !GiaVisto(percorso, false)) {
+                    esito.Dati = QByteArray();
+                    esito.Mancante = true;
+                    esito.Motivo = TMotivo::Nessuno;
+                    return esito;
+                }
+                esito.Motivo = TMotivo::Occupato;
+                break;
+            case TAssenza::Elencato:
+                esito.Motivo = TMotivo::Occupato;
+                break;
+            case TAssenza::Irraggiungibile:
+                esito.Motivo = TMotivo::Irraggiungibile;
+                break;
+            }
+            break;
+        }
+        if (scadenza.hasExpired())
+            return esito;
+        pausa();
+    }
+}
 
 std::optional<QByteArray> Leggi(const QString &percorso)
 {
-    constexpr int Tentativi = 20;
-    constexpr int AssenzeMassime = 8;
-    int assenze = 0;
-    for (int tentativo = 0;; ++tentativo) {
-        if (std::optional<QByteArray> testo = LeggiTutto(percorso)) {
-            GiaVisto(percorso, true);
-            return testo;
-        }
-        if (errno == ENOENT) {
-            const TAssenza assenza = Assenza(percorso);
-            if (assenza == TAssenza::Mancante && (!GiaVisto(percorso, false) || ++assenze >= AssenzeMassime))
-                return QByteArray();
-        }
-        if (tentativo + 1 >= Tentativi)
-            return std::nullopt;
-        QThread::msleep(2 + 3 * tentativo);
-    }
+    return LeggiProvato(percorso).Dati;
 }
 
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)

@@ -40,9 +40,53 @@ struct TStato {
 std::optional<TStato> StatoAggiornato(const QString &percorso);
 std::optional<TStato> StatoAggiornato(int descrittore); // also refreshes what reads of it see
 
-// The whole file as it is on the server now. Nothing, with errno set, when
-// it cannot be opened or read.
-std::optional<QByteArray> LeggiTutto(const QString &percorso);
+// Why something in the program folder could not be done, for the windows to
+// say in one sentence.
+enum class TMotivo {
+    Nessuno,
+    Irraggiungibile, // the folder does not answer: the share is gone
+    Occupato,        // held, or being replaced, by another workstation for too long
+    DiscoPieno,
+    SolaLettura,
+    NonValido,       // not a regular file, or larger than any real one of its kind
+};
+
+// What a real file of each kind never reaches: past it the file counts as
+// damaged (a link to a device would otherwise be read for ever).
+inline constexpr qint64 LimiteTesto = qint64(1) << 20;     // settings file, password store
+inline constexpr qint64 LimiteImmagine = qint64(64) << 20; // the logo
+
+// How long a read tries again while the file changes under it, or the share
+// shows it in the gap of a replacement. Under the file's lock nobody else
+// changes it, so what remains is a share client that answers only errors for
+// a moment after a replacement: the writer, which must not lose its turn,
+// waits that out longer.
+inline constexpr int AttesaLetturaMs = 600;
+inline constexpr int AttesaLetturaSottoBloccoMs = 5000;
+
+struct TLettura {
+    std::optional<QByteArray> Dati; // nothing when it could not be read; empty when missing
+    TMotivo Motivo = TMotivo::Nessuno;
+    bool Mancante = false;
+};
+
+// Who reads: a reader under the file's lock knows that nobody is replacing
+// it, so a temporary file beside a missing one is a dead writer's leftover.
+enum class TContesto { Libero, SottoBlocco };
+
+// One whole read that proves itself whole: only a regular file, opened
+// without blocking, not larger than `limite`; its length and time asked of
+// the server before and after the read, and those of the name after it, all
+// agree with what was read. A share client's cached length can cut a read
+// short, and a replacement can land between the open and the end: either
+// counts as "not this time", tried again for AttesaLetturaMs, then
+// `Motivo` Occupato. A file that is not there (its folder answering and
+// listing neither it nor, for a free reader of a file it has read before, its
+// replacement's temporary file) is empty and `Mancante`.
+TLettura LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TContesto contesto = TContesto::Libero);
+
+// The same, for callers that need only the bytes.
+std::optional<QByteArray> Leggi(const QString &percorso);
 
 // Whether an existing file is marked read-only (or on a read-only file
 // system). A file that is not there is not: a share may be in the middle of
@@ -52,14 +96,6 @@ bool InSolaLettura(const QString &percorso);
 // Whether the folder answers from its file server: it can be listed (a share
 // client that lost its server may still show the folder itself).
 bool CartellaRaggiungibile(const QString &cartella);
-
-// One whole read, for files another desk may be replacing at that moment:
-// a refused open is tried again briefly, and so is a missing file while its
-// replacement's temporary file lies beside it (some share clients replace a
-// file by a delete and a rename). Empty when the file is not there (its
-// folder answering); nothing when it cannot be read or its folder cannot be
-// reached (the share is gone).
-std::optional<QByteArray> Leggi(const QString &percorso);
 
 // Removes the file (or empty folder), trying again while the share says it is in use, for at
 // most `attesaMassimaMs`. True when the file is gone (also when it was never

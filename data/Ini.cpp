@@ -324,7 +324,8 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
     // Under the lock: nobody else replaces the file between this read and
     // the replacement below, so no other workstation's write is lost. What
     // cannot be read is never replaced.
-    const std::optional<QByteArray> testo = FileCondiviso::Leggi(m_percorso);
+    const std::optional<QByteArray> testo =
+        FileCondiviso::LeggiProvato(m_percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco).Dati;
     if (!testo)
         throw errore;
     TDocumentoIni documento = TDocumentoIni::DaTesto(*testo);

@@ -21,7 +21,7 @@ TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine)
         return TEsitoCaricamento::EstensioneIgnota;
     // Read whole first: the program's own logo may be being replaced by
     // another desk at this moment.
-    const std::optional<QByteArray> dati = FileCondiviso::Leggi(percorso);
+    const std::optional<QByteArray> dati = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine).Dati;
     if (!dati || (dati->isEmpty() && !QFileInfo::exists(percorso)))
         return TEsitoCaricamento::NonAperta;
     QBuffer file;

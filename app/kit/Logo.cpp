@@ -36,7 +36,7 @@ QImage LogoSegnaposto(QSize dimensione)
 QImage CaricaLogo(const TCartella &cartella)
 {
     // Read whole first: another desk may be replacing it at this moment.
-    const std::optional<QByteArray> dati = FileCondiviso::Leggi(cartella.Logo());
+    const std::optional<QByteArray> dati = FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine).Dati;
     if (!dati || dati->isEmpty())
         return {};
     QBuffer memoria;

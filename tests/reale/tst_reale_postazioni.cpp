@@ -194,6 +194,7 @@ private slots:
         int letture = 0;
         int illeggibili = 0;
         int assenze = 0;
+        int intermedie = 0;
         QString difetto;
         AttendiTutti([&] {
             if (!difetto.isEmpty())
@@ -219,6 +220,16 @@ private slots:
                               .arg(ente, numero);
                 return;
             }
+            // A read that saw some writes but not all happened while the writers worked.
+            int scritte = 0;
+            int finali = 0;
+            for (int k = 0; k < scrittori; ++k) {
+                const QString v = ini->ReadString(QStringLiteral("Prova"), QStringLiteral("K%1").arg(k));
+                scritte += v.isEmpty() ? 0 : 1;
+                finali += v == QStringLiteral("K%1-%2").arg(k).arg(scritture) ? 1 : 0;
+            }
+            if (scritte > 0 && finali < scrittori)
+                ++intermedie;
             // The file as the server holds it: whole, and no key going back.
             // (A plain read through a client may be cut at a stale cached length.)
             const QString percorso = Server(QStringLiteral("Smistaturni.ini"));
@@ -269,9 +280,12 @@ private slots:
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(letture - illeggibili >= 10, "the reader did not overlap the writers");
-        qInfo("%d reads, %d unreadable at that moment, %d plain opens found no file", letture, illeggibili,
-              assenze);
+        qInfo("%d reads, %d of them between the first and the last write, %d unreadable at that moment, "
+              "%d plain opens found no file",
+              letture, intermedie, illeggibili, assenze);
+        // The reader reads until the writers are done, however slow the run:
+        // some of its reads must have seen the writes under way.
+        QVERIFY2(intermedie >= 1, "the reader did not overlap the writers");
 
         for (int n = 0; n < 2; ++n) {
             const TIniFile finale(Postazione(n, QStringLiteral("Smistaturni.ini")));
@@ -330,9 +344,12 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QList<QByteArray> conti = lettore->readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(conti.size(), 2);
-        qInfo("%s reads, %s plain opens found no file", conti[0].constData(), conti[1].constData());
-        QVERIFY2(conti[0].toInt() >= 10, "the reader did not overlap the writer");
+        QCOMPARE(conti.size(), 3);
+        qInfo("%s reads, %s between the first and the last replacement, %s plain opens found no file",
+              conti[0].constData(), conti[1].constData(), conti[2].constData());
+        // However slow the run, the reader keeps reading until the writer is
+        // done: some of its reads must fall between two replacements.
+        QVERIFY2(conti[1].toInt() >= 1, "the reader did not overlap the writer");
 
         // The last version, as the other workstation reads it; nothing else left.
         const TCartella altra(Postazione(1));

@@ -8,12 +8,14 @@
 //       a desk that crashed holding the lock)
 //   lavoratore sostituisci ini|password|logo <folder> <count> <start file>
 //       replaces that file of the folder <count> times with new content, a
-//       short pause after each
+//       short pause after each; makes "<start file>.primo" once the first
+//       replacement has landed and "<start file>.ultimo" once the last has
 //   lavoratore leggi ini|password|logo <folder> <server folder> <prefix hex> <suffix hex> <stop file> <start file>
 //       keeps reading that file until <stop file> exists: the program's own
 //       read through <folder> must always give the whole content; a plain
 //       read of the file where the server keeps it must give a whole file
-//       (that prefix and suffix) whenever it finds one; prints the number of reads
+//       (that prefix and suffix) whenever it finds one; prints the number of reads,
+//       of reads made wholly between the writer's first and last replacement,
 //       and of plain opens that found no file; after its first read it makes
 //       "<start file>.letto", which a writer can take as its own start file
 // Each waits for <start file> to exist so that all begin together; the exit
@@ -47,6 +49,12 @@ void AttendiVia(const QString &file)
 {
     while (!QFile::exists(file))
         QThread::msleep(1);
+}
+
+void Segna(const QString &file)
+{
+    QFile segno(file);
+    segno.open(QIODevice::WriteOnly);
 }
 
 int Biglietti(const QString &archivio, int quanti)
@@ -152,9 +160,13 @@ int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &serve
           const QByteArray &fine, const QString &stop, const QString &pronto)
 {
     const QString percorso = FileDi(tipo, server);
+    const QString primo = pronto + QStringLiteral(".primo");
+    const QString ultimo = pronto + QStringLiteral(".ultimo");
     int letture = 0;
+    int sovrapposte = 0;
     int assenze = 0;
     while (!QFile::exists(stop)) {
+        const bool dopoIlPrimo = QFile::exists(primo);
         const QByteArray dati = LetturaSemplice(percorso);
         if (dati.isNull()) {
             if (errno != ENOENT) {
@@ -172,14 +184,14 @@ int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &serve
             std::fprintf(stderr, "read %d: the program's own read gave nothing\n", letture);
             return 1;
         }
-        if (++letture == 1) {
-            QFile letto(pronto);
-            letto.open(QIODevice::WriteOnly);
-        }
+        if (dopoIlPrimo && !QFile::exists(ultimo))
+            ++sovrapposte;
+        if (++letture == 1)
+            Segna(pronto);
         // Far more often than any display, yet leaving the file closed now and then.
         QThread::msleep(20);
     }
-    std::printf("%d %d\n", letture, assenze);
+    std::printf("%d %d %d\n", letture, sovrapposte, assenze);
     return 0;
 }
 
@@ -231,8 +243,11 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "replacement %d failed after %lld ms\n", i, qint64(durata.elapsed()));
                 return 1;
             }
+            if (i == 1)
+                Segna(a[5] + QStringLiteral(".primo"));
             QThread::msleep(15); // a reader's turn comes between replacements
         }
+        Segna(a[5] + QStringLiteral(".ultimo"));
         return 0;
     }
     if (a.size() == 9 && a[1] == QLatin1String("leggi")) {
