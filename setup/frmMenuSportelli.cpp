@@ -193,6 +193,7 @@ void TfrmMenuSportelli::FormShow()
     txtRecapiti->setText(dati.Recapiti);
     txtOrari->setText(dati.Orari);
 
+    m_logoCambiato = false;
     QImage letta;
     switch (CaricaImmagine(cartella.Logo(), letta)) {
     case TEsitoCaricamento::Caricata:
@@ -200,9 +201,6 @@ void TfrmMenuSportelli::FormShow()
         txtDenominazione->setFocus(Qt::OtherFocusReason);
         break;
     case TEsitoCaricamento::NonDecodificata:
-        // Opened but not understood: the logo stays as it was.
-        txtDenominazione->setFocus(Qt::OtherFocusReason);
-        break;
     case TEsitoCaricamento::NonAperta:
     case TEsitoCaricamento::EstensioneIgnota:
         ImpostaLogo(imgBlank);
@@ -220,13 +218,14 @@ void TfrmMenuSportelli::FormClose()
                                             txtRecapiti->text(), txtOrari->text()});
     // A logo that cannot be written leaves the old file whole; the screen
     // shows the placeholder, and the user learns that the logo was not saved.
-    if (!SalvaImmagine(m_logo, cartella.Logo())) {
+    if (m_logoCambiato && !SalvaImmagine(m_logo, cartella.Logo())) {
         ImpostaLogo(imgBlank);
         Messaggi::Avviso(this, QStringLiteral("Attenzione: il logo non è stato salvato, perché il file "
                                               "\"Logo.jpg\" non può essere scritto in questo momento. "
                                               "La denominazione, l'indirizzo, i recapiti e gli orari sono "
                                               "stati salvati."));
     }
+    m_logoCambiato = false;
     MostraAvvio();
 }
 
@@ -240,8 +239,11 @@ void TfrmMenuSportelli::imgLogoClick()
     switch (CaricaImmagine(*scelto, letta)) {
     case TEsitoCaricamento::Caricata:
         ImpostaLogo(letta);
+        m_logoCambiato = true;
         break;
     case TEsitoCaricamento::NonAperta:
+        // Nothing was loaded: the stored logo stays, only the screen shows
+        // the placeholder.
         ImpostaLogo(imgBlank);
         break;
     case TEsitoCaricamento::EstensioneIgnota:
@@ -253,6 +255,7 @@ void TfrmMenuSportelli::imgLogoClick()
 void TfrmMenuSportelli::btnCancLogoClick()
 {
     ImpostaLogo(imgPuntino);
+    m_logoCambiato = true;
 }
 
 void TfrmMenuSportelli::appSportelloClick(const TUfficio &ufficio)

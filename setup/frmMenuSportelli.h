@@ -58,4 +58,10 @@ private:
     void ImpostaLogo(const QImage &logo);
 
     QImage m_logo;
+    // Whether the user loaded another logo or cleared it since the screen was
+    // shown: only then does closing write "Logo.jpg". A logo this program
+    // cannot show (cut short, too large to decode, another format) stays as
+    // it is on disk, byte for byte, and re-encoding a good one would lose
+    // quality at every close.
+    bool m_logoCambiato = false;
 };

@@ -70,12 +70,8 @@ private slots:
                                                 QStringLiteral("Indirizzo="),
                                                 QStringLiteral("Recapiti="),
                                                 QStringLiteral("Orari=")}));
-        QByteArray formato;
-        const QImage logo = LeggiJpeg(banco.Logo(), &formato);
-        QCOMPARE(formato, QByteArray("jpeg"));
-        QVERIFY(Simili(logo, schermo.imgBlank));
-        // The placeholder's ground is white, not the black of lost transparency.
-        QVERIFY(qGray(logo.pixel(0, 0)) > 240);
+        // No logo was loaded: the placeholder stays on the screen, no file is made.
+        QVERIFY(!QFile::exists(banco.Logo()));
         QVERIFY(!schermo.isVisible());
         QVERIFY(banco.Avvio()->isVisible());
         QVERIFY(banco.Messaggi().isEmpty());
@@ -184,8 +180,10 @@ private slots:
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("placeholder") << true;
         QTest::newRow("cannot be opened")
             << QStringLiteral("folder") << QStringLiteral("placeholder") << true;
+        // A logo this program cannot show gets the placeholder on the screen only.
         QTest::newRow("nothing a decoder understands")
-            << QStringLiteral("garbage") << QStringLiteral("as before") << true;
+            << QStringLiteral("garbage") << QStringLiteral("placeholder") << true;
+        QTest::newRow("a JPEG cut short") << QStringLiteral("cut") << QStringLiteral("any") << true;
     }
 
     void logoAllaMostra()
@@ -214,7 +212,17 @@ private slots:
             QFile file(banco.Logo());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("this is not a picture");
+        } else if (stato == QLatin1String("cut")) {
+            QVERIFY(Disegno(QSize(400, 300), QColor(0x20, 0x40, 0xC0)).save(banco.Logo(), "JPG"));
+            QFile file(banco.Logo());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() / 2));
         }
+        const auto contenuto = [&] {
+            QFile file(banco.Logo());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray suDisco = contenuto();
         schermo.txtOrari->setFocus();
         schermo.show();
 
@@ -222,9 +230,14 @@ private slots:
             QVERIFY(Simili(schermo.Logo(), disegno));
         else if (atteso == QLatin1String("placeholder"))
             QCOMPARE(schermo.Logo(), schermo.imgBlank);
-        else
-            QVERIFY(Simili(schermo.Logo(), prima));
         QCOMPARE(schermo.focusWidget() == schermo.txtDenominazione, fuocoAlNome);
+        QVERIFY(banco.Messaggi().isEmpty());
+
+        // Closing without a new logo leaves whatever is there byte for byte.
+        schermo.close();
+        QCOMPARE(contenuto(), suDisco);
+        QCOMPARE(QFileInfo::exists(banco.Logo()), stato != QLatin1String("missing"));
+        QCOMPARE(QFileInfo(banco.Logo()).isDir(), stato == QLatin1String("folder"));
         QVERIFY(banco.Messaggi().isEmpty());
     }
 
@@ -301,11 +314,22 @@ private slots:
         QVERIFY(Simili(LeggiJpeg(banco.Logo()), prima));
         QVERIFY(!QFile::exists(banco.Ini()));
 
+        const QByteArray primaSuDisco = [&] {
+            QFile file(banco.Logo());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
         schermo.close();
         QByteArray salvato;
         const QImage logo = LeggiJpeg(banco.Logo(), &salvato);
         QCOMPARE(salvato, QByteArray("jpeg"));
-        QVERIFY(Simili(logo, schermo.Logo()));
+        if (atteso == QLatin1String("file")) {
+            QVERIFY(Simili(logo, schermo.Logo()));
+        } else {
+            // Nothing was loaded: the stored logo stays byte for byte.
+            QFile file(banco.Logo());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), primaSuDisco);
+        }
         QVERIFY(banco.Messaggi().isEmpty());
     }
 
@@ -442,12 +466,17 @@ private slots:
                 QVERIFY2(qGray(logo.pixel(x, y)) >= 250, "the erased logo is white");
     }
 
-    // Closing without a change still rewrites the four keys and the logo.
+    // Closing without a change still rewrites the four keys, but leaves the
+    // logo byte for byte (re-encoding would lose quality at every close).
     void chiusuraSenzaModifiche()
     {
         TBanco banco;
         banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio")});
-        QVERIFY(Disegno(QSize(48, 32), Qt::darkCyan).save(banco.Logo(), "BMP")); // not a JPEG yet
+        QVERIFY(Disegno(QSize(48, 32), Qt::darkCyan).save(banco.Logo(), "BMP")); // not a JPEG
+        const QByteArray logoPrima = [&] {
+            QFile file(banco.Logo());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
         TfrmMenuSportelli schermo;
         schermo.show();
         schermo.close();
@@ -456,9 +485,9 @@ private slots:
                                                 QStringLiteral("Indirizzo="),
                                                 QStringLiteral("Recapiti="),
                                                 QStringLiteral("Orari=")}));
-        QByteArray formato;
-        QVERIFY(Simili(LeggiJpeg(banco.Logo(), &formato), Disegno(QSize(48, 32), Qt::darkCyan)));
-        QCOMPARE(formato, QByteArray("jpeg"));
+        QFile logo(banco.Logo());
+        QVERIFY(logo.open(QIODevice::ReadOnly));
+        QCOMPARE(logo.readAll(), logoPrima);
     }
 
     // A settings file that cannot be written: the error report, and the
