@@ -125,14 +125,21 @@ void TfrmCambiaPassword::RegolaOK()
 
 void TfrmCambiaPassword::txtChange() { RegolaOK(); }
 
-void TfrmCambiaPassword::ErroreModifica(bool scritturaFallita)
+void TfrmCambiaPassword::ErroreModifica(bool scritturaFallita, TMotivo motivo)
 {
+    const QString errore = QStringLiteral("Attenzione: si è verificato un errore durante la procedura di "
+                                          "modifica della password.");
+    const QString conservata = QStringLiteral("La password non è stata modificata: resta valida quella precedente.");
+    // Reinstalling mends only a damaged store; a folder that is away, full
+    // or read-only is said as such, and the old password still holds.
+    if (motivo != TMotivo::NonValido && motivo != TMotivo::Nessuno) {
+        Messaggi::Avviso(this, errore + QLatin1Char(' ') + FraseMotivo(motivo) + QStringLiteral("\n\n") + conservata);
+        return;
+    }
     // The failure's own text, then what it left: nothing was changed.
-    Messaggi::Avviso(this, QStringLiteral("Attenzione: si è verificato un errore durante la procedura di "
-                                          "modifica della password. Si consiglia di reinstallare il software.")
+    Messaggi::Avviso(this, errore + QStringLiteral(" Si consiglia di reinstallare il software.")
                                + QStringLiteral("\n\n")
-                               + (scritturaFallita ? QStringLiteral("La password non è stata modificata: resta "
-                                                                    "valida quella precedente.")
+                               + (scritturaFallita ? conservata
                                                    : QStringLiteral("La password non è stata modificata.")));
 }
 
@@ -140,13 +147,14 @@ void TfrmCambiaPassword::cmdOKClick()
 {
     const TCartella cartella = TCartella::Programma();
     std::optional<QString> memorizzata;
+    TMotivo motivo = TMotivo::NonValido;
     try {
-        memorizzata = Password::Leggi(cartella);
+        memorizzata = Password::Leggi(cartella, &motivo);
     } catch (const std::exception &) {
         memorizzata.reset();
     }
     if (!memorizzata) {
-        ErroreModifica();
+        ErroreModifica(false, motivo);
         return;
     }
     // The stored password, the new one and its scrambled digits live only in
@@ -181,8 +189,11 @@ void TfrmCambiaPassword::cmdOKClick()
     }
     try {
         Password::Scrivi(cartella, nuova);
+    } catch (const EErrore &e) {
+        ErroreModifica(true, e.Motivo());
+        return;
     } catch (const std::exception &) {
-        ErroreModifica(true);
+        ErroreModifica(true, TMotivo::Nessuno);
         return;
     }
 

@@ -3,6 +3,7 @@
 // is not modal: while it is shown the login window is hidden, and its closing
 // brings the login window back with an empty field.
 
+#include "data/Errori.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
 
@@ -44,5 +45,5 @@ protected:
 private:
     void RegolaOK();
     void Chiudi();
-    void ErroreModifica(bool scritturaFallita = false);
+    void ErroreModifica(bool scritturaFallita, TMotivo motivo);
 };

@@ -5,7 +5,10 @@
 #include "data/FileCondiviso.h"
 #include "data/Uffici.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -94,9 +97,10 @@ bool TArchivio::Apri()
     // A read-only archive stays as it is, even for a privileged user. Opening
     // for reading and writing never truncates: an existing file that cannot
     // be opened is never replaced by an empty one.
-    if (QFileInfo::exists(m_percorso) && !Scrivibile(m_percorso))
+    if (FileCondiviso::InSolaLettura(m_percorso))
         return false;
-    return m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT);
+    return d >= 0 && m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
 bool TArchivio::ApriInLettura()
@@ -110,7 +114,8 @@ bool TArchivio::ApriInLettura()
         if (nuovo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             nuovo.close();
     }
-    return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+    return d >= 0 && m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
 std::optional<qint64> TArchivio::Conta()
@@ -119,9 +124,14 @@ std::optional<qint64> TArchivio::Conta()
         return std::nullopt;
     // The length the file server has now, not the one this client cached:
     // another desk may have appended a moment ago.
-    const std::optional<FileCondiviso::TStato> stato = FileCondiviso::StatoAggiornato(m_file.handle());
-    if (!stato)
-        return std::nullopt;
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    std::optional<FileCondiviso::TStato> stato;
+    while (!(stato = FileCondiviso::StatoAggiornato(m_file.handle()))) {
+        if (!FileCondiviso::Passeggero(errno) || scadenza.hasExpired())
+            return std::nullopt;
+        pausa();
+    }
     return stato->Dimensione / DimensioneScheda;
 }
 
@@ -232,8 +242,8 @@ bool TArchivio::Elimina(const QString &percorso)
     // Under the archive's lock, so that a desk never appends into a file that
     // is being removed. A read-only archive is refused, as on the
     // workstations' own systems.
-    const TBlocco blocco(percorso);
-    if (!blocco.Acquisito() || !Scrivibile(percorso))
+    TBlocco blocco(percorso);
+    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso) || !blocco.AncoraMio())
         return false;
     // A waiting list reading it at this moment holds it open, and a share
     // refuses to delete an open file: try again for a while.
@@ -244,7 +254,7 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
                                                       const std::function<TScheda(qint64)> &crea)
 {
     // Declared first, released last: the archive is closed before the lock goes.
-    const TBlocco blocco(percorso);
+    TBlocco blocco(percorso);
     if (!blocco.Acquisito())
         return std::nullopt;
     TArchivio archivio(percorso);
@@ -254,6 +264,9 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
     if (!conteggio)
         return std::nullopt;
     const TScheda scheda = crea(*conteggio + 1);
+    // A holder whose lock was broken while it stood still writes nothing.
+    if (!blocco.AncoraMio())
+        return std::nullopt;
     const std::optional<qint64> posizione = archivio.Accoda(scheda);
     if (!posizione || *posizione != *conteggio + 1)
         return std::nullopt;
@@ -293,7 +306,7 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
                                         const QString &data, const QString &ora)
 {
-    const TBlocco blocco(percorso);
+    TBlocco blocco(percorso);
     if (!blocco.Acquisito())
         return TEsitoServito::Errore;
     TArchivio archivio(percorso);
@@ -313,7 +326,7 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
     scheda->Stato = StatoServito;
     scheda->Data = data;
     scheda->Ora = ora;
-    if (!archivio.Riscrivi(posizione, *scheda))
+    if (!blocco.AncoraMio() || !archivio.Riscrivi(posizione, *scheda))
         return TEsitoServito::Errore;
     archivio.Chiudi();
     return TEsitoServito::Servito;

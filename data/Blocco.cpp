@@ -5,13 +5,16 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,20 +38,20 @@ std::optional<qint64> Tempo(const TImpronta &impronta)
 // The same lock (or turn) seen unchanged, by this desk's own watch.
 class TOsservazione {
 public:
-    // True once `adesso` has been seen unchanged for `limiteMs`.
-    bool Ferma(const TImpronta &adesso, int limiteMs)
+    // True once `adesso` has been seen unchanged for `limiteMs` at `ora`.
+    bool Ferma(const TImpronta &adesso, qint64 ora, int limiteMs)
     {
-        if (adesso != m_vista || !m_dal.isValid()) {
+        if (adesso != m_vista || !m_dal) {
             m_vista = adesso;
-            m_dal.start();
+            m_dal = ora;
             return false;
         }
-        return m_dal.hasExpired(limiteMs);
+        return ora - *m_dal >= limiteMs;
     }
 
 private:
     TImpronta m_vista;
-    QElapsedTimer m_dal;
+    std::optional<qint64> m_dal;
 };
 
 constexpr int IntervalloCampioniMs = 250;
@@ -73,18 +76,32 @@ bool CreaCartella(const QString &percorso)
     return ::mkdir(QFile::encodeName(percorso).constData(), 0777) == 0;
 }
 
+// A lock is a folder, but what stands at its name may be anything a crash
+// or a hand left there: a folder holding files, a plain file. All of it goes.
+void RimuoviBlocco(const QString &percorso, int attesaMs)
+{
+    const QFileInfo info(percorso);
+    if (info.isDir() && !info.isSymLink()) {
+        const QFileInfoList voci =
+            QDir(percorso).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &voce : voci)
+            RimuoviBlocco(voce.absoluteFilePath(), attesaMs);
+    }
+    FileCondiviso::Rimuovi(percorso, attesaMs);
+}
+
 // Removes the lock seen as `vista`, only if it is still that one. One waiter
 // at a time does it, under "<lock>.rompi"; a breaker that itself crashed is
 // outlived the same way.
-void Rompi(const QString &percorsoFile, const TImpronta &vista)
+void Rompi(const QString &percorsoFile, const TImpronta &vista, qint64 ora)
 {
     const QString blocco = TBlocco::PercorsoBlocco(percorsoFile);
     const QString rottura = TBlocco::PercorsoRottura(percorsoFile);
     if (!CreaCartella(rottura)) {
         static thread_local TOsservazione rotturaVista;
         const TImpronta adesso = Impronta(rottura);
-        if (adesso && rotturaVista.Ferma(adesso, 2 * TBlocco::TempoScadenzaMs)) {
-            FileCondiviso::Rimuovi(rottura, 0);
+        if (adesso && rotturaVista.Ferma(adesso, ora, 2 * TBlocco::TempoScadenzaMs)) {
+            RimuoviBlocco(rottura, 0);
             rotturaVista = {};
         }
         return;
@@ -92,27 +109,36 @@ void Rompi(const QString &percorsoFile, const TImpronta &vista)
     // On a share a live holder's handle would refuse the removal anyway:
     // keep trying only briefly.
     if (Impronta(blocco) == vista)
-        FileCondiviso::Rimuovi(blocco, 200);
+        RimuoviBlocco(blocco, 200);
     FileCondiviso::Rimuovi(rottura);
 }
 
 } // namespace
 
-TBlocco::TBlocco(const QString &percorsoFile)
-    : m_percorso(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath())
+qint64 TBlocco::OrologioDiSistema()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
+    : m_percorso(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath()), m_orologio(std::move(orologio))
 {
     const QString cartella = QFileInfo(percorsoFile).absolutePath();
-    if (!Scrivibile(cartella))
+    // A read-only folder fails at once; one that does not answer for the
+    // moment (a busy share client's I/O error) is waited for below.
+    if (FileCondiviso::InSolaLettura(cartella)) {
+        m_motivo = TMotivo::SolaLettura;
         return;
+    }
     // A desk that has just released the lock gives the waiting ones a fair
     // chance before it takes it again.
     if (Conteso() && UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
         QThread::usleep(1000 * PausaDopoRilascioMs + QRandomGenerator::global()->bounded(1000 * PausaDopoRilascioMs));
-    const QDeadlineTimer scadenza(AttesaMassimaMs);
-    QElapsedTimer irraggiungibile; // since when the folder answers nothing but errors
+    const qint64 inizio = m_orologio();
+    std::optional<qint64> irraggiungibile; // since when the folder answers nothing but errors
     TOsservazione bloccoVisto;
-    QElapsedTimer campione;
-    campione.start();
+    std::optional<qint64> campione;
     FileCondiviso::TPausa pausa;
     for (bool atteso = false;; atteso = true) {
         if (CreaCartella(m_percorso)) {
@@ -120,30 +146,44 @@ TBlocco::TBlocco(const QString &percorsoFile)
             Acquisisci();
             return;
         }
+        const int errore = errno;
+        const qint64 ora = m_orologio();
+        // Refusals that waiting cannot mend.
+        if (errore == EACCES || errore == EPERM || errore == EROFS) {
+            m_motivo = TMotivo::SolaLettura;
+            return;
+        }
+        if (errore == ENOSPC || errore == EDQUOT) {
+            m_motivo = TMotivo::DiscoPieno;
+            return;
+        }
         // Some share clients answer an existing lock with an I/O error, and
         // the same error when the share is gone: the server still showing
         // the lock, or the folder, tells one from the other.
-        if (errno == EEXIST || Impronta(m_percorso) || FileCondiviso::CartellaRaggiungibile(cartella)) {
-            irraggiungibile.invalidate();
+        if (errore == EEXIST || Impronta(m_percorso) || FileCondiviso::CartellaRaggiungibile(cartella)) {
+            irraggiungibile.reset();
             // The lock's time is asked a few times a second only: on a
             // share every question opens it for a moment, and an open lock
             // is one its holder cannot remove.
-            if (campione.hasExpired(IntervalloCampioniMs)) {
-                campione.start();
+            if (!campione || ora - *campione >= IntervalloCampioniMs) {
+                campione = ora;
                 const TImpronta adesso = Impronta(m_percorso);
-                if (adesso && bloccoVisto.Ferma(adesso, TempoScadenzaMs)) {
-                    Rompi(percorsoFile, adesso);
+                if (adesso && bloccoVisto.Ferma(adesso, ora, TempoScadenzaMs)) {
+                    Rompi(percorsoFile, adesso, ora);
                     bloccoVisto = {};
                     continue;
                 }
             }
-        } else if (!irraggiungibile.isValid()) {
-            irraggiungibile.start();
-        } else if (irraggiungibile.hasExpired(AttesaIrraggiungibileMs)) {
-            return; // the share is gone: say so rather than wait on
-        }
-        if (scadenza.hasExpired())
+        } else if (!irraggiungibile) {
+            irraggiungibile = ora;
+        } else if (ora - *irraggiungibile >= AttesaIrraggiungibileMs) {
+            m_motivo = TMotivo::Irraggiungibile; // the share is gone: say so rather than wait on
             return;
+        }
+        if (ora - inizio >= AttesaMassimaMs) {
+            m_motivo = TMotivo::Occupato; // another desk really holds it
+            return;
+        }
         // Any other refusal (a share that is busy removing the lock, or
         // away for a moment) is waited out for a while. The locked work
         // takes milliseconds: poll briefly, with jitter.
@@ -158,11 +198,34 @@ void TBlocco::Acquisisci()
     m_battito = std::thread(&TBlocco::Battito, this);
 }
 
+bool TBlocco::AncoraMioSottoMutex()
+{
+    if (m_perso)
+        return false;
+    const std::optional<qint64> adesso = Tempo(Impronta(m_percorso));
+    if (!adesso || !m_ultimoBattito || *adesso != *m_ultimoBattito)
+        m_perso = true;
+    return !m_perso;
+}
+
+bool TBlocco::AncoraMio()
+{
+    if (!m_acquisito)
+        return false;
+    // Never between a beat's touch and its reading of the new time.
+    const std::lock_guard<std::mutex> guardia(m_mutex);
+    return AncoraMioSottoMutex();
+}
+
 void TBlocco::Battito()
 {
     const QByteArray nome = QFile::encodeName(m_percorso);
     std::unique_lock<std::mutex> attesa(m_mutex);
     while (!m_sveglia.wait_for(attesa, std::chrono::milliseconds(BattitoMs), [this] { return m_fine; })) {
+        // A lock that is no longer ours is never touched: that would keep
+        // another desk's lock, or a stranger's, looking alive.
+        if (!AncoraMioSottoMutex())
+            return;
         // This machine's clock: beats a second apart always differ, even on
         // a share that keeps whole seconds.
         if (::utimensat(AT_FDCWD, nome.constData(), nullptr, 0) == 0)
@@ -182,7 +245,11 @@ TBlocco::~TBlocco()
     m_battito.join();
 
     // Still ours? Only a holder that stood still past the stale limit could
-    // have lost it, and then the lock there now is another desk's.
+    // have lost it, and then the lock there now is another desk's. A time
+    // that cannot be asked for (a share away for a moment) is no proof of
+    // that: the removal is tried, as it fails harmlessly when nothing is there.
+    if (m_perso)
+        return;
     const std::optional<qint64> adesso = Tempo(Impronta(m_percorso));
     if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
         return;
@@ -190,10 +257,13 @@ TBlocco::~TBlocco()
     UltimoRilascio().start();
 }
 
-bool Scrivibile(const QString &percorso)
+bool SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati, TMotivo *motivo)
 {
-    const QFileInfo info(percorso);
-    if (!info.exists() || !info.isWritable())
+    TBlocco blocco(percorso);
+    if (!blocco.Acquisito()) {
+        if (motivo)
+            *motivo = blocco.Motivo();
         return false;
-    return (info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)) != 0;
+    }
+    return FileCondiviso::Sostituisci(percorso, dati, motivo, [&] { return blocco.AncoraMio(); });
 }

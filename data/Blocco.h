@@ -16,23 +16,39 @@
 //   machines' clocks); one waiter at a time, holding "<file>.lock.rompi",
 //   removes it, and only if it is still the very lock it watched.
 
+#include "data/Errori.h"
+
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 class TBlocco {
 public:
-    // Acquisito() tells whether it got it. A folder that cannot be written
-    // fails at once.
-    explicit TBlocco(const QString &percorsoFile);
-    ~TBlocco(); // releases
+    // A steady clock in milliseconds: the waiter's own watch. Tests pass one
+    // that runs faster, so a stale lock needs no seconds of waiting.
+    using TOrologio = std::function<qint64()>;
+    static qint64 OrologioDiSistema();
+
+    // Acquisito() tells whether it got it, Motivo() why not. A folder that
+    // cannot be written, or a refused permission, fails at once.
+    explicit TBlocco(const QString &percorsoFile, TOrologio orologio = OrologioDiSistema);
+    ~TBlocco(); // releases, if the lock is still this holder's
     TBlocco(const TBlocco &) = delete;
     TBlocco &operator=(const TBlocco &) = delete;
 
     bool Acquisito() const { return m_acquisito; }
+    TMotivo Motivo() const { return m_motivo; }
+
+    // Whether the lock there is still this holder's, asked of the file
+    // server: a holder that stood still past the stale limit (a suspended
+    // laptop, a frozen virtual machine) may have had it broken by a waiter.
+    // Asked immediately before every commit (rename, append, rewrite): a
+    // holder whose lock was broken writes nothing.
+    bool AncoraMio();
 
     static QString PercorsoBlocco(const QString &percorsoFile) { return percorsoFile + QStringLiteral(".lock"); }
     static QString PercorsoRottura(const QString &percorsoFile)
@@ -50,9 +66,13 @@ public:
 private:
     void Acquisisci();
     void Battito();
+    bool AncoraMioSottoMutex();
 
     QString m_percorso; // of the lock
+    TOrologio m_orologio;
     bool m_acquisito = false;
+    TMotivo m_motivo = TMotivo::Nessuno;
+    bool m_perso = false; // seen to be another desk's (or gone) since we took it
     // The lock's time as the server gave it after our last beat: what tells
     // at release that the lock there is still ours.
     std::optional<qint64> m_ultimoBattito;
@@ -62,7 +82,7 @@ private:
     bool m_fine = false;
 };
 
-// Whether a file (or folder) may be written. Permission bits count even for a
-// privileged user: a file marked read-only stays untouched, as on the
-// workstations' own systems. A missing path gives false.
-bool Scrivibile(const QString &percorso);
+// Replaces the whole file under its lock, proving the lock still this desk's
+// just before the rename (see FileCondiviso::Sostituisci). False, with
+// `motivo` set, when nothing was replaced.
+bool SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati, TMotivo *motivo = nullptr);

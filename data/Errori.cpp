@@ -1,3 +1,26 @@
 #include "data/Errori.h"
 
-EErrore::EErrore(QString messaggio) : m_messaggio(std::move(messaggio)), m_utf8(m_messaggio.toUtf8()) {}
+EErrore::EErrore(QString messaggio, TMotivo motivo)
+    : m_messaggio(std::move(messaggio)), m_motivo(motivo), m_utf8(m_messaggio.toUtf8())
+{
+}
+
+QString FraseMotivo(TMotivo motivo)
+{
+    switch (motivo) {
+    case TMotivo::Nessuno:
+        break;
+    case TMotivo::Irraggiungibile:
+        return QStringLiteral("La cartella del programma non risponde: controllare la rete e il computer che la "
+                              "condivide.");
+    case TMotivo::Occupato:
+        return QStringLiteral("Il file è tenuto occupato da un'altra postazione: riprovare tra qualche istante.");
+    case TMotivo::DiscoPieno:
+        return QStringLiteral("Il disco della cartella del programma è pieno.");
+    case TMotivo::SolaLettura:
+        return QStringLiteral("Il file o la cartella del programma è in sola lettura.");
+    case TMotivo::NonValido:
+        return QStringLiteral("Il file è danneggiato o non è un file valido.");
+    }
+    return QString();
+}

@@ -1,7 +1,5 @@
 #include "data/FileCondiviso.h"
 
-#include "data/Blocco.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +19,11 @@ namespace FileCondiviso {
 namespace {
 
 // What a share answers while some client still has the file open, or while a
-// replacement or deletion of it is under way: worth another try.
+// replacement or deletion of it is under way: worth another try. A refused
+// permission is not: the file or folder is read-only.
 bool Occupato(int errore)
 {
-    return errore == EBUSY || errore == ETXTBSY || errore == EAGAIN || errore == EINTR || errore == EACCES;
+    return errore == EBUSY || errore == ETXTBSY || errore == EAGAIN || errore == EINTR;
 }
 
 // A rename over a file that another client of the share holds open is
@@ -42,6 +41,33 @@ std::optional<TStato> DaStatx(int esito, const struct statx &s)
 }
 
 constexpr unsigned MascheraStato = STATX_SIZE | STATX_MTIME;
+
+TMotivo MotivoErrore(int errore)
+{
+    switch (errore) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TMotivo::SolaLettura;
+    case ENOSPC:
+    case EDQUOT:
+        return TMotivo::DiscoPieno;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ELOOP:
+    case ENOTDIR:
+    case EFBIG:
+        return TMotivo::NonValido;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return TMotivo::Occupato;
+    default:
+        return TMotivo::Irraggiungibile;
+    }
+}
+
 
 } // namespace
 
@@ -215,32 +241,6 @@ bool GiaVisto(const QString &percorso, bool visto)
     return visti.contains(percorso);
 }
 
-TMotivo MotivoErrore(int errore)
-{
-    switch (errore) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return TMotivo::SolaLettura;
-    case ENOSPC:
-    case EDQUOT:
-        return TMotivo::DiscoPieno;
-    case EISDIR:
-    case ENXIO:
-    case ENODEV:
-    case ELOOP:
-    case ENOTDIR:
-    case EFBIG:
-        return TMotivo::NonValido;
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-        return TMotivo::Occupato;
-    default:
-        return TMotivo::Irraggiungibile;
-    }
-}
-
 } // namespace
 
 TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto)
@@ -310,6 +310,35 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
     }
 }
 
+bool Passeggero(int errore)
+{
+    return errore == EIO || errore == EBUSY || errore == EAGAIN || errore == EINTR || errore == ESTALE;
+}
+
+int ApriRegolare(const QString &percorso, int flags)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    const QDeadlineTimer scadenza(AttesaLetturaMs);
+    TPausa pausa;
+    int d;
+    // A busy share client may refuse one open with an I/O error and take the next.
+    while ((d = ::open(nome.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666)) < 0) {
+        if (!Passeggero(errno) || scadenza.hasExpired())
+            return -1;
+        pausa();
+    }
+    struct stat s {};
+    if (::fstat(d, &s) != 0 || !S_ISREG(s.st_mode)) {
+        ::close(d);
+        errno = EINVAL;
+        return -1;
+    }
+    // Regular files never block anyway; the flag goes so that reads and
+    // writes behave as on any open file.
+    ::fcntl(d, F_SETFL, ::fcntl(d, F_GETFL) & ~O_NONBLOCK);
+    return d;
+}
+
 std::optional<QByteArray> Leggi(const QString &percorso)
 {
     return LeggiProvato(percorso).Dati;
@@ -366,13 +395,51 @@ void CartellaSuDisco(const QString &cartella)
     ::close(d);
 }
 
-bool Sostituisci(const QString &percorso, const QByteArray &dati)
+namespace {
+
+// Removes the temporary files that dead writers left beside the file: those
+// older, by the file server's own clock, than `nostro` (the one just
+// written) by more than the stale limit. A live writer's temporary file is a
+// few milliseconds old; no machine's clock is compared with another's.
+void RimuoviAvanzi(const QFileInfo &info, const QString &nostro)
 {
+    const std::optional<TStato> adesso = StatoAggiornato(nostro);
+    if (!adesso)
+        return;
+    DIR *d = ::opendir(QFile::encodeName(info.absolutePath()).constData());
+    if (!d)
+        return;
+    const QByteArray prefisso = QFile::encodeName(info.fileName()) + '.';
+    const QString nomeNostro = QFileInfo(nostro).fileName();
+    QStringList avanzi;
+    while (const dirent *voce = ::readdir(d)) {
+        const QByteArrayView nome(voce->d_name);
+        if (nome.startsWith(prefisso) && nome.endsWith(".tmp") && QFile::decodeName(voce->d_name) != nomeNostro)
+            avanzi.append(info.absolutePath() + QLatin1Char('/') + QFile::decodeName(voce->d_name));
+    }
+    ::closedir(d);
+    for (const QString &avanzo : avanzi) {
+        const std::optional<TStato> stato = StatoAggiornato(avanzo);
+        if (stato && (adesso->Secondi - stato->Secondi) * 1000 > TempoScadenzaAvanziMs)
+            Rimuovi(avanzo, 0);
+    }
+}
+
+} // namespace
+
+bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo,
+                 const std::function<bool()> &ancoraMio)
+{
+    TMotivo scarto;
+    TMotivo &perche = motivo ? *motivo : scarto;
+    perche = TMotivo::Nessuno;
     const QFileInfo info(percorso);
     const QString cartella = info.absolutePath();
     // A rename would replace a read-only file as well.
-    if (!Scrivibile(cartella) || InSolaLettura(percorso))
+    if (InSolaLettura(cartella) || InSolaLettura(percorso)) {
+        perche = TMotivo::SolaLettura;
         return false;
+    }
 
     const QByteArray destinazione = QFile::encodeName(info.absoluteFilePath());
     struct stat vecchio {};
@@ -380,40 +447,66 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati)
 
     QString temporaneo;
     int d = -1;
+    TPausa pausa;
     for (int tentativo = 0; d < 0 && tentativo < 8; ++tentativo) {
         temporaneo = info.absoluteFilePath() + QLatin1Char('.')
                      + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
         d = ::open(QFile::encodeName(temporaneo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (d < 0 && errno != EEXIST)
+        if (d < 0 && Passeggero(errno) && tentativo + 1 < 8) {
+            pausa();
+            continue;
+        }
+        if (d < 0 && errno != EEXIST) {
+            perche = MotivoErrore(errno);
             return false;
+        }
     }
-    if (d < 0)
+    if (d < 0) {
+        perche = TMotivo::Occupato;
         return false;
+    }
 
     bool riuscito = ScriviTutto(d, dati.constData(), dati.size());
+    int errore = riuscito ? 0 : errno;
     if (riuscito && esiste) {
         // The group (and owner) first: a change of owner clears the set-id bits.
         if (::fchown(d, vecchio.st_uid, vecchio.st_gid) != 0)
             (void)!::fchown(d, uid_t(-1), vecchio.st_gid);
         (void)!::fchmod(d, vecchio.st_mode & 07777);
     }
-    riuscito = riuscito && SuDisco(d);
-    riuscito = (::close(d) == 0) && riuscito;
+    if (riuscito && !SuDisco(d)) {
+        riuscito = false;
+        errore = errno;
+    }
+    if (::close(d) != 0 && riuscito) {
+        riuscito = false;
+        errore = errno;
+    }
 
     if (riuscito) {
+        RimuoviAvanzi(info, temporaneo);
         const QByteArray nomeTemporaneo = QFile::encodeName(temporaneo);
         QDeadlineTimer scadenza(AttesaSostituzioneMs);
-        TPausa pausa;
         for (;;) {
+            if (ancoraMio && !ancoraMio()) {
+                errore = EBUSY;
+                break;
+            }
             if (::rename(nomeTemporaneo.constData(), destinazione.constData()) == 0) {
                 CartellaSuDisco(cartella);
                 return true;
             }
-            if (!SostituzioneRifiutata(errno) || scadenza.hasExpired())
+            errore = errno;
+            if (!SostituzioneRifiutata(errore))
                 break;
+            if (scadenza.hasExpired()) {
+                errore = EBUSY;
+                break;
+            }
             pausa();
         }
     }
+    perche = MotivoErrore(errore);
     Rimuovi(temporaneo);
     return false;
 }

@@ -4,8 +4,11 @@
 // while some client still has the file open, writes that count only once
 // their bytes are on the device, and the replacement of a whole file.
 
+#include "data/Errori.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace FileCondiviso {
@@ -39,17 +42,6 @@ struct TStato {
 };
 std::optional<TStato> StatoAggiornato(const QString &percorso);
 std::optional<TStato> StatoAggiornato(int descrittore); // also refreshes what reads of it see
-
-// Why something in the program folder could not be done, for the windows to
-// say in one sentence.
-enum class TMotivo {
-    Nessuno,
-    Irraggiungibile, // the folder does not answer: the share is gone
-    Occupato,        // held, or being replaced, by another workstation for too long
-    DiscoPieno,
-    SolaLettura,
-    NonValido,       // not a regular file, or larger than any real one of its kind
-};
 
 // What a real file of each kind never reaches: past it the file counts as
 // damaged (a link to a device would otherwise be read for ever).
@@ -85,12 +77,22 @@ enum class TContesto { Libero, SottoBlocco };
 // replacement's temporary file) is empty and `Mancante`.
 TLettura LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TContesto contesto = TContesto::Libero);
 
+// Opens a regular file with `flags` (O_RDONLY, O_RDWR, optionally O_CREAT)
+// without ever blocking: a named pipe, a device or a folder at that name, or
+// a link to one, is refused (errno EINVAL) before anything is read. Returns
+// the descriptor, or -1 with errno set.
+int ApriRegolare(const QString &percorso, int flags);
+
+// An error that a busy share client gives for a moment, worth another try.
+bool Passeggero(int errore);
+
 // The same, for callers that need only the bytes.
 std::optional<QByteArray> Leggi(const QString &percorso);
 
-// Whether an existing file is marked read-only (or on a read-only file
-// system). A file that is not there is not: a share may be in the middle of
-// replacing it. Permission bits count even for a privileged user.
+// Whether an existing file or folder is marked read-only (or on a read-only
+// file system). A file that is not there is not: a share may be in the middle
+// of replacing it; nor is one that does not answer for the moment. Permission
+// bits count even for a privileged user, as on the workstations' own systems.
 bool InSolaLettura(const QString &percorso);
 
 // Whether the folder answers from its file server: it can be listed (a share
@@ -120,7 +122,13 @@ void CartellaSuDisco(const QString &cartella);
 // reader holds it open. A reader sees the whole old file or the whole new
 // one, never a part and never no file. On failure (read-only file or folder,
 // full disk, the share gone or busy for too long) the old file stays as it
-// was, no temporary file is left, and false is returned.
-bool Sostituisci(const QString &percorso, const QByteArray &dati);
+// was, no temporary file is left, false is returned and `motivo` says why.
+// Temporary files that dead writers left beside it, older than
+// TempoScadenzaAvanziMs by the server's clock, are removed on the way.
+// `ancoraMio`, when given, is asked immediately before the rename: a writer
+// whose lock was broken meanwhile replaces nothing (Occupato).
+bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo = nullptr,
+                 const std::function<bool()> &ancoraMio = {});
+inline constexpr int TempoScadenzaAvanziMs = 5000;
 
 } // namespace FileCondiviso

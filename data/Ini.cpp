@@ -286,9 +286,12 @@ TIniFile::TInstantanea TIniFile::Instantanea() const
     return istantanea;
 }
 
-std::optional<TIniFile::TInstantanea> TIniFile::ProvaInstantanea() const
+std::optional<TIniFile::TInstantanea> TIniFile::ProvaInstantanea(TMotivo *motivo) const
 {
-    std::optional<QByteArray> testo = FileCondiviso::Leggi(m_percorso);
+    FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(m_percorso);
+    if (motivo)
+        *motivo = lettura.Motivo;
+    std::optional<QByteArray> &testo = lettura.Dati;
     if (!testo)
         return std::nullopt;
     TInstantanea istantanea;
@@ -311,27 +314,29 @@ void TIniFile::WriteStrings(const QList<TValoreIni> &valori)
 
 void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
 {
-    const EErrore errore(QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso));
+    const QString messaggio = QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso);
     const QFileInfo info(m_percorso);
     // A replacement would go over a read-only file as well.
-    if (!Scrivibile(info.absolutePath()) || FileCondiviso::InSolaLettura(m_percorso))
-        throw errore;
+    if (FileCondiviso::InSolaLettura(info.absolutePath()) || FileCondiviso::InSolaLettura(m_percorso))
+        throw EErrore(messaggio, TMotivo::SolaLettura);
 
-    const TBlocco blocco(m_percorso);
+    TBlocco blocco(m_percorso);
     if (!blocco.Acquisito())
-        throw errore;
+        throw EErrore(messaggio, blocco.Motivo());
 
     // Under the lock: nobody else replaces the file between this read and
     // the replacement below, so no other workstation's write is lost. What
-    // cannot be read is never replaced.
-    const std::optional<QByteArray> testo =
-        FileCondiviso::LeggiProvato(m_percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco).Dati;
-    if (!testo)
-        throw errore;
-    TDocumentoIni documento = TDocumentoIni::DaTesto(*testo);
+    // cannot be read (or proved whole) is never replaced.
+    const FileCondiviso::TLettura lettura =
+        FileCondiviso::LeggiProvato(m_percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco);
+    if (!lettura.Dati)
+        throw EErrore(messaggio, lettura.Motivo);
+    TDocumentoIni documento = TDocumentoIni::DaTesto(*lettura.Dati);
     modifica(documento);
 
-    // Readers see the whole old file or the whole new one, never a part.
-    if (!FileCondiviso::Sostituisci(m_percorso, documento.Testo()))
-        throw errore;
+    // Readers see the whole old file or the whole new one, never a part; a
+    // holder whose lock was broken while it stood still replaces nothing.
+    TMotivo motivo = TMotivo::Nessuno;
+    if (!FileCondiviso::Sostituisci(m_percorso, documento.Testo(), &motivo, [&] { return blocco.AncoraMio(); }))
+        throw EErrore(messaggio, motivo);
 }

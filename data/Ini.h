@@ -3,6 +3,8 @@
 // Windows-1252, CRLF lines; see the rules in Ini.cpp. Every call opens, works
 // on and closes the file; nothing is cached between calls.
 
+#include "data/Errori.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -64,7 +66,8 @@ public:
     // The same, but nothing when the file is there and cannot be read, or its
     // folder cannot be reached (the share is gone): the caller keeps what it
     // showed. A missing file in a reachable folder is an empty snapshot.
-    std::optional<TInstantanea> ProvaInstantanea() const;
+    // `motivo`, when given, says why it could not be read.
+    std::optional<TInstantanea> ProvaInstantanea(TMotivo *motivo = nullptr) const;
 
     // The general locked read-modify-write behind WriteString and
     // WriteStrings: `modifica` reads and writes the document, which then

@@ -16,17 +16,21 @@ constexpr qsizetype LunghezzaMassima = 255;
 
 namespace Password {
 
-std::optional<QString> Leggi(const TCartella &cartella)
+std::optional<QString> Leggi(const TCartella &cartella, TMotivo *motivo)
 {
+    TMotivo scarto;
+    TMotivo &perche = motivo ? *motivo : scarto;
     // A store that cannot be read at all (the shared folder is gone) is not
     // an empty password: the login says it could not read it.
-    const auto store = TIniFile(cartella.Password()).ProvaInstantanea();
+    const auto store = TIniFile(cartella.Password()).ProvaInstantanea(&perche);
     if (!store)
         return std::nullopt;
     const QString cifre = store->ReadString(SezioneAccesso, ChiaveValore);
     const std::optional<QString> testo = Crypt::Decodifica(cifre);
-    if (!testo)
+    if (!testo) {
+        perche = TMotivo::NonValido;
         return std::nullopt;
+    }
     return Trim(*testo);
 }
 
@@ -47,7 +51,8 @@ void Scrivi(const TCartella &cartella, const QString &preparata)
     TIniFile store(cartella.Password());
     if (!Memorizzabile(preparata)) // would not read back as typed: keep the old one
         throw EErrore(QStringLiteral("Unable to write to ")
-                      + QDir::toNativeSeparators(QFileInfo(store.Percorso()).absoluteFilePath()));
+                          + QDir::toNativeSeparators(QFileInfo(store.Percorso()).absoluteFilePath()),
+                      TMotivo::NonValido);
     store.WriteString(SezioneAccesso, ChiaveValore, Crypt::Codifica(preparata));
 }
 

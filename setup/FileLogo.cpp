@@ -1,5 +1,6 @@
 #include "setup/FileLogo.h"
 
+#include "data/Blocco.h"
 #include "data/FileCondiviso.h"
 
 #include <QBuffer>
@@ -56,5 +57,6 @@ bool SalvaImmagine(const QImage &immagine, const QString &percorso)
     QImageWriter scrittore(&memoria, QFileInfo(percorso).suffix().toLower().toLatin1());
     if (!scrittore.write(piatta))
         return false;
-    return FileCondiviso::Sostituisci(percorso, dati);
+    // Under the logo's lock, as every replacement in the program folder.
+    return SostituisciSottoBlocco(percorso, dati);
 }

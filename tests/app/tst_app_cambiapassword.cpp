@@ -12,6 +12,7 @@
 #include "data/Password.h"
 #include "data/Uffici.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,10 +174,37 @@ private slots:
                                            << QString() << QStringLiteral("VNC") << QString();
         QTest::newRow("store di sola lettura") << TStore::SolaLettura << QStringLiteral("segreta")
                                                << QStringLiteral("nuova") << QStringLiteral("nuova")
-                                               << ErroreModifica
+                                               << QStringLiteral("Attenzione: si è verificato un errore durante "
+                                                                 "la procedura di modifica della password. ")
+                                                      + FraseMotivo(TMotivo::SolaLettura)
                                                       + QStringLiteral("\n\nLa password non è stata modificata: "
                                                                        "resta valida quella precedente.")
                                                << segreta << QStringLiteral("VNC") << QString();
+    }
+
+    // The program folder gone (the share away) when OK is pressed: the
+    // message says so, with no advice to reinstall, and the old password holds.
+    void cartellaAssente()
+    {
+        TCartellaProva cartella;
+        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        const QString percorso = cartella.Percorso().chopped(1);
+        const QString altrove = percorso + QStringLiteral(".via");
+        TRegistro registro;
+        Apri();
+        Compila(QStringLiteral("segreta"), QStringLiteral("nuova"), QStringLiteral("nuova"));
+        QVERIFY(QDir().rename(percorso, altrove));
+        QTest::mouseClick(m_cambia->cmdOK, Qt::LeftButton);
+        QVERIFY(QDir().rename(altrove, percorso));
+        QCOMPARE(registro.Testi(),
+                 QStringList{QStringLiteral("Attenzione: si è verificato un errore durante la procedura di modifica "
+                                            "della password. ")
+                             + FraseMotivo(TMotivo::Irraggiungibile)
+                             + QStringLiteral("\n\nLa password non è stata modificata: resta valida quella "
+                                              "precedente.")});
+        QVERIFY(!registro.Testi().first().contains(QStringLiteral("reinstallare")));
+        QCOMPARE(Password::Leggi(TCartella::Programma()), std::optional<QString>(QStringLiteral("SEGRETA")));
+        QVERIFY(m_cambia->isVisible());
     }
 
     void cambio()

@@ -3,9 +3,13 @@
 // clears its own.
 
 #include "supporto/FileProva.h"
+#include "supporto/Voci.h"
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
+#include "data/Ini.h"
+
+#include <QDir>
 
 #include <QDateTime>
 #include <QThread>
@@ -40,6 +44,29 @@ bool BloccoMorto(const QString &percorsoBlocco)
     vecchio[0].tv_nsec = vecchio[1].tv_nsec = 0;
     return ::utimensat(AT_FDCWD, QFile::encodeName(percorsoBlocco).constData(), vecchio, 0) == 0;
 }
+
+// A waiter's watch that runs 250 ms per look: a lock that does not change
+// goes stale after a few dozen looks, with no seconds of real waiting.
+struct TOrologioVeloce {
+    std::shared_ptr<qint64> Ora = std::make_shared<qint64>(0);
+    qint64 operator()() const { return *Ora += 250; }
+};
+
+// The lock's time set again at every look of the waiter: a holder that is
+// alive all through the waiter's patience.
+struct TOrologioConTitolareVivo {
+    QString Blocco;
+    std::shared_ptr<qint64> Ora = std::make_shared<qint64>(0);
+    qint64 operator()() const
+    {
+        *Ora += 250;
+        struct timespec t[2];
+        t[0].tv_sec = t[1].tv_sec = 1000000 + *Ora / 1000;
+        t[0].tv_nsec = t[1].tv_nsec = (*Ora % 1000) * 1000000;
+        ::utimensat(AT_FDCWD, QFile::encodeName(Blocco).constData(), t, 0);
+        return *Ora;
+    }
+};
 
 } // namespace
 
@@ -123,6 +150,96 @@ private slots:
         QVERIFY(QFileInfo(blocco).isDir());
     }
 
+    // Whatever a crash or a hand left at the lock's name, or a breaker's
+    // leftover beside it, goes stale and is broken by the same rule.
+    void avanziRotti_data()
+    {
+        QTest::addColumn<QString>("avanzo");
+        QTest::newRow("lock holding a file") << QStringLiteral("contenuto");
+        QTest::newRow("lock holding a folder") << QStringLiteral("sottocartella");
+        QTest::newRow("lock as a plain file") << QStringLiteral("file");
+        QTest::newRow("breaker's leftover holding a file") << QStringLiteral("rompi");
+    }
+    void avanziRotti()
+    {
+        QFETCH(QString, avanzo);
+        const QString blocco = TBlocco::PercorsoBlocco(Archivio());
+        if (avanzo == QLatin1String("file")) {
+            QVERIFY(FileProva::Scrivi(blocco, "x"));
+        } else {
+            QVERIFY(QDir().mkdir(blocco));
+            if (avanzo == QLatin1String("contenuto"))
+                QVERIFY(FileProva::Scrivi(blocco + QStringLiteral("/x"), "x"));
+            if (avanzo == QLatin1String("sottocartella"))
+                QVERIFY(QDir().mkpath(blocco + QStringLiteral("/a/b")));
+            if (avanzo == QLatin1String("rompi")) {
+                QVERIFY(QDir().mkdir(TBlocco::PercorsoRottura(Archivio())));
+                QVERIFY(FileProva::Scrivi(TBlocco::PercorsoRottura(Archivio()) + QStringLiteral("/x"), "x"));
+            }
+        }
+        {
+            TBlocco preso(Archivio(), TOrologioVeloce());
+            QVERIFY(preso.Acquisito());
+            QCOMPARE(int(preso.Motivo()), int(TMotivo::Nessuno));
+            QCOMPARE(Voci(m_temporanea->path()), QStringList{QStringLiteral("2026.ufc.lock")});
+        }
+        QCOMPARE(Voci(m_temporanea->path()), QStringList());
+    }
+
+    // A lock whose holder stays alive past the whole wait: the waiter gives
+    // up and says that another workstation holds it.
+    void occupatoTroppoALungo()
+    {
+        QVERIFY(QDir().mkdir(TBlocco::PercorsoBlocco(Archivio())));
+        TBlocco attesa(Archivio(), TOrologioConTitolareVivo{TBlocco::PercorsoBlocco(Archivio())});
+        QVERIFY(!attesa.Acquisito());
+        QCOMPARE(int(attesa.Motivo()), int(TMotivo::Occupato));
+        QVERIFY(QFileInfo(TBlocco::PercorsoBlocco(Archivio())).isDir()); // not robbed
+    }
+
+    // A holder that stands still past the stale limit (a suspended laptop)
+    // loses its lock to a waiter: from then on it commits nothing, neither
+    // a settings write nor a ticket, and leaves the new holder's lock alone.
+    void titolarePersoNonScrive()
+    {
+        const QString ini = m_temporanea->filePath(QStringLiteral("Smistaturni.ini"));
+        QVERIFY(FileProva::Scrivi(ini, "[Dati Ente]\r\nDenominazione=Studio\r\n"));
+        std::unique_ptr<TBlocco> nuovo;
+        bool rifiutata = false;
+        try {
+            TIniFile(ini).Modifica([&](TDocumentoIni &documento) {
+                documento.WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
+                                      QStringLiteral("Perso"));
+                // Here the holder stands still; a waiter finds its lock stale.
+                nuovo = std::make_unique<TBlocco>(ini, TOrologioVeloce());
+            });
+        } catch (const EErrore &e) {
+            rifiutata = true;
+            QCOMPARE(int(e.Motivo()), int(TMotivo::Occupato));
+        }
+        QVERIFY(nuovo && nuovo->Acquisito());
+        QVERIFY2(rifiutata, "the holder that lost its lock replaced the file");
+        QCOMPARE(FileProva::Leggi(ini), QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n"));
+        QVERIFY(nuovo->AncoraMio()); // the lost holder left the new lock in place
+        nuovo.reset();
+        QCOMPARE(Voci(m_temporanea->path()), QStringList{QStringLiteral("Smistaturni.ini")});
+
+        // The same for a ticket: the lost holder appends nothing.
+        QVERIFY(TArchivio::AssegnaNumero(Archivio(), Biglietto));
+        std::unique_ptr<TBlocco> ladro;
+        const auto assegnato = TArchivio::AssegnaNumero(Archivio(), [&](qint64 n) {
+            ladro = std::make_unique<TBlocco>(Archivio(), TOrologioVeloce());
+            return Biglietto(n);
+        });
+        QVERIFY(ladro && ladro->Acquisito());
+        QVERIFY2(!assegnato, "the holder that lost its lock appended a ticket");
+        QCOMPARE(QFileInfo(Archivio()).size(), qint64(DimensioneScheda));
+        QVERIFY(ladro->AncoraMio());
+        ladro.reset();
+        QCOMPARE(Voci(m_temporanea->path()),
+                 (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Smistaturni.ini")}));
+    }
+
     // A folder where nothing may be written fails at once, without waiting.
     void cartellaInSolaLettura()
     {
@@ -130,6 +247,7 @@ private slots:
         {
             TBlocco blocco(Archivio());
             QVERIFY(!blocco.Acquisito());
+            QCOMPARE(int(blocco.Motivo()), int(TMotivo::SolaLettura));
         }
         QVERIFY(FileProva::Scrivibile(m_temporanea->path()));
         QCOMPARE(FileProva::Contenuto(m_temporanea->path()), QStringList());

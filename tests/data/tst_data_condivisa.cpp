@@ -4,20 +4,22 @@
 
 #include "data/supporto/FileProva.h"
 
+#include "data/Archivio.h"
 #include "data/FileCondiviso.h"
 #include "data/Ini.h"
 #include "data/Errori.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using FileCondiviso::TContesto;
-using FileCondiviso::TMotivo;
 
 namespace {
 
@@ -153,11 +155,49 @@ private slots:
                  QStringList{QStringLiteral("Smistaturni.ini")});
     }
 
+    // An archive name taken by a pipe, a device link or a folder: issuing,
+    // listing and serving answer at once that it cannot be used, and leave
+    // it as it is.
+    void archivioStrano_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("dev-zero");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void archivioStrano()
+    {
+        QFETCH(QString, tipo);
+        m_file = m_cartella->filePath(QStringLiteral("2026.ufa"));
+        QVERIFY(Prepara(tipo));
+        QElapsedTimer durata;
+        durata.start();
+        QVERIFY(!TArchivio::AssegnaNumero(m_file, [](qint64) { return TScheda{}; }));
+        QVERIFY(!TArchivio(m_file).ApriInLettura());
+        QCOMPARE(TArchivio::SegnaServito(m_file, 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
+                                         QStringLiteral("01/01/2026"), QStringLiteral("09:00:00")),
+                 TEsitoServito::Errore);
+        QVERIFY2(durata.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
+        QCOMPARE(QDir(m_cartella->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("2026.ufa")});
+        QCOMPARE(QFileInfo(m_file).isSymLink(), tipo == QLatin1String("dev-zero"));
+        QCOMPARE(QFileInfo(m_file).isDir(), tipo == QLatin1String("folder"));
+    }
+
     // No settings file yet but a dead first save's temporary file beside it:
-    // a write lands at once, as on a new installation.
+    // a write lands at once, as on a new installation, and clears the
+    // leftovers older than the stale limit (a fresh one may be a live
+    // writer's and stays).
     void primaScritturaDopoUnAvanzo()
     {
         QVERIFY(Prepara(QStringLiteral("leftover only")));
+        const QString fresco = m_file + QStringLiteral(".77ff.tmp");
+        QVERIFY(FileProva::Scrivi(fresco, "[Dati"));
+        struct timespec vecchio[2];
+        vecchio[0].tv_sec = vecchio[1].tv_sec = QDateTime::currentSecsSinceEpoch() - 60;
+        vecchio[0].tv_nsec = vecchio[1].tv_nsec = 0;
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(m_file + QStringLiteral(".1a2b3c.tmp")).constData(), vecchio,
+                            0) == 0);
         QElapsedTimer durata;
         durata.start();
         TIniFile(m_file).WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
@@ -165,6 +205,8 @@ private slots:
         QVERIFY2(durata.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         QCOMPARE(TIniFile(m_file).ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione")),
                  QStringLiteral("Studio"));
+        QCOMPARE(QDir(m_cartella->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("Smistaturni.ini"), QStringLiteral("Smistaturni.ini.77ff.tmp")}));
     }
 };
 

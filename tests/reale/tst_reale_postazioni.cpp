@@ -345,7 +345,7 @@ private slots:
             return;
         const QList<QByteArray> conti = lettore->readAllStandardOutput().trimmed().split(' ');
         QCOMPARE(conti.size(), 3);
-        qInfo("%s reads, %s between the first and the last replacement, %s plain opens found no file",
+        qInfo("%s reads, %s overlapping the replacements, %s plain opens found no file",
               conti[0].constData(), conti[1].constData(), conti[2].constData());
         // However slow the run, the reader keeps reading until the writer is
         // done: some of its reads must fall between two replacements.

@@ -136,13 +136,18 @@ QString ArchivioDi(const TCartella &c) { return c.File(QStringLiteral("2021.ufa"
 // 18 records are 3906 bytes: one more does not fit the page already in use.
 constexpr int SchedeArchivio = 18;
 
+// Why the last settings or password write was refused.
+TMotivo UltimoMotivo = TMotivo::Nessuno;
+
 TScrittore Scrittore(const QString &nome)
 {
     const auto lancia = [](const std::function<void()> &scrivi) {
+        UltimoMotivo = TMotivo::Nessuno;
         try {
             scrivi();
             return true;
-        } catch (const EErrore &) {
+        } catch (const EErrore &e) {
+            UltimoMotivo = e.Motivo();
             return false;
         }
     };
@@ -301,6 +306,10 @@ void TestScritture::discoPieno()
         QVERIFY2(atteso != TAtteso::Fallisce, "success reported, and the new content written, where it cannot fit");
     } else {
         QVERIFY2(atteso != TAtteso::Riesce, "failure with room enough");
+        // The refusal names its cause, for the window to say it.
+        if (scrittore == QLatin1String("settings") || scrittore == QLatin1String("call")
+            || scrittore == QLatin1String("password"))
+            QCOMPARE(int(UltimoMotivo), int(TMotivo::DiscoPieno));
         QVERIFY2(FileProva::Leggi(cartella.File(s.File)) == prima,
                  qPrintable(QStringLiteral("failure reported, but the old file of %1 bytes now has %2")
                                 .arg(prima.size())

@@ -15,7 +15,8 @@
 //       read through <folder> must always give the whole content; a plain
 //       read of the file where the server keeps it must give a whole file
 //       (that prefix and suffix) whenever it finds one; prints the number of reads,
-//       of reads made wholly between the writer's first and last replacement,
+//       of reads that overlapped the writer's work (begun before its last
+//       replacement, ended after its first),
 //       and of plain opens that found no file; after its first read it makes
 //       "<start file>.letto", which a writer can take as its own start file
 // Each waits for <start file> to exist so that all begin together; the exit
@@ -166,7 +167,7 @@ int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &serve
     int sovrapposte = 0;
     int assenze = 0;
     while (!QFile::exists(stop)) {
-        const bool dopoIlPrimo = QFile::exists(primo);
+        const bool primaDellUltimo = !QFile::exists(ultimo);
         const QByteArray dati = LetturaSemplice(percorso);
         if (dati.isNull()) {
             if (errno != ENOENT) {
@@ -184,7 +185,9 @@ int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &serve
             std::fprintf(stderr, "read %d: the program's own read gave nothing\n", letture);
             return 1;
         }
-        if (dopoIlPrimo && !QFile::exists(ultimo))
+        // Begun before the last replacement, ended after the first: this
+        // read overlapped the writer's work, however slow either of them.
+        if (primaDellUltimo && QFile::exists(primo))
             ++sovrapposte;
         if (++letture == 1)
             Segna(pronto);
