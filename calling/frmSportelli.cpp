@@ -277,19 +277,21 @@ void TfrmSportelli::btnServitoClick()
                          Trim(txtDataNew->text()),
                          Trim(txtOraNew->text()),
                          StatoPrenotato};
-    const TEsitoServito esito = TArchivio::SegnaServito(percorso, k, scelta, DataOggi(), OraAdesso());
+    TMotivo motivo = TMotivo::Nessuno;
+    const TEsitoServito esito = TArchivio::SegnaServito(percorso, k, scelta, DataOggi(), OraAdesso(), &motivo);
     switch (esito) {
     case TEsitoServito::Errore:
         // Still Called, so the operator can press again once the archive can
         // be written.
         Messaggi::Avviso(this, QStringLiteral("Attenzione: non è stato possibile segnare come servito il "
                                               "biglietto %1, perché l'archivio dei biglietti non può essere "
-                                              "scritto in questo momento (cartella condivisa non "
-                                              "raggiungibile, disco pieno, archivio in sola lettura oppure "
-                                              "occupato troppo a lungo da un'altra postazione). Il biglietto "
-                                              "non è stato segnato come servito e resta in attesa: premere "
-                                              "di nuovo \"CLIENTE SERVITO\" tra qualche istante.")
-                                   .arg(Trim(txtNumeroNew->text())));
+                                              "scritto. ")
+                                       .arg(Trim(txtNumeroNew->text()))
+                                   + FraseMotivo(motivo)
+                                   + QStringLiteral(" Il biglietto non è stato segnato come servito e resta in attesa")
+                                   + (MotivoPassaggero(motivo)
+                                          ? QStringLiteral(": premere di nuovo \"CLIENTE SERVITO\" tra qualche istante.")
+                                          : QStringLiteral(".")));
         return;
     case TEsitoServito::Cambiato:
         Messaggi::Avviso(this, QStringLiteral("Il biglietto %1 non risulta più in attesa "

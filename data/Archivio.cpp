@@ -97,9 +97,11 @@ bool TArchivio::Apri()
     // A read-only archive stays as it is, even for a privileged user. Opening
     // for reading and writing never truncates: an existing file that cannot
     // be opened is never replaced by an empty one.
+    m_motivoApertura = TMotivo::SolaLettura;
     if (FileCondiviso::InSolaLettura(m_percorso))
         return false;
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT);
+    m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
     return d >= 0 && m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
@@ -143,8 +145,10 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
     if (!conteggio)
         return std::nullopt;
     const QByteArray dati = scheda.Codifica();
+    errno = 0;
     if (!m_file.seek(*conteggio * DimensioneScheda) || m_file.write(dati) != DimensioneScheda || !m_file.flush()
         || !FileCondiviso::SuDisco(m_file.handle())) {
+        m_ultimoErrore = errno;
         // A part of a record written on a full disk goes again: the file
         // stays as it was.
         m_file.resize(*conteggio * DimensioneScheda);
@@ -160,8 +164,11 @@ bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
     if (!conteggio || posizione < 1 || posizione > *conteggio)
         return false;
     const QByteArray dati = scheda.Codifica();
-    return m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda
-        && m_file.flush() && FileCondiviso::SuDisco(m_file.handle());
+    errno = 0;
+    const bool scritta = m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda
+                         && m_file.flush() && FileCondiviso::SuDisco(m_file.handle());
+    m_ultimoErrore = scritta ? 0 : errno;
+    return scritta;
 }
 
 std::optional<TScheda> TArchivio::Leggi(qint64 posizione)
@@ -251,25 +258,38 @@ bool TArchivio::Elimina(const QString &percorso)
 }
 
 std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
-                                                      const std::function<TScheda(qint64)> &crea)
+                                                      const std::function<TScheda(qint64)> &crea, TMotivo *motivo)
 {
+    TMotivo scarto;
+    TMotivo &perche = motivo ? *motivo : scarto;
+    perche = TMotivo::Nessuno;
     // Declared first, released last: the archive is closed before the lock goes.
     TBlocco blocco(percorso);
-    if (!blocco.Acquisito())
+    if (!blocco.Acquisito()) {
+        perche = blocco.Motivo();
         return std::nullopt;
+    }
     TArchivio archivio(percorso);
-    if (!archivio.Apri())
+    if (!archivio.Apri()) {
+        perche = archivio.MotivoApertura();
         return std::nullopt;
+    }
     const std::optional<qint64> conteggio = archivio.Conta();
-    if (!conteggio)
+    if (!conteggio) {
+        perche = TMotivo::Irraggiungibile;
         return std::nullopt;
+    }
     const TScheda scheda = crea(*conteggio + 1);
     // A holder whose lock was broken while it stood still writes nothing.
-    if (!blocco.AncoraMio())
+    if (!blocco.AncoraMio()) {
+        perche = TMotivo::Occupato;
         return std::nullopt;
+    }
     const std::optional<qint64> posizione = archivio.Accoda(scheda);
-    if (!posizione || *posizione != *conteggio + 1)
+    if (!posizione || *posizione != *conteggio + 1) {
+        perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
         return std::nullopt;
+    }
     archivio.Chiudi();
     return TAssegnazione{*posizione, scheda};
 }
@@ -283,11 +303,11 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
             return Trim(letta.Numero) == Trim(numero) && Trim(letta.Ufficio) == Trim(ufficio)
                    && Trim(letta.Stato) == StatoPrenotato;
         },
-        data, ora);
+        data, ora, nullptr);
 }
 
 TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      const QString &data, const QString &ora)
+                                      const QString &data, const QString &ora, TMotivo *motivo)
 {
     return SegnaServitoSe(
         percorso, posizione,
@@ -299,35 +319,52 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
                    && Trim(letta.Ufficio) == Trim(scelta.Ufficio)
                    && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
         },
-        data, ora);
+        data, ora, motivo);
 }
 
 TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const QString &data, const QString &ora)
+                                        const QString &data, const QString &ora, TMotivo *motivo)
 {
+    TMotivo scarto;
+    TMotivo &perche = motivo ? *motivo : scarto;
+    perche = TMotivo::Nessuno;
     TBlocco blocco(percorso);
-    if (!blocco.Acquisito())
+    if (!blocco.Acquisito()) {
+        perche = blocco.Motivo();
         return TEsitoServito::Errore;
+    }
     TArchivio archivio(percorso);
-    if (!archivio.Apri())
+    if (!archivio.Apri()) {
+        perche = archivio.MotivoApertura();
         return TEsitoServito::Errore;
+    }
     const std::optional<qint64> conteggio = archivio.Conta();
-    if (!conteggio)
+    if (!conteggio) {
+        perche = TMotivo::Irraggiungibile;
         return TEsitoServito::Errore;
+    }
     if (posizione < 1 || posizione > *conteggio)
         return TEsitoServito::Cambiato;
     std::optional<TScheda> scheda = archivio.Leggi(posizione);
-    if (!scheda)
+    if (!scheda) {
+        perche = TMotivo::Irraggiungibile;
         return TEsitoServito::Errore;
+    }
     // Served elsewhere meanwhile, or the archive was reset and refilled.
     if (!ancoraScelta(*scheda))
         return TEsitoServito::Cambiato;
     scheda->Stato = StatoServito;
     scheda->Data = data;
     scheda->Ora = ora;
-    if (!blocco.AncoraMio() || !archivio.Riscrivi(posizione, *scheda))
+    if (!blocco.AncoraMio()) {
+        perche = TMotivo::Occupato;
         return TEsitoServito::Errore;
+    }
+    if (!archivio.Riscrivi(posizione, *scheda)) {
+        perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
+        return TEsitoServito::Errore;
+    }
     archivio.Chiudi();
     return TEsitoServito::Servito;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The yearly ticket archive of an office: a plain sequence of 217-byte records.
 
+#include "data/Errori.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -101,8 +103,10 @@ public:
     // Opens, and under an exclusive lock shared by processes and machines,
     // counts the records, asks `crea` for the record of counter count+1,
     // appends it and closes. Two desks never get the same number.
+    // `motivo`, when given, says why nothing was appended.
     static std::optional<TAssegnazione>
-    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea);
+    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
+                  TMotivo *motivo = nullptr);
 
     // Under the same lock: rewrites record `posizione` as served with the
     // given date and time, only if it still holds ticket `numero` of office
@@ -115,14 +119,21 @@ public:
     // an archive reset is not taken for the chosen one.
     static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
                                       const TScheda &scelta, const QString &data,
-                                      const QString &ora);
+                                      const QString &ora, TMotivo *motivo = nullptr);
+
+    // Why the last Apri() failed, and the system's error of the last failed
+    // Accoda() or Riscrivi().
+    TMotivo MotivoApertura() const { return m_motivoApertura; }
+    int UltimoErrore() const { return m_ultimoErrore; }
 
 private:
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
     static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const QString &data, const QString &ora);
+                                        const QString &data, const QString &ora, TMotivo *motivo);
 
     QString m_percorso;
     QFile m_file;
+    TMotivo m_motivoApertura = TMotivo::Nessuno;
+    int m_ultimoErrore = 0;
 };

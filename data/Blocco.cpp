@@ -157,6 +157,12 @@ TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
             m_motivo = TMotivo::DiscoPieno;
             return;
         }
+        // The folder itself is not there (a share that lost its server
+        // answers with I/O errors instead).
+        if (errore == ENOENT || errore == ENOTDIR) {
+            m_motivo = TMotivo::Irraggiungibile;
+            return;
+        }
         // Some share clients answer an existing lock with an I/O error, and
         // the same error when the share is gone: the server still showing
         // the lock, or the folder, tells one from the other.

@@ -14,7 +14,7 @@ QString FraseMotivo(TMotivo motivo)
         return QStringLiteral("La cartella del programma non risponde: controllare la rete e il computer che la "
                               "condivide.");
     case TMotivo::Occupato:
-        return QStringLiteral("Il file è tenuto occupato da un'altra postazione: riprovare tra qualche istante.");
+        return QStringLiteral("Il file è tenuto occupato troppo a lungo da un'altra postazione.");
     case TMotivo::DiscoPieno:
         return QStringLiteral("Il disco della cartella del programma è pieno.");
     case TMotivo::SolaLettura:

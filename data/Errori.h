@@ -21,6 +21,12 @@ enum class TMotivo {
 // reason; empty for Nessuno.
 QString FraseMotivo(TMotivo motivo);
 
+// Whether trying again in a moment may succeed: the share away or busy.
+inline bool MotivoPassaggero(TMotivo motivo)
+{
+    return motivo == TMotivo::Irraggiungibile || motivo == TMotivo::Occupato || motivo == TMotivo::Nessuno;
+}
+
 class EErrore : public std::exception {
 public:
     explicit EErrore(QString messaggio, TMotivo motivo = TMotivo::Nessuno);

@@ -42,31 +42,6 @@ std::optional<TStato> DaStatx(int esito, const struct statx &s)
 
 constexpr unsigned MascheraStato = STATX_SIZE | STATX_MTIME;
 
-TMotivo MotivoErrore(int errore)
-{
-    switch (errore) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return TMotivo::SolaLettura;
-    case ENOSPC:
-    case EDQUOT:
-        return TMotivo::DiscoPieno;
-    case EISDIR:
-    case ENXIO:
-    case ENODEV:
-    case ELOOP:
-    case ENOTDIR:
-    case EFBIG:
-        return TMotivo::NonValido;
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN:
-        return TMotivo::Occupato;
-    default:
-        return TMotivo::Irraggiungibile;
-    }
-}
 
 
 } // namespace
@@ -313,6 +288,33 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
 bool Passeggero(int errore)
 {
     return errore == EIO || errore == EBUSY || errore == EAGAIN || errore == EINTR || errore == ESTALE;
+}
+
+TMotivo MotivoErrore(int errore)
+{
+    switch (errore) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TMotivo::SolaLettura;
+    case ENOSPC:
+    case EDQUOT:
+        return TMotivo::DiscoPieno;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ELOOP:
+    case ENOTDIR:
+    case EFBIG:
+    case EINVAL:
+        return TMotivo::NonValido;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return TMotivo::Occupato;
+    default:
+        return TMotivo::Irraggiungibile;
+    }
 }
 
 int ApriRegolare(const QString &percorso, int flags)

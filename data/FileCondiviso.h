@@ -83,6 +83,9 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TCon
 // the descriptor, or -1 with errno set.
 int ApriRegolare(const QString &percorso, int flags);
 
+// The reason a system error stands for.
+TMotivo MotivoErrore(int errore);
+
 // An error that a busy share client gives for a moment, worth another try.
 bool Passeggero(int errore);
 

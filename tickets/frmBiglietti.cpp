@@ -28,13 +28,16 @@ QLabel *EtichettaAnteprima(QWidget *c, const QString &nome, const QString &testo
     return NuovaEtichetta(c, nome, testo, posto, font, Qt::black, allineamento);
 }
 
-// A number that could not be assigned and stored.
-const QString MessaggioNonAssegnato = QStringLiteral(
-        "Attenzione: non è stato possibile assegnare un numero al biglietto, perché l'archivio dei biglietti "
-        "non può essere scritto in questo momento (cartella condivisa non raggiungibile, disco pieno, archivio "
-        "in sola lettura oppure occupato troppo a lungo da un'altra postazione). Nessun numero è stato "
-        "assegnato e nessun biglietto è stato registrato: premere di nuovo \"Assegna numero\" tra qualche "
-        "istante.");
+// A number that could not be assigned and stored, and why.
+QString MessaggioNonAssegnato(TMotivo motivo)
+{
+    return QStringLiteral("Attenzione: non è stato possibile assegnare un numero al biglietto, perché l'archivio "
+                          "dei biglietti non può essere scritto. ")
+           + FraseMotivo(motivo)
+           + QStringLiteral(" Nessun numero è stato assegnato e nessun biglietto è stato registrato")
+           + (MotivoPassaggero(motivo) ? QStringLiteral(": premere di nuovo \"Assegna numero\" tra qualche istante.")
+                                       : QStringLiteral("."));
+}
 
 TImmagine *Scritta(QWidget *c, const QString &nome, const QRect &posto, const QString &testo)
 {
@@ -159,6 +162,7 @@ void TfrmBiglietti::btnAssegnaClick()
     // same number. A failure leaves the window Ready, showing no number, and
     // says that nothing was stored; pressing again once the archive can be
     // written goes on as usual.
+    TMotivo motivo = TMotivo::Nessuno;
     const std::optional<TAssegnazione> assegnato = TArchivio::AssegnaNumero(percorso, [&](qint64 contatore) {
         TScheda scheda;
         scheda.Operatore = Trim(lblOperatore->text());
@@ -169,9 +173,9 @@ void TfrmBiglietti::btnAssegnaClick()
         scheda.Ora = Trim(lblOra->text());
         scheda.Stato = StatoPrenotato;
         return scheda;
-    });
+    }, &motivo);
     if (!assegnato) {
-        Messaggi::Avviso(this, MessaggioNonAssegnato);
+        Messaggi::Avviso(this, MessaggioNonAssegnato(motivo));
         return;
     }
     lblNumero->setText(assegnato->Scheda.Numero);

@@ -46,7 +46,11 @@ void MostraErrore(const std::exception &errore)
 
 void MostraErrore(const std::exception &errore, const QString &conseguenza)
 {
-    Messaggi::Avviso(nullptr, TestoErrore(errore) + QStringLiteral("\n\n") + conseguenza);
+    // The error's own text, why (when the data layer knows it), and what it left.
+    const auto *nostro = dynamic_cast<const EErrore *>(&errore);
+    const QString perche = nostro ? FraseMotivo(nostro->Motivo()) : QString();
+    Messaggi::Avviso(nullptr, TestoErrore(errore) + QStringLiteral("\n\n")
+                                  + (perche.isEmpty() ? QString() : perche + QLatin1Char(' ')) + conseguenza);
 }
 
 void TerminaProgramma()

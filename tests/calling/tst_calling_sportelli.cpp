@@ -1,6 +1,7 @@
 // The counter window: header, states, the three steps, and serving only the
 // ticket that is really there.
 
+#include "data/Errori.h"
 #include "calling/supporto/Ambiente.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
@@ -259,7 +260,8 @@ void TestSportelli::passo2ImpostazioniNonScrivibili()
     // The error's own text, then what it means for the operator, in one box.
     QCOMPARE(m_ambiente->Messaggi().first().Testo,
              QStringLiteral("Unable to write to ") + m_ambiente->Ini()
-                 + QStringLiteral(".\n\nAttenzione: la chiamata del biglietto B1 non è stata pubblicata "
+                 + QStringLiteral(".\n\n") + FraseMotivo(TMotivo::SolaLettura)
+                     + QStringLiteral(" Attenzione: la chiamata del biglietto B1 non è stata pubblicata "
                                   "sul display. Premere di nuovo \"CHIAMA CLIENTE SUL DISPLAY\" tra "
                                   "qualche istante."));
     VerificaStato(TStato::BigliettoCaricato);
@@ -383,13 +385,17 @@ void TestSportelli::passo3ArchivioInaccessibile()
     // A notice that nothing was stored, still Called: the operator can press again.
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    // The one cause, and the advice to press again only where waiting helps.
     QCOMPARE(m_ambiente->Messaggi().first().Testo,
              QString::fromUtf8("Attenzione: non è stato possibile segnare come servito il biglietto B1, "
-                               "perché l'archivio dei biglietti non può essere scritto in questo momento "
-                               "(cartella condivisa non raggiungibile, disco pieno, archivio in sola "
-                               "lettura oppure occupato troppo a lungo da un'altra postazione). Il "
-                               "biglietto non è stato segnato come servito e resta in attesa: premere di "
-                               "nuovo \"CLIENTE SERVITO\" tra qualche istante."));
+                               "perché l'archivio dei biglietti non può essere scritto. ")
+                 + (condivisioneAssente ? FraseMotivo(TMotivo::Irraggiungibile)
+                                              + QString::fromUtf8(" Il biglietto non è stato segnato come servito e "
+                                                                  "resta in attesa: premere di nuovo \"CLIENTE "
+                                                                  "SERVITO\" tra qualche istante.")
+                                        : FraseMotivo(TMotivo::SolaLettura)
+                                              + QString::fromUtf8(" Il biglietto non è stato segnato come servito e "
+                                                                  "resta in attesa.")));
     QCOMPARE(TAmbiente::Byte(archivio), prima);
     VerificaStato(TStato::Chiamato);
     m_ambiente->Azzera();

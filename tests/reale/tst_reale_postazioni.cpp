@@ -344,9 +344,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QList<QByteArray> conti = lettore->readAllStandardOutput().trimmed().split(' ');
-        QCOMPARE(conti.size(), 3);
-        qInfo("%s reads, %s overlapping the replacements, %s plain opens found no file",
-              conti[0].constData(), conti[1].constData(), conti[2].constData());
+        QCOMPARE(conti.size(), 4);
+        qInfo("%s reads, %s whole ones overlapping the replacements, %s unreadable at that moment, "
+              "%s plain opens found no file",
+              conti[0].constData(), conti[1].constData(), conti[2].constData(), conti[3].constData());
         // However slow the run, the reader keeps reading until the writer is
         // done: some of its reads must fall between two replacements.
         QVERIFY2(conti[1].toInt() >= 1, "the reader did not overlap the writer");

@@ -1,6 +1,7 @@
 // The office editor: reading and writing the office's section, the 60
 // characters, Enter, "Annulla", a failed write and a heading naming no office.
 
+#include "data/Errori.h"
 #include "setup/supporto/Banco.h"
 
 #include "app/kit/Applicazione.h"
@@ -247,7 +248,8 @@ private slots:
         QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
         QCOMPARE(banco.Messaggi()[0].Testo,
                  QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(banco.Ini())
-                     + QStringLiteral(".\n\nAttenzione: l'operatore e i servizi dell'UFFICIO F non sono "
+                     + QStringLiteral(".\n\n") + FraseMotivo(TMotivo::SolaLettura)
+                     + QStringLiteral(" Attenzione: l'operatore e i servizi dell'UFFICIO F non sono "
                                       "stati salvati. Premere di nuovo \"Applica e chiudi\" tra qualche "
                                       "istante, oppure \"Annulla\"."));
         QVERIFY(editor.finestra.isVisible());

@@ -1,6 +1,7 @@
 // The office setup screen: showing, choosing and erasing the logo, closing,
 // the Enter key, the tiles and the guide.
 
+#include "data/Errori.h"
 #include "setup/supporto/Banco.h"
 
 #include "app/frmAvvio.h"
@@ -524,7 +525,8 @@ private slots:
         QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
         QCOMPARE(banco.Messaggi()[0].Testo,
                  QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(banco.Ini())
-                     + QStringLiteral(".\n\nAttenzione: la denominazione, l'indirizzo, i recapiti, gli "
+                     + QStringLiteral(".\n\n") + FraseMotivo(TMotivo::SolaLettura)
+                     + QStringLiteral(" Attenzione: la denominazione, l'indirizzo, i recapiti, gli "
                                       "orari e il logo non sono stati salvati. Chiudere di nuovo questa "
                                       "schermata tra qualche istante per salvarli."));
         QVERIFY(schermo.isVisible());

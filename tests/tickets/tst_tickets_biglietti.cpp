@@ -83,6 +83,8 @@ QString CestinoCon(TfrmBiglietti &b, const std::function<void(TfrmIstruzioni *)>
 }
 } // namespace
 
+Q_DECLARE_METATYPE(TMotivo)
+
 class TestBiglietti : public QObject {
     Q_OBJECT
 
@@ -230,18 +232,19 @@ void TestBiglietti::assegnazioneFallita_data()
 {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("dopoRiparazione");
-    QTest::newRow("cartella inesistente") << "cartella" << "C1";
-    QTest::newRow("archivio in sola lettura") << "solaLettura" << "C4";
-    QTest::newRow("al posto dell'archivio una cartella") << "occupato" << "C1";
-    // Permission bits of a folder do not stop the superuser.
-    if (geteuid() != 0)
-        QTest::newRow("cartella in sola lettura") << "cartellaSolaLettura" << "C1";
+    QTest::addColumn<TMotivo>("motivo");
+    QTest::newRow("cartella inesistente") << "cartella" << "C1" << TMotivo::Irraggiungibile;
+    QTest::newRow("archivio in sola lettura") << "solaLettura" << "C4" << TMotivo::SolaLettura;
+    QTest::newRow("al posto dell'archivio una cartella") << "occupato" << "C1" << TMotivo::NonValido;
+    // Permission bits of a folder count even for the superuser.
+    QTest::newRow("cartella in sola lettura") << "cartellaSolaLettura" << "C1" << TMotivo::SolaLettura;
 }
 
 void TestBiglietti::assegnazioneFallita()
 {
     QFETCH(QString, caso);
     QFETCH(QString, dopoRiparazione);
+    QFETCH(TMotivo, motivo);
     TAmbiente ambiente;
     QString archivio = ambiente.Archivio(u'C');
     const QString cartella = ambiente.File(QStringLiteral("postazione"));
@@ -265,13 +268,15 @@ void TestBiglietti::assegnazioneFallita()
     QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
     QCOMPARE(ambiente.Messaggi().size(), 1);
     QCOMPARE(ambiente.Messaggi().at(0).Tipo, Messaggi::TTipo::Avviso);
+    // The notice names the one cause; only a passing one asks to press again.
     QCOMPARE(ambiente.Messaggi().at(0).Testo,
              QStringLiteral("Attenzione: non è stato possibile assegnare un numero al biglietto, perché "
-                            "l'archivio dei biglietti non può essere scritto in questo momento (cartella "
-                            "condivisa non raggiungibile, disco pieno, archivio in sola lettura oppure "
-                            "occupato troppo a lungo da un'altra postazione). Nessun numero è stato "
-                            "assegnato e nessun biglietto è stato registrato: premere di nuovo "
-                            "\"Assegna numero\" tra qualche istante."));
+                            "l'archivio dei biglietti non può essere scritto. ")
+                 + FraseMotivo(motivo)
+                 + (motivo == TMotivo::Irraggiungibile
+                        ? QStringLiteral(" Nessun numero è stato assegnato e nessun biglietto è stato registrato: "
+                                         "premere di nuovo \"Assegna numero\" tra qualche istante.")
+                        : QStringLiteral(" Nessun numero è stato assegnato e nessun biglietto è stato registrato.")));
     QCOMPARE(Contenuto(archivio), prima);
 
     // Once the cause is gone, the same window issues the ticket.

@@ -12,11 +12,13 @@
 //       replacement has landed and "<start file>.ultimo" once the last has
 //   lavoratore leggi ini|password|logo <folder> <server folder> <prefix hex> <suffix hex> <stop file> <start file>
 //       keeps reading that file until <stop file> exists: the program's own
-//       read through <folder> must always give the whole content; a plain
+//       read through <folder> must always give the whole content or say it
+//       could not read it this time; a plain
 //       read of the file where the server keeps it must give a whole file
 //       (that prefix and suffix) whenever it finds one; prints the number of reads,
-//       of reads that overlapped the writer's work (begun before its last
-//       replacement, ended after its first),
+//       of whole reads that overlapped the writer's work (begun before its
+//       last replacement, ended after its first), of reads the program could
+//       not make this time,
 //       and of plain opens that found no file; after its first read it makes
 //       "<start file>.letto", which a writer can take as its own start file
 // Each waits for <start file> to exist so that all begin together; the exit
@@ -25,10 +27,10 @@
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/Errori.h"
+#include "data/FileCondiviso.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "data/Password.h"
-#include "app/kit/Logo.h"
 #include "setup/FileLogo.h"
 
 #include <QCoreApplication>
@@ -123,23 +125,36 @@ bool Sostituisci(const QString &tipo, const TCartella &cartella, int i)
     return SalvaImmagine(logo, cartella.Logo());
 }
 
-// What the program itself reads from that file: the whole content, never
-// nothing nor a part (a client's cache may hold a stale length).
-bool LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
+enum class TLetturaProgramma { Intera, Illeggibile, Difettosa };
+
+// What the program itself reads from that file: the whole content, or "not
+// this time" (the display then keeps what it shows), never nothing nor a
+// part (a client's cache may hold a stale length).
+TLetturaProgramma LetturaDelProgramma(const QString &tipo, const TCartella &cartella)
 {
+    const auto esito = [](bool intera) { return intera ? TLetturaProgramma::Intera : TLetturaProgramma::Difettosa; };
     if (tipo == QLatin1String("ini")) {
-        const auto ini = TIniFile(cartella.Impostazioni()).Instantanea();
-        return ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione")) == QLatin1String("Studio")
-               && ini.ReadString(QStringLiteral("Prova"), QStringLiteral("Valore")).startsWith(QLatin1String("V-"))
-               && ini.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) == QLatin1String("B7");
+        const auto ini = TIniFile(cartella.Impostazioni()).ProvaInstantanea();
+        if (!ini)
+            return TLetturaProgramma::Illeggibile;
+        return esito(ini->ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione")) == QLatin1String("Studio")
+                     && ini->ReadString(QStringLiteral("Prova"), QStringLiteral("Valore")).startsWith(QLatin1String("V-"))
+                     && ini->ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) == QLatin1String("B7"));
     }
     if (tipo == QLatin1String("password")) {
-        const auto parola = Password::Leggi(cartella);
-        return parola && parola->startsWith(QLatin1String("PAROLA"));
+        TMotivo motivo = TMotivo::Nessuno;
+        const auto parola = Password::Leggi(cartella, &motivo);
+        // Digits that cannot be unscrambled would be a part of the store.
+        if (!parola && motivo != TMotivo::NonValido)
+            return TLetturaProgramma::Illeggibile;
+        return esito(parola && parola->startsWith(QLatin1String("PAROLA")));
     }
     // Each version is one flat colour: a picture cut short ends in grey.
-    const QImage logo = CaricaLogo(cartella);
-    return !logo.isNull() && logo.pixel(0, 0) == logo.pixel(logo.width() - 1, logo.height() - 1);
+    const auto dati = FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine).Dati;
+    if (!dati)
+        return TLetturaProgramma::Illeggibile;
+    const QImage logo = QImage::fromData(*dati);
+    return esito(!logo.isNull() && logo.pixel(0, 0) == logo.pixel(logo.width() - 1, logo.height() - 1));
 }
 
 // One plain open, read and close; a null array (and errno) when it cannot be opened.
@@ -165,6 +180,7 @@ int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &serve
     const QString ultimo = pronto + QStringLiteral(".ultimo");
     int letture = 0;
     int sovrapposte = 0;
+    int illeggibili = 0;
     int assenze = 0;
     while (!QFile::exists(stop)) {
         const bool primaDellUltimo = !QFile::exists(ultimo);
@@ -181,20 +197,23 @@ int Leggi(const QString &tipo, const TCartella &cartella, const TCartella &serve
             std::fprintf(stderr, "read %d: not a whole file (%lld bytes)\n", letture, qint64(dati.size()));
             return 1;
         }
-        if (!LetturaDelProgramma(tipo, cartella)) {
-            std::fprintf(stderr, "read %d: the program's own read gave nothing\n", letture);
+        const TLetturaProgramma programma = LetturaDelProgramma(tipo, cartella);
+        if (programma == TLetturaProgramma::Difettosa) {
+            std::fprintf(stderr, "read %d: the program's own read gave a part of the file, or nothing\n", letture);
             return 1;
         }
+        if (programma == TLetturaProgramma::Illeggibile)
+            ++illeggibili;
         // Begun before the last replacement, ended after the first: this
         // read overlapped the writer's work, however slow either of them.
-        if (primaDellUltimo && QFile::exists(primo))
+        if (primaDellUltimo && QFile::exists(primo) && programma == TLetturaProgramma::Intera)
             ++sovrapposte;
         if (++letture == 1)
             Segna(pronto);
         // Far more often than any display, yet leaving the file closed now and then.
         QThread::msleep(20);
     }
-    std::printf("%d %d %d\n", letture, sovrapposte, assenze);
+    std::printf("%d %d %d %d\n", letture, sovrapposte, illeggibili, assenze);
     return 0;
 }
 
