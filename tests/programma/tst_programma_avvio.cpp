@@ -17,6 +17,8 @@
 #include "data/TestiGuida.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -27,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QStringList Contenuto(const QString &cartella)
@@ -140,6 +145,48 @@ private slots:
         QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
         QVERIFY(TerminazioneRichiesta());
         QCOMPARE(Contenuto(m_cartella.path()), prima);
+    }
+
+    // A settings file that is a named pipe or a link to /dev/zero: the
+    // windows (the display's tick among them) read it from start-up, yet the
+    // start menu follows the password at once, and memory stays flat.
+    void impostazioniStrane_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("dev-zero");
+    }
+    void impostazioniStrane()
+    {
+        QFETCH(QString, tipo);
+        const QByteArray ini = QFile::encodeName(TCartella::Programma().Impostazioni());
+        QVERIFY(tipo == QLatin1String("pipe") ? ::mkfifo(ini.constData(), 0666) == 0
+                                              : ::symlink("/dev/zero", ini.constData()) == 0);
+        const auto togli = qScopeGuard([&] { ::unlink(ini.constData()); });
+        const auto memoria = [] {
+            struct rusage uso {};
+            ::getrusage(RUSAGE_SELF, &uso);
+            return long(uso.ru_maxrss / 1024); // MiB
+        };
+        const long prima = memoria();
+        DistruggiFinestre();
+        CreaFinestre();
+        auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+        auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
+        login->show();
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        QTest::qWait(1500); // the display's ticks meanwhile
+        QTest::keyClicks(login->txtPassword, QStringLiteral("segreta"));
+        QElapsedTimer durata;
+        durata.start();
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        QVERIFY(avvio->isVisible());
+        QVERIFY2(durata.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
+        QVERIFY2(memoria() - prima < 100, qPrintable(QStringLiteral("%1 MiB more").arg(memoria() - prima)));
+        QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+        QVERIFY(TerminazioneRichiesta());
+        // The odd file is left as it was.
+        QCOMPARE(QFileInfo(TCartella::Programma().Impostazioni()).isSymLink(), tipo == QLatin1String("dev-zero"));
     }
 
     // Login -> change window -> "Chiudi" -> login again, never two at once.
