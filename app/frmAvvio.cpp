@@ -7,9 +7,13 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Apri.h"
 #include "app/kit/Finestre.h"
+#include "app/kit/Messaggi.h"
+#include "data/Cartella.h"
+#include "data/FileCondiviso.h"
 #include "data/Installazione.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace {
@@ -182,6 +186,25 @@ void TfrmAvvio::imgGuidaClick() { ApriGuida(this, TArgomentoGuida::Generale); }
 void TfrmAvvio::imgSitoClick() { TMisc::Open(QString::fromUtf8(Installazione::SitoWeb)); }
 
 void TfrmAvvio::imgEsciClick() { TerminaProgramma(); }
+
+QString TfrmAvvio::MessaggioImpostazioniNonValide()
+{
+    return QStringLiteral("Attenzione: il file \"Smistaturni.ini\" nella cartella del programma non è un file di "
+                          "impostazioni valido (è danneggiato, troppo grande oppure non è un file). Le impostazioni "
+                          "non possono essere lette né salvate finché il file non viene sostituito o eliminato.");
+}
+
+void TfrmAvvio::showEvent(QShowEvent *evento)
+{
+    TFinestraLavoro::showEvent(evento);
+    // Every window reads the settings and quietly falls back to the defaults
+    // when it cannot: a file that will never be readable is said once.
+    if (!evento->spontaneous() && !m_impostazioniNonValideDette
+        && FileCondiviso::NonValido(TCartella::Programma().Impostazioni(), FileCondiviso::LimiteTesto)) {
+        m_impostazioniNonValideDette = true;
+        Messaggi::Avviso(this, MessaggioImpostazioniNonValide());
+    }
+}
 
 void TfrmAvvio::closeEvent(QCloseEvent *evento)
 {

@@ -44,9 +44,16 @@ public:
     static QString DescrizioneBiglietti();
     static QString DescrizioneChiamata();
 
+    // The notice given, once per run, when the settings file is not a file
+    // the program can use (a pipe, a device, larger than any real one).
+    static QString MessaggioImpostazioniNonValide();
+
 protected:
     void closeEvent(QCloseEvent *evento) override; // FormClose
+    void showEvent(QShowEvent *evento) override;
 
 private:
     void MostraLavoro(QWidget *finestra);
+
+    bool m_impostazioniNonValideDette = false;
 };

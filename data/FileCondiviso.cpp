@@ -317,6 +317,14 @@ TMotivo MotivoErrore(int errore)
     }
 }
 
+bool NonValido(const QString &percorso, qint64 limite)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(percorso).constData(), &s) != 0)
+        return false;
+    return !S_ISREG(s.st_mode) || qint64(s.st_size) > limite;
+}
+
 int ApriRegolare(const QString &percorso, int flags)
 {
     const QByteArray nome = QFile::encodeName(percorso);

@@ -83,6 +83,11 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TCon
 // the descriptor, or -1 with errno set.
 int ApriRegolare(const QString &percorso, int flags);
 
+// Whether what stands at that name can never be read as a file of its kind:
+// not a regular file (a pipe, a device, a folder, or a link to one), or
+// larger than `limite`. Asked without opening it; false when nothing is there.
+bool NonValido(const QString &percorso, qint64 limite);
+
 // The reason a system error stands for.
 TMotivo MotivoErrore(int errore);
 

@@ -22,9 +22,10 @@ TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine)
         return TEsitoCaricamento::EstensioneIgnota;
     // Read whole first: the program's own logo may be being replaced by
     // another desk at this moment.
-    const std::optional<QByteArray> dati = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine).Dati;
-    if (!dati || (dati->isEmpty() && !QFileInfo::exists(percorso)))
+    const FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine);
+    if (!lettura.Dati || lettura.Mancante)
         return TEsitoCaricamento::NonAperta;
+    const QByteArray *dati = &*lettura.Dati;
     QBuffer file;
     file.setData(*dati);
     file.open(QIODevice::ReadOnly);

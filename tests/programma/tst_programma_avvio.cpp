@@ -183,6 +183,11 @@ private slots:
         QVERIFY(avvio->isVisible());
         QVERIFY2(durata.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         QVERIFY2(memoria() - prima < 100, qPrintable(QStringLiteral("%1 MiB more").arg(memoria() - prima)));
+        // Told once, with the start menu.
+        QCOMPARE(m_messaggi, QStringList{TfrmAvvio::MessaggioImpostazioniNonValide()});
+        avvio->hide();
+        avvio->show();
+        QCOMPARE(m_messaggi.size(), 1);
         QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
         QVERIFY(TerminazioneRichiesta());
         // The odd file is left as it was.
