@@ -7,6 +7,8 @@
 #include "data/Archivio.h"
 #include "data/FileCondiviso.h"
 #include "data/Ini.h"
+#include "data/Cartella.h"
+#include "data/Password.h"
 #include "data/Errori.h"
 
 #include <QDateTime>
@@ -182,6 +184,32 @@ private slots:
                  QStringList{QStringLiteral("2026.ufa")});
         QCOMPARE(QFileInfo(m_file).isSymLink(), tipo == QLatin1String("dev-zero"));
         QCOMPARE(QFileInfo(m_file).isDir(), tipo == QLatin1String("folder"));
+    }
+
+    // The password store as an odd file: the login's read and a change both
+    // answer at once that the store is not valid (the one case where the
+    // advice is to reinstall), and the file stays as it is.
+    void passwordSuFileStrani_data() { impostazioniSuFileStrani_data(); }
+    void passwordSuFileStrani()
+    {
+        QFETCH(QString, tipo);
+        m_file = m_cartella->filePath(QStringLiteral("unins000.dll"));
+        QVERIFY(Prepara(tipo));
+        const TCartella cartella(m_cartella->path());
+        QElapsedTimer durata;
+        durata.start();
+        TMotivo motivo = TMotivo::Nessuno;
+        QVERIFY(!Password::Leggi(cartella, &motivo));
+        QCOMPARE(int(motivo), int(TMotivo::NonValido));
+        try {
+            Password::Scrivi(cartella, QStringLiteral("NUOVA"));
+            QFAIL("a password was written over an odd file");
+        } catch (const EErrore &e) {
+            QCOMPARE(int(e.Motivo()), int(TMotivo::NonValido));
+        }
+        QVERIFY2(durata.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
+        QCOMPARE(QDir(m_cartella->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("unins000.dll")});
     }
 
     // No settings file yet but a dead first save's temporary file beside it:

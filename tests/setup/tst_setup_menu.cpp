@@ -14,6 +14,7 @@
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -185,6 +186,8 @@ private slots:
         QTest::newRow("nothing a decoder understands")
             << QStringLiteral("garbage") << QStringLiteral("placeholder") << true;
         QTest::newRow("a JPEG cut short") << QStringLiteral("cut") << QStringLiteral("any") << true;
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("dev-zero") << QStringLiteral("placeholder") << true;
+        QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("placeholder") << true;
     }
 
     void logoAllaMostra()
@@ -213,15 +216,21 @@ private slots:
             QFile file(banco.Logo());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("this is not a picture");
+        } else if (stato == QLatin1String("dev-zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), banco.Logo()));
+        } else if (stato == QLatin1String("pipe")) {
+            QVERIFY(::mkfifo(QFile::encodeName(banco.Logo()).constData(), 0666) == 0);
         } else if (stato == QLatin1String("cut")) {
             QVERIFY(Disegno(QSize(400, 300), QColor(0x20, 0x40, 0xC0)).save(banco.Logo(), "JPG"));
             QFile file(banco.Logo());
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize(file.size() / 2));
         }
+        const bool strano = stato == QLatin1String("dev-zero") || stato == QLatin1String("pipe");
         const auto contenuto = [&] {
             QFile file(banco.Logo());
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            // Never read an endless or blocking file here: its kind is compared below.
+            return !strano && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         const QByteArray suDisco = contenuto();
         schermo.txtOrari->setFocus();
@@ -239,6 +248,7 @@ private slots:
         QCOMPARE(contenuto(), suDisco);
         QCOMPARE(QFileInfo::exists(banco.Logo()), stato != QLatin1String("missing"));
         QCOMPARE(QFileInfo(banco.Logo()).isDir(), stato == QLatin1String("folder"));
+        QCOMPARE(QFileInfo(banco.Logo()).isSymLink(), stato == QLatin1String("dev-zero"));
         QVERIFY(banco.Messaggi().isEmpty());
     }
 
