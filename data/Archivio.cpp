@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,10 +112,10 @@ bool TArchivio::ApriInLettura()
     m_file.setFileName(m_percorso);
     // A missing archive is created empty, and only if it is still missing at
     // that moment: a file another desk has just created is never truncated.
-    if (!QFileInfo::exists(m_percorso)) {
-        QFile nuovo(m_percorso);
-        if (nuovo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            nuovo.close();
+    if (!QFileInfo::exists(QFileInfo(m_percorso).absoluteFilePath())) {
+        const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
+        if (nuovo >= 0)
+            ::close(nuovo);
     }
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
     return d >= 0 && m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);

@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QFileInfo>
 #include <QSet>
@@ -184,6 +185,22 @@ private slots:
             QCOMPARE(Voci(m_temporanea->path()), QStringList{QStringLiteral("2026.ufc.lock")});
         }
         QCOMPARE(Voci(m_temporanea->path()), QStringList());
+    }
+
+    // On the real clock: an archive's lock holding a file, left by a crash,
+    // delays a ticket by the stale limit and no more.
+    void bigliettoDietroBloccoConContenuto()
+    {
+        const QString blocco = TBlocco::PercorsoBlocco(Archivio());
+        QVERIFY(QDir().mkdir(blocco));
+        QVERIFY(FileProva::Scrivi(blocco + QStringLiteral("/x"), "x"));
+        QElapsedTimer durata;
+        durata.start();
+        const auto assegnato = TArchivio::AssegnaNumero(Archivio(), Biglietto);
+        QVERIFY(assegnato);
+        QCOMPARE(assegnato->Posizione, qint64(1));
+        QVERIFY2(durata.elapsed() < 6000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
+        QCOMPARE(Voci(m_temporanea->path()), QStringList{QStringLiteral("2026.ufc")});
     }
 
     // A lock whose holder stays alive past the whole wait: the waiter gives
