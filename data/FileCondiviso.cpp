@@ -224,6 +224,7 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
     QDeadlineTimer scadenza(contesto == TContesto::SottoBlocco ? AttesaLetturaSottoBloccoMs : AttesaLetturaMs);
     TPausa pausa;
     TLettura esito;
+    const TLettura mancante{QByteArray(), TMotivo::Nessuno, true};
     int assenze = 0;
     for (;;) {
         QByteArray dati;
@@ -253,21 +254,13 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
                 // A listing taken while a replacement renames its temporary
                 // file may show neither name: a file that was there must be
                 // missing from two listings in a row.
-                if (++assenze >= 2 || (contesto == TContesto::Libero && !GiaVisto(percorso, false))) {
-                    esito.Dati = QByteArray();
-                    esito.Mancante = true;
-                    esito.Motivo = TMotivo::Nessuno;
-                    return esito;
-                }
+                if (++assenze >= 2 || (contesto == TContesto::Libero && !GiaVisto(percorso, false)))
+                    return mancante;
                 esito.Motivo = TMotivo::Occupato;
                 break;
             case TAssenza::InSostituzione:
-                if (contesto == TContesto::SottoBlocco || !GiaVisto(percorso, false)) {
-                    esito.Dati = QByteArray();
-                    esito.Mancante = true;
-                    esito.Motivo = TMotivo::Nessuno;
-                    return esito;
-                }
+                if (contesto == TContesto::SottoBlocco || !GiaVisto(percorso, false))
+                    return mancante;
                 esito.Motivo = TMotivo::Occupato;
                 break;
             case TAssenza::Elencato:
