@@ -10,7 +10,7 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Apri.h"
 #include "app/kit/Messaggi.h"
-#include "app/programma/Avvio.h"
+#include "programma/Avvio.h"
 #include "data/Cartella.h"
 #include "setup/DialogoFile.h"
 

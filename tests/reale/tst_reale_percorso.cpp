@@ -9,7 +9,7 @@
 
 #include "app/kit/Applicazione.h"
 #include "app/kit/Finestre.h"
-#include "app/programma/Avvio.h"
+#include "programma/Avvio.h"
 #include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"
 #include "calling/frmMenuChiamate.h"

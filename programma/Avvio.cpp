@@ -1,4 +1,4 @@
-#include "app/programma/Avvio.h"
+#include "programma/Avvio.h"
 
 #include "app/frmAvvio.h"
 #include "app/frmCambiaPassword.h"

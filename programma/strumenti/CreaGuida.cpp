@@ -1,7 +1,7 @@
 // Build step: writes the user guide "Guida.pdf" into the program folder from
 // the built-in guide paragraphs. Run with QT_QPA_PLATFORM=offscreen.
 
-#include "app/programma/GuidaPdf.h"
+#include "programma/GuidaPdf.h"
 
 #include <QGuiApplication>
 #include <cstdio>

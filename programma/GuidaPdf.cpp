@@ -1,4 +1,4 @@
-#include "app/programma/GuidaPdf.h"
+#include "programma/GuidaPdf.h"
 
 #include "data/Installazione.h"
 #include "data/TestiGuida.h"

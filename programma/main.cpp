@@ -1,6 +1,6 @@
 #include "app/Disegni.h"
 #include "app/kit/Applicazione.h"
-#include "app/programma/Avvio.h"
+#include "programma/Avvio.h"
 
 #include <QWidget>
 
