@@ -224,6 +224,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     tmrAggiorna->setObjectName(QStringLiteral("tmrAggiorna"));
     tmrAggiorna->setInterval(1000);
     connect(tmrAggiorna, &QTimer::timeout, this, &TfrmDisplayChiamate::tmrAggiornaTimer);
+    lavTabellone = new TLavoroTabellone(this);
+    connect(lavTabellone, &TLavoroTabellone::letto, this, &TfrmDisplayChiamate::TabelloneLetto);
     tmrAggiorna->start();
 }
 
@@ -263,18 +265,23 @@ void TfrmDisplayChiamate::MostraLogo()
 
 void TfrmDisplayChiamate::tmrAggiornaTimer()
 {
-    const TCartella cartella = TCartella::Programma();
     ImpostaCrescente(txtOra, QStringLiteral("ORE  ") + OraAdesso());
     memNumero->setText(Trim(txtNumeroNew->text()));
     panAvviso->hide();
-    const TTabellone mostrato = TabelloneMostrato();
+    // The board is read beside the window. A read still under way (a share
+    // that stopped answering) is left to finish; the board stays meanwhile.
+    if (!lavTabellone->InCorso())
+        lavTabellone->Leggi(TCartella::Programma());
+}
 
+void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
+{
     // While the settings file cannot be read (the share is away, a write is
     // replacing it) the last board stays up and nothing is compared: the
-    // next good tick catches up, and alerts only if the number changed.
-    const std::optional<TTabellone> letto = ProvaLeggiTabellone(cartella);
+    // next good read catches up, and alerts only if the number changed.
     if (!letto)
         return;
+    const TTabellone mostrato = TabelloneMostrato();
     const TTabellone &tabellone = *letto;
     txtUfficioNew->setText(tabellone.Ufficio);
     txtOperatoreNew->setText(tabellone.Operatore);
@@ -293,7 +300,7 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
         Annuncia(ChiamateNuove(mostrato, tabellone));
         // A missing file throws from here to the error report, with the
         // alert already up; the timer goes on.
-        MediaPlayer->Suona(cartella.Avviso());
+        MediaPlayer->Suona(TCartella::Programma().Avviso());
     }
 }
 

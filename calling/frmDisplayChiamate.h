@@ -10,6 +10,7 @@
 // pointer, and the voice announcement; both are remembered by the workstation.
 
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 #include <QPixmap>
 #include <memory>
@@ -23,7 +24,6 @@ class TMediaPlayer;
 class TScalaPannello;
 class TSintesiVocale;
 struct TChiamata;
-struct TTabellone;
 
 class TfrmDisplayChiamate : public TFinestraLavoro {
     Q_OBJECT
@@ -64,6 +64,8 @@ public:
     TMediaPlayer *MediaPlayer;
     TSintesiVocale *Voce;
     QTimer *tmrAggiorna;
+    // Reads the board beside the window: a tick never waits on the share.
+    TLavoroTabellone *lavTabellone;
     QMenu *popDisplay;
     QAction *mnuSchermoIntero;
     QAction *mnuAnnuncioVocale;
@@ -81,6 +83,7 @@ protected:
 
 private:
     TTabellone TabelloneMostrato() const;
+    void TabelloneLetto(const std::optional<TTabellone> &letto);
     void Annuncia(const QList<TChiamata> &chiamate);
     void ImpostaSchermoIntero(bool attivo);
     void MemorizzaScelte();

@@ -1,6 +1,7 @@
 #include "calling/frmSportelli.h"
 
 #include "app/kit/Applicazione.h"
+#include "app/kit/Attesa.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Messaggi.h"
 #include "calling/Disegni.h"
@@ -142,6 +143,15 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
         memPrecedente[i] = Nascosta(p, QStringLiteral("memPrecedente0%1").arg(i));
     txtOperatoreNew->setText(Trattini);
     txtServiziNew->setText(Trattini);
+
+    lavSportello = new TLavoroSportello(this);
+    frmAttesa = new TAvvisoAttesa(this, lavSportello, QString());
+    connect(lavSportello, &TLavoroSportello::chiamato, this, &TfrmSportelli::Chiamato);
+    connect(lavSportello, &TLavoroSportello::nonChiamato, this, &TfrmSportelli::NonChiamato);
+    connect(lavSportello, &TLavoroSportello::servito, this, &TfrmSportelli::Servito);
+    // Given up or done: the step's button is back as the state says, and
+    // the result (if any) moves the state on.
+    connect(lavSportello, &TLavoro::terminato, this, [this] { ImpostaPassi(m_stato); });
     ImpostaPassi(TStato::Idle);
 }
 
@@ -222,11 +232,22 @@ void TfrmSportelli::CaricaBiglietto(const TScheda &scheda, qint64 posizione)
 
 void TfrmSportelli::btnChiamaClienteClick()
 {
-    const TCartella cartella = TCartella::Programma();
-    // Scratch copies of what the publication moves: the leaving call's entry
-    // and the old history. Nothing reads them.
-    const TTabellone prima = LeggiTabellone(cartella);
-    // An empty current call (none published yet) does not enter the history.
+    if (lavSportello->InCorso())
+        return;
+    // The header's office and today's operator; the ticket's own services and
+    // number. Published beside the window; the button stays off meanwhile.
+    frmAttesa->lblCosa->setText(QStringLiteral("Chiamata del biglietto %1 sul display.")
+                                    .arg(Trim(txtNumeroNew->text())));
+    if (lavSportello->Chiama(TCartella::Programma(), Trim(txtUfficio->text()), Trim(txtOperatore->text()),
+                             Trim(txtServiziNew->text()), Trim(txtNumeroNew->text())))
+        btnChiamaCliente->setEnabled(false);
+}
+
+void TfrmSportelli::Chiamato(const TTabellone &prima)
+{
+    // Scratch copies of what the publication moved: the leaving call's entry
+    // and the old history. Nothing reads them. An empty current call (none
+    // published yet) does not enter the history.
     const bool vuota = Trim(prima.Ufficio).isEmpty() && Trim(prima.Numero).isEmpty();
     memPrecedente[0]->setText(
         vuota ? QString()
@@ -235,26 +256,25 @@ void TfrmSportelli::btnChiamaClienteClick()
     memPrecedente[2]->setText(prima.Seconda);
     memPrecedente[3]->setText(prima.Terza);
     memPrecedente[4]->setText(prima.Quarta);
-    // The header's office and today's operator; the ticket's own services and
-    // number. A failed write is reported with the error's own text and what
-    // it means here; the window stays in Ticket loaded, ready to call again.
-    try {
-        PubblicaChiamata(cartella, Trim(txtUfficio->text()), Trim(txtOperatore->text()),
-                         Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()));
-    } catch (const EErrore &errore) {
-        MostraErrore(errore, QStringLiteral("Attenzione: la chiamata del biglietto %1 non è stata "
-                                            "pubblicata sul display. Premere di nuovo \"CHIAMA CLIENTE "
-                                            "SUL DISPLAY\" tra qualche istante.")
-                                 .arg(Trim(txtNumeroNew->text())));
-        return;
-    }
     ImpostaPassi(TStato::Chiamato);
+}
+
+void TfrmSportelli::NonChiamato(const TErroreScrittura &errore)
+{
+    // Reported with the error's own text and what it means here; the window
+    // stays in Ticket loaded, ready to call again.
+    MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la chiamata del biglietto %1 non è stata "
+                                                 "pubblicata sul display. Premere di nuovo \"CHIAMA CLIENTE "
+                                                 "SUL DISPLAY\" tra qualche istante.")
+                                      .arg(Trim(txtNumeroNew->text())));
 }
 
 void TfrmSportelli::btnServitoClick()
 {
     const QString percorso = Trim(lblFile->text());
     const QString posizione = Trim(lblPosizione->text());
+    if (lavSportello->InCorso())
+        return;
     if (posizione.isEmpty()) {
         // Opening alone still creates a missing archive, as every opening does.
         TArchivio archivio(percorso);
@@ -277,8 +297,14 @@ void TfrmSportelli::btnServitoClick()
                          Trim(txtDataNew->text()),
                          Trim(txtOraNew->text()),
                          StatoPrenotato};
-    TMotivo motivo = TMotivo::Nessuno;
-    const TEsitoServito esito = TArchivio::SegnaServito(percorso, k, scelta, DataOggi(), OraAdesso(), &motivo);
+    frmAttesa->lblCosa->setText(QStringLiteral("Registrazione del biglietto %1 come servito.")
+                                    .arg(Trim(txtNumeroNew->text())));
+    if (lavSportello->Servi(percorso, k, scelta, DataOggi(), OraAdesso()))
+        btnServito->setEnabled(false);
+}
+
+void TfrmSportelli::Servito(TEsitoServito esito, TMotivo motivo)
+{
     switch (esito) {
     case TEsitoServito::Errore:
         // Still Called, so the operator can press again once the archive can

@@ -3,13 +3,14 @@
 // choose a waiting ticket, call it on the display, mark it served.
 
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 #include <QtGlobal>
 
 class QLabel;
 class QPushButton;
+class TAvvisoAttesa;
 class TImmagine;
-struct TScheda;
 
 class TfrmSportelli : public TFinestraLavoro {
     Q_OBJECT
@@ -58,6 +59,10 @@ public:
     TImmagine *icoSelCliente;
     TImmagine *icoChiamaCliente;
     TImmagine *icoServito;
+    // Calls and serves beside the window; its notice while it waits on the
+    // shared folder.
+    TLavoroSportello *lavSportello;
+    TAvvisoAttesa *frmAttesa;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -65,6 +70,9 @@ protected:
 private:
     void EntraIdle();
     void ImpostaPassi(TStato stato);
+    void Chiamato(const TTabellone &prima);
+    void NonChiamato(const TErroreScrittura &errore);
+    void Servito(TEsitoServito esito, TMotivo motivo);
 
     TStato m_stato = TStato::Idle;
 };

@@ -1,6 +1,7 @@
 #include "data/Blocco.h"
 
 #include "data/FileCondiviso.h"
+#include "data/Interruzione.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -190,6 +191,10 @@ TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
             m_motivo = TMotivo::Occupato; // another desk really holds it
             return;
         }
+        if (Interruzione::Richiesta()) {
+            m_motivo = TMotivo::Annullato;
+            return;
+        }
         // Any other refusal (a share that is busy removing the lock, or
         // away for a moment) is waited out for a while. The locked work
         // takes milliseconds: poll briefly, with jitter.
@@ -216,7 +221,8 @@ bool TBlocco::AncoraMioSottoMutex()
 
 bool TBlocco::AncoraMio()
 {
-    if (!m_acquisito)
+    // A holder whose work was given up commits nothing either.
+    if (!m_acquisito || Interruzione::Richiesta())
         return false;
     // Never between a beat's touch and its reading of the new time.
     const std::lock_guard<std::mutex> guardia(m_mutex);

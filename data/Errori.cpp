@@ -21,6 +21,8 @@ QString FraseMotivo(TMotivo motivo)
         return QStringLiteral("Il file o la cartella del programma è in sola lettura.");
     case TMotivo::NonValido:
         return QStringLiteral("Il file è danneggiato o non è un file valido.");
+    case TMotivo::Annullato:
+        return QStringLiteral("L'operazione è stata annullata.");
     }
     return QString();
 }

@@ -15,6 +15,7 @@ enum class TMotivo {
     DiscoPieno,
     SolaLettura,
     NonValido,       // not a regular file, or larger than any real one of its kind
+    Annullato,       // given up by the user while waiting: nothing was written
 };
 
 // The plain Italian sentence that follows a window's own text for that

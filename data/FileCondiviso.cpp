@@ -1,5 +1,7 @@
 #include "data/FileCondiviso.h"
 
+#include "data/Interruzione.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -274,6 +276,10 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
         }
         if (scadenza.hasExpired())
             return esito;
+        if (Interruzione::Richiesta()) {
+            esito.Motivo = TMotivo::Annullato;
+            return esito;
+        }
         pausa();
     }
 }

@@ -39,10 +39,10 @@ TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine)
     return TEsitoCaricamento::Caricata;
 }
 
-bool SalvaImmagine(const QImage &immagine, const QString &percorso)
+std::optional<QByteArray> CodificaImmagine(const QImage &immagine, const QString &percorso)
 {
     if (immagine.isNull() || !FormatoNoto(percorso, QImageWriter::supportedImageFormats()))
-        return false;
+        return std::nullopt;
     QImage piatta(immagine.size(), QImage::Format_RGB32);
     piatta.setDotsPerMeterX(immagine.dotsPerMeterX());
     piatta.setDotsPerMeterY(immagine.dotsPerMeterY());
@@ -57,7 +57,13 @@ bool SalvaImmagine(const QImage &immagine, const QString &percorso)
     memoria.open(QIODevice::WriteOnly);
     QImageWriter scrittore(&memoria, QFileInfo(percorso).suffix().toLower().toLatin1());
     if (!scrittore.write(piatta))
-        return false;
+        return std::nullopt;
+    return dati;
+}
+
+bool SalvaImmagine(const QImage &immagine, const QString &percorso)
+{
+    const std::optional<QByteArray> dati = CodificaImmagine(immagine, percorso);
     // Under the logo's lock, as every replacement in the program folder.
-    return SostituisciSottoBlocco(percorso, dati);
+    return dati && SostituisciSottoBlocco(percorso, *dati);
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 enum class TEsitoCaricamento {
     Caricata,          // `immagine` holds the picture
@@ -20,3 +21,6 @@ TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine);
 // as JPEG has no transparency. The old file is replaced only by a complete new
 // one, so a display reading it meanwhile never sees half a picture.
 bool SalvaImmagine(const QImage &immagine, const QString &percorso);
+// The bytes SalvaImmagine writes; nothing when the picture cannot be encoded
+// in that format.
+std::optional<QByteArray> CodificaImmagine(const QImage &immagine, const QString &percorso);

@@ -1,6 +1,7 @@
 #include "setup/frmImpostaSportelli.h"
 
 #include "app/kit/Applicazione.h"
+#include "app/kit/Attesa.h"
 #include "app/kit/Controlli.h"
 #include "data/Cartella.h"
 #include "data/Errori.h"
@@ -81,6 +82,12 @@ TfrmImpostaSportelli::TfrmImpostaSportelli(QWidget *padre)
     txtOperatore->installEventFilter(this);
     txtServizi->installEventFilter(this);
     connect(btnApplica, &QPushButton::clicked, this, &TfrmImpostaSportelli::btnApplicaClick);
+
+    lavImpostazioni = new TLavoroImpostazioni(this);
+    frmAttesa = new TAvvisoAttesa(this, lavImpostazioni, QStringLiteral("Salvataggio dell'operatore e dei servizi."));
+    connect(lavImpostazioni, &TLavoroImpostazioni::ufficioSalvato, this, &TfrmImpostaSportelli::ChiudiDialogo);
+    connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmImpostaSportelli::NonSalvato);
+    connect(lavImpostazioni, &TLavoro::terminato, btnApplica, [this] { btnApplica->setEnabled(true); });
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImpostaSportelli::btnAnnullaClick);
 }
 
@@ -126,24 +133,30 @@ void TfrmImpostaSportelli::FormShow()
 
 void TfrmImpostaSportelli::btnApplicaClick()
 {
-    if (const TUfficio *ufficio = Ufficio()) {
-        try {
-            TImpostazioni(TCartella::Programma())
-                .ScriviUfficio(*ufficio, {txtOperatore->text(), txtServizi->text()});
-        } catch (const EErrore &errore) {
-            // The editor stays open: the user can apply again or cancel.
-            MostraErrore(errore, QStringLiteral("Attenzione: l'operatore e i servizi dell'%1 non sono "
-                                                "stati salvati. Premere di nuovo \"Applica e chiudi\" "
-                                                "tra qualche istante, oppure \"Annulla\".")
-                                     .arg(ufficio->NomeVisualizzato));
-            return;
-        }
+    const TUfficio *ufficio = Ufficio();
+    if (!ufficio) {
+        ChiudiDialogo();
+        return;
     }
-    ChiudiDialogo();
+    // Saved beside the window; the editor closes when it is done.
+    if (lavImpostazioni->SalvaUfficio(TCartella::Programma(), *ufficio, {txtOperatore->text(), txtServizi->text()}))
+        btnApplica->setEnabled(false);
+}
+
+void TfrmImpostaSportelli::NonSalvato(const TErroreScrittura &errore)
+{
+    // The editor stays open: the user can apply again or cancel.
+    const TUfficio *ufficio = Ufficio();
+    MostraErrore(errore.Errore(), QStringLiteral("Attenzione: l'operatore e i servizi dell'%1 non sono "
+                                                 "stati salvati. Premere di nuovo \"Applica e chiudi\" "
+                                                 "tra qualche istante, oppure \"Annulla\".")
+                                      .arg(ufficio ? ufficio->NomeVisualizzato : QString()));
 }
 
 void TfrmImpostaSportelli::btnAnnullaClick()
 {
+    // A save still waiting on the shared folder is given up with the editor.
+    lavImpostazioni->Annulla();
     ChiudiDialogo();
 }
 

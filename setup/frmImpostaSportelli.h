@@ -4,10 +4,12 @@
 // heading, shown modally and discarded when it closes.
 
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAvvisoAttesa;
 class TImmagine;
 struct TUfficio;
 
@@ -25,6 +27,9 @@ public:
     QPushButton *btnAnnulla;
     QPushButton *btnApplica;
     TImmagine *imgOperatore;
+    // Saves beside the window; its notice while it waits on the shared folder.
+    TLavoroImpostazioni *lavImpostazioni;
+    TAvvisoAttesa *frmAttesa;
 
     static constexpr int LunghezzaMassima = 60; // operator and services fields of a ticket
 
@@ -38,6 +43,7 @@ private:
     void btnAnnullaClick();
     void txtOperatoreKeyDown();
     void txtServiziKeyDown();
+    void NonSalvato(const TErroreScrittura &errore);
 
     // The office named by the heading, or null when it names none.
     const TUfficio *Ufficio() const;

@@ -2,6 +2,7 @@
 
 #include "app/frmGuida.h"
 #include "app/kit/Applicazione.h"
+#include "app/kit/Attesa.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
@@ -160,6 +161,13 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     connect(btnCancLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::btnCancLogoClick);
     connect(imgGuida, &TImmagine::clicked, this, &TfrmMenuSportelli::imgGuidaClick);
     connect(imgEsci, &TImmagine::clicked, this, &TfrmMenuSportelli::imgEsciClick);
+
+    lavImpostazioni = new TLavoroImpostazioni(this);
+    frmAttesa = new TAvvisoAttesa(this, lavImpostazioni,
+                                  QStringLiteral("Salvataggio della denominazione, dell'indirizzo, dei recapiti, "
+                                                 "degli orari e del logo."));
+    connect(lavImpostazioni, &TLavoroImpostazioni::enteSalvato, this, &TfrmMenuSportelli::EnteSalvato);
+    connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmMenuSportelli::NonSalvato);
 }
 
 void TfrmMenuSportelli::showEvent(QShowEvent *evento)
@@ -172,16 +180,16 @@ void TfrmMenuSportelli::showEvent(QShowEvent *evento)
 
 void TfrmMenuSportelli::closeEvent(QCloseEvent *evento)
 {
-    try {
-        FormClose();
+    // The screen closes once its data are saved: the save runs beside the
+    // window, which stays open (and painting) until it is done.
+    if (m_salvata) {
+        m_salvata = false;
         evento->accept();
-    } catch (const EErrore &errore) {
-        // The screen stays open with nothing else done, so the user can close it again.
-        MostraErrore(errore, QStringLiteral("Attenzione: la denominazione, l'indirizzo, i recapiti, gli "
-                                            "orari e il logo non sono stati salvati. Chiudere di nuovo "
-                                            "questa schermata tra qualche istante per salvarli."));
-        evento->ignore();
+        return;
     }
+    evento->ignore();
+    if (!lavImpostazioni->InCorso())
+        FormClose();
 }
 
 void TfrmMenuSportelli::FormShow()
@@ -214,11 +222,22 @@ void TfrmMenuSportelli::FormShow()
 void TfrmMenuSportelli::FormClose()
 {
     const TCartella cartella = TCartella::Programma();
-    TImpostazioni(cartella).ScriviDatiEnte({txtDenominazione->text(), txtIndirizzo->text(),
-                                            txtRecapiti->text(), txtOrari->text()});
+    std::optional<QByteArray> logo;
+    m_logoNonCodificato = false;
+    if (m_logoCambiato) {
+        logo = CodificaImmagine(m_logo, cartella.Logo());
+        m_logoNonCodificato = !logo;
+    }
+    lavImpostazioni->SalvaEnte(cartella,
+                               {txtDenominazione->text(), txtIndirizzo->text(), txtRecapiti->text(), txtOrari->text()},
+                               logo);
+}
+
+void TfrmMenuSportelli::EnteSalvato(bool logoSalvato)
+{
     // A logo that cannot be written leaves the old file whole; the screen
     // shows the placeholder, and the user learns that the logo was not saved.
-    if (m_logoCambiato && !SalvaImmagine(m_logo, cartella.Logo())) {
+    if (!logoSalvato || m_logoNonCodificato) {
         ImpostaLogo(imgBlank);
         Messaggi::Avviso(this, QStringLiteral("Attenzione: il logo non è stato salvato, perché il file "
                                               "\"Logo.jpg\" non può essere scritto in questo momento. "
@@ -227,6 +246,16 @@ void TfrmMenuSportelli::FormClose()
     }
     m_logoCambiato = false;
     MostraAvvio();
+    m_salvata = true;
+    close();
+}
+
+void TfrmMenuSportelli::NonSalvato(const TErroreScrittura &errore)
+{
+    // The screen stays open with nothing else done, so the user can close it again.
+    MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la denominazione, l'indirizzo, i recapiti, gli "
+                                                 "orari e il logo non sono stati salvati. Chiudere di nuovo "
+                                                 "questa schermata tra qualche istante per salvarli."));
 }
 
 void TfrmMenuSportelli::imgLogoClick()

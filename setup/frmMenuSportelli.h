@@ -5,11 +5,13 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 #include <QImage>
 #include <array>
 
 class QLineEdit;
+class TAvvisoAttesa;
 struct TUfficio;
 
 class TfrmMenuSportelli : public TFinestraLavoro {
@@ -32,6 +34,9 @@ public:
     std::array<TImmagine *, 10> btnSportello{}; // btnSportello01 ... btnSportello10
     TImmagine *imgGuida;
     TImmagine *imgEsci;
+    // Saves beside the window; its notice while it waits on the shared folder.
+    TLavoroImpostazioni *lavImpostazioni;
+    TAvvisoAttesa *frmAttesa;
 
     // The hidden pictures that serve as values: the placeholder logo and the
     // white 2 x 2 picture of an erased logo.
@@ -48,7 +53,7 @@ protected:
 
 private:
     void FormShow();
-    void FormClose(); // throws EErrore when the settings file cannot be written
+    void FormClose(); // starts the save; the screen closes when it is done
     void imgLogoClick();
     void btnCancLogoClick();
     void appSportelloClick(const TUfficio &ufficio);
@@ -56,6 +61,8 @@ private:
     void imgEsciClick();
 
     void ImpostaLogo(const QImage &logo);
+    void EnteSalvato(bool logoSalvato);
+    void NonSalvato(const TErroreScrittura &errore);
 
     QImage m_logo;
     // Whether the user loaded another logo or cleared it since the screen was
@@ -64,4 +71,8 @@ private:
     // it is on disk, byte for byte, and re-encoding a good one would lose
     // quality at every close.
     bool m_logoCambiato = false;
+    // A changed logo that could not even be encoded: not written.
+    bool m_logoNonCodificato = false;
+    // The save is done: the next close is let through.
+    bool m_salvata = false;
 };

@@ -1,5 +1,6 @@
 #include "tickets/frmBiglietti.h"
 
+#include "app/kit/Attesa.h"
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
 #include "data/Uffici.h"
@@ -116,6 +117,16 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmBiglietti::btnChiudiClick);
     connect(imgCestino, &TImmagine::clicked, this, &TfrmBiglietti::imgCestinoClick);
 
+    lavBiglietto = new TLavoroBiglietto(this);
+    frmAttesa = new TAvvisoAttesa(this, lavBiglietto, QStringLiteral("Assegnazione del numero al biglietto."));
+    connect(lavBiglietto, &TLavoroBiglietto::assegnato, this, &TfrmBiglietti::Assegnato);
+    connect(lavBiglietto, &TLavoroBiglietto::nonAssegnato, this, &TfrmBiglietti::NonAssegnato);
+    // Given up or refused: the window is Ready again, with no number.
+    connect(lavBiglietto, &TLavoro::terminato, this, [this] {
+        if (lblNumero->text() == NumeroVuoto)
+            btnAssegna->setEnabled(true);
+    });
+
     Pronto();
 }
 
@@ -156,29 +167,34 @@ void TfrmBiglietti::btnAssegnaClick()
 {
     const QString percorso = Trim(lblFile->text());
     const TUfficio *ufficio = Uffici::PerNome(lblUfficio->text());
-    if (percorso.isEmpty() || !ufficio)
+    if (percorso.isEmpty() || !ufficio || lavBiglietto->InCorso())
         return;
-    // Counted and appended under the archive's lock: two desks never get the
-    // same number. A failure leaves the window Ready, showing no number, and
-    // says that nothing was stored; pressing again once the archive can be
-    // written goes on as usual.
-    TMotivo motivo = TMotivo::Nessuno;
-    const std::optional<TAssegnazione> assegnato = TArchivio::AssegnaNumero(percorso, [&](qint64 contatore) {
-        TScheda scheda;
-        scheda.Operatore = Trim(lblOperatore->text());
-        scheda.Servizi = Trim(lblServizi->text());
-        scheda.Numero = QString(ufficio->Lettera) + QString::number(contatore);
-        scheda.Ufficio = Trim(lblUfficio->text());
-        scheda.Data = Trim(lblData->text());
-        scheda.Ora = Trim(lblOra->text());
-        scheda.Stato = StatoPrenotato;
-        return scheda;
-    }, &motivo);
-    if (!assegnato) {
-        Messaggi::Avviso(this, MessaggioNonAssegnato(motivo));
-        return;
-    }
-    lblNumero->setText(assegnato->Scheda.Numero);
+    // Counted and appended under the archive's lock, beside the window: two
+    // desks never get the same number, and the window keeps answering while
+    // the shared folder makes it wait. The button stays off meanwhile: one
+    // press, at most one ticket.
+    TScheda modello;
+    modello.Operatore = Trim(lblOperatore->text());
+    modello.Servizi = Trim(lblServizi->text());
+    modello.Ufficio = Trim(lblUfficio->text());
+    modello.Data = Trim(lblData->text());
+    modello.Ora = Trim(lblOra->text());
+    modello.Stato = StatoPrenotato;
+    if (lavBiglietto->Assegna(percorso, modello, ufficio->Lettera))
+        btnAssegna->setEnabled(false);
+}
+
+void TfrmBiglietti::NonAssegnato(TMotivo motivo)
+{
+    // A failure leaves the window Ready, showing no number, and says that
+    // nothing was stored; pressing again once the archive can be written
+    // goes on as usual.
+    Messaggi::Avviso(this, MessaggioNonAssegnato(motivo));
+}
+
+void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
+{
+    lblNumero->setText(assegnato.Scheda.Numero);
     icoManoAssegna->hide();
     icoManoStampa->show();
     btnStampa->setEnabled(true);

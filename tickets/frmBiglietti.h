@@ -7,10 +7,12 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 #include "reports/Report.h"
 
 class QLabel;
 class QPushButton;
+class TAvvisoAttesa;
 
 class TfrmBiglietti : public TFinestraLavoro {
     Q_OBJECT
@@ -40,6 +42,10 @@ public:
 
     // The ticket layout, kept with the window.
     TReport repDocumento;
+    // Numbers and stores the ticket beside the window; its notice while it
+    // waits on the shared folder.
+    TLavoroBiglietto *lavBiglietto;
+    TAvvisoAttesa *frmAttesa;
 
     static const QString Didascalia;
     static const QString NumeroVuoto; // "- - -"
@@ -58,4 +64,6 @@ private:
     void FormClose();
 
     void Pronto(); // the Ready state
+    void Assegnato(const TAssegnazione &assegnazione);
+    void NonAssegnato(TMotivo motivo);
 };

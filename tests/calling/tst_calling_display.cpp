@@ -16,6 +16,7 @@
 #include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "supporto/Lavori.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,6 +145,7 @@ void TestDisplay::regolaAvviso()
             Pubblica(pubblicazione.first, pubblicazione.second);
         m_ambiente->Azzera();
         display->tmrAggiornaTimer();
+        AttendiLavori();
         QCOMPARE(!display->panAvviso->isHidden(), avvisi.at(tick));
         QCOMPARE(m_ambiente->Suoni(), avvisi.at(tick) ? QStringList{suono} : QStringList{});
     }
@@ -188,10 +190,13 @@ void TestDisplay::avvisoMancanteSegnalato()
     QTRY_COMPARE_WITH_TIMEOUT(m_ambiente->Messaggi().size(), 2, 3000);
     QVERIFY(display->tmrAggiorna->isActive());
 
-    // Called by hand, the tick throws the same error.
+    // Ticked by hand, the same error reaches the error report.
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B8"));
     display->tmrAggiorna->stop();
-    QVERIFY_THROWS_EXCEPTION(EErrore, display->tmrAggiornaTimer());
+    display->tmrAggiornaTimer();
+    QVERIFY(AttendiLavori());
+    QCOMPARE(m_ambiente->Messaggi().size(), 3);
+    QCOMPARE(m_ambiente->Messaggi().last().Testo, QStringLiteral("File not found."));
     QVERIFY(!display->panAvviso->isHidden());
 }
 
@@ -226,6 +231,7 @@ void TestDisplay::tabelloneMostrato()
     QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("- - -"));
     QCOMPARE(display->txtPrecedente01->text(), QStringLiteral("UFFICIO - Biglietto n."));
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display->txtUfficioNew->text(), QStringLiteral("UFFICIO B"));
     QCOMPARE(display->txtOperatoreNew->text(), QStringLiteral("Anna Bianchi"));
     QCOMPARE(display->txtServiziNew->text(), QStringLiteral("Paghe"));
@@ -245,6 +251,7 @@ void TestDisplay::tabelloneVuoto()
 {
     auto display = Display();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     for (QLabel *l : {display->txtUfficioNew, display->txtOperatoreNew, display->txtServiziNew,
                       display->txtNumeroNew, display->txtPrecedente01, display->txtPrecedente02,
                       display->txtPrecedente03, display->txtPrecedente04})
@@ -273,7 +280,9 @@ void TestDisplay::condivisioneAssente()
              QStringLiteral("Paghe"));
     auto display = Display();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QVERIFY(display->panAvviso->isHidden());
 
     const QString cartella = QDir::cleanPath(m_ambiente->Cartella());
@@ -320,6 +329,7 @@ void TestDisplay::condivisioneAssente()
         }
         m_ambiente->AvanzaSecondi(1);
         display->tmrAggiornaTimer();
+        AttendiLavori();
         QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("B7"));
         QCOMPARE(display->txtUfficioNew->text(), QStringLiteral("UFFICIO B"));
         QCOMPARE(display->txtOperatoreNew->text(), QStringLiteral("Anna Bianchi"));
@@ -334,6 +344,7 @@ void TestDisplay::condivisioneAssente()
 
     ripristino.Azione();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     const QString atteso = chiamataNelFrattempo ? QStringLiteral("C3") : QStringLiteral("B7");
     QCOMPARE(display->txtNumeroNew->text(), atteso);
     QCOMPARE(display->txtPrecedente01->text(),
@@ -342,6 +353,7 @@ void TestDisplay::condivisioneAssente()
     QCOMPARE(!display->panAvviso->isHidden(), chiamataNelFrattempo);
     QCOMPARE(m_ambiente->Suoni().size(), chiamataNelFrattempo ? 1 : 0);
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QVERIFY(display->panAvviso->isHidden());
     QCOMPARE(m_ambiente->Suoni().size(), chiamataNelFrattempo ? 1 : 0);
 }
@@ -422,9 +434,11 @@ void TestDisplay::dataFissaOrologioCorre()
     auto display = Display();
     display->show();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display->txtOra->text(), QStringLiteral("ORE  23:59:59"));
     m_ambiente->AvanzaSecondi(2);
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display->txtOra->text(), QStringLiteral("ORE  00:00:01"));
     QCOMPARE(display->txtDataServizio->text(), QStringLiteral("CHIAMATA CLIENTI DEL 14/12/2021"));
 }
@@ -434,6 +448,7 @@ void TestDisplay::chiusuraTornaAlMenu()
     auto display = Display(true);
     display->show();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     m_ambiente->Azzera();
     display->close();
     QVERIFY(display->isHidden());
@@ -442,6 +457,7 @@ void TestDisplay::chiusuraTornaAlMenu()
     // Shown again: no alert by itself, only a new number raises one.
     display->show();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QVERIFY(display->panAvviso->isHidden());
     QVERIFY(m_ambiente->Suoni().isEmpty());
 }
@@ -585,6 +601,7 @@ void TestDisplay::scala()
     for (TfrmDisplayChiamate *d : {progetto.get(), display.get()}) {
         d->FormShow();
         d->tmrAggiornaTimer();
+        AttendiLavori();
     }
     QCOMPARE(display->size(), finestra);
     QCOMPARE(display->Scala().Fattore(), fattore);
@@ -677,7 +694,9 @@ void TestDisplay::disegnoNitido()
         display->resize(finestra);
         display->show();
         display->tmrAggiornaTimer();
+        AttendiLavori();
         display->tmrAggiornaTimer();
+        AttendiLavori();
         const QImage immagine = display->grab().toImage();
         const QWidget *numero = display->txtNumeroNew;
         const QWidget *fascia = display->Contenitore()->findChild<QWidget *>(
@@ -823,6 +842,7 @@ void TestDisplay::voceInCoda()
     display->showMaximized();
     display->mnuAnnuncioVocale->trigger();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QTest::qWait(20);
     // The first tick shows the board as it was: the display had nothing on it yet.
     const QString chime = QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
@@ -835,12 +855,14 @@ void TestDisplay::voceInCoda()
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
     Pubblica(QStringLiteral("UFFICIO L"), QStringLiteral("L12"));
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("L12"));
     QTRY_COMPARE(m_ambiente->Suoni(),
                  QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B")}));
     // A further call on the next tick waits its turn too.
     Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C1"));
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QTest::qWait(50);
     QCOMPARE(m_ambiente->Suoni(),
              QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B"), chime}));
@@ -860,6 +882,7 @@ void TestDisplay::voceInCoda()
     // No new number, nothing said.
     m_ambiente->Azzera();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QTest::qWait(20);
     QVERIFY(m_ambiente->Suoni().isEmpty());
     QVERIFY(m_ambiente->Messaggi().isEmpty());
@@ -886,11 +909,13 @@ void TestDisplay::voceSoloSulloSchermo()
     display->show();
     QCOMPARE(display->mnuAnnuncioVocale->isChecked(), voce);
     display->tmrAggiornaTimer();
+    AttendiLavori();
     if (!mostrato)
         display->close();
     m_ambiente->Azzera();
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QTest::qWait(50);
     const QString chime = QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
     // The alert sounds in every copy; only the display on screen speaks.
@@ -908,10 +933,12 @@ void TestDisplay::voceNascostaTace()
     auto display = Display();
     display->show();
     display->tmrAggiornaTimer(); // an empty board: nothing to say
+    AttendiLavori();
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
     Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
     m_ambiente->Azzera();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QTRY_COMPARE(m_ambiente->Suoni().size(), 2);
     QCOMPARE(display->Voce->Coda().size(), 1);
     display->close();
@@ -920,6 +947,7 @@ void TestDisplay::voceNascostaTace()
     QCOMPARE(m_ambiente->Motore()->Fermate, 1);
     display->show();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QTest::qWait(50);
     QCOMPARE(m_ambiente->Suoni().size(), 2);
 }
@@ -953,9 +981,11 @@ void TestDisplay::voceSenzaMotore()
         auto display = Display();
         display->show();
         display->tmrAggiornaTimer();
+        AttendiLavori();
         Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
         Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
         display->tmrAggiornaTimer();
+        AttendiLavori();
         QTRY_VERIFY(display->Voce->Coda().isEmpty() && !display->Voce->Parlando());
         QCOMPARE(m_ambiente->Suoni().size(), 2); // the two alerts
         QVERIFY(m_ambiente->Messaggi().isEmpty());

@@ -15,6 +15,7 @@
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "supporto/Lavori.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ void TestPercorso::unCliente()
                   [&](QWidget *finestra) {
                       auto *b = qobject_cast<TfrmBiglietti *>(finestra);
                       QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+                      AttendiLavori();
                       numero = b->lblNumero->text();
                       QTest::mouseClick(b->btnStampa, Qt::LeftButton);
                       QTest::mouseClick(b->btnChiudi, Qt::LeftButton);
@@ -128,6 +130,7 @@ void TestPercorso::unCliente()
     // Step 2: call it; within a second the display shows it under the alert.
     const int suoniPrima = m_ambiente->Suoni().size();
     QTest::mouseClick(sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     QTRY_COMPARE_WITH_TIMEOUT(display->txtNumeroNew->text(), QStringLiteral("B7"), 3000);
     QVERIFY(!display->panAvviso->isHidden());
     QCOMPARE(m_ambiente->Suoni().size(), suoniPrima + 1);
@@ -143,6 +146,7 @@ void TestPercorso::unCliente()
 
     // Step 3: served; the window is ready for the next customer.
     QTest::mouseClick(sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
     QCOMPARE(sportello->Stato(), TfrmSportelli::TStato::Idle);

@@ -13,6 +13,7 @@
 #include "data/Impostazioni.h"
 #include "data/Tabellone.h"
 #include "reports/Report.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QImage>
@@ -118,6 +119,7 @@ void TestSchermate::sportello()
     }
     if (stato >= 2)
         QTest::mouseClick(sportello.btnChiamaCliente, Qt::LeftButton);
+        AttendiLavori();
     Salva(&sportello, QString::fromLatin1(QTest::currentDataTag()));
 }
 
@@ -173,8 +175,10 @@ void TestSchermate::display()
         display.resize(finestra);
     display.show();
     display.tmrAggiornaTimer();
+    AttendiLavori();
     if (!avviso)
         display.tmrAggiornaTimer();
+        AttendiLavori();
     QCOMPARE(display.panAvviso->isVisible(), avviso);
     if (finestra.isValid())
         QCOMPARE(display.size(), finestra);

@@ -11,6 +11,7 @@
 #include "data/Ini.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,9 +158,11 @@ void TestSportelli::statiEPassi()
     QCOMPARE(m_sportello->txtNumeroNew->text(), QStringLiteral("B1"));
     QCOMPARE(m_sportello->lblPosizione->text(), QStringLiteral("1"));
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     VerificaStato(TStato::Chiamato);
     QCOMPARE(m_sportello->txtNumeroNew->text(), QStringLiteral("B1"));
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
     VerificaStato(TStato::Idle);
     // Kept until the next showing or the next choice.
     QCOMPARE(m_sportello->lblPosizione->text(), QStringLiteral("1"));
@@ -231,6 +234,7 @@ void TestSportelli::passo2Pubblica()
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
 
     const TTabellone t = LeggiTabellone(TCartella(m_ambiente->Cartella()));
     QCOMPARE(t.Ufficio, QStringLiteral("UFFICIO B"));
@@ -253,6 +257,7 @@ void TestSportelli::passo2ImpostazioniNonScrivibili()
     TAmbiente::SolaLettura(m_ambiente->Ini());
     // Clicked, so the error travels through the application's error report.
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     TAmbiente::Scrivibile(m_ambiente->Ini());
 
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
@@ -268,6 +273,7 @@ void TestSportelli::passo2ImpostazioniNonScrivibili()
     QVERIFY(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero.isEmpty());
     // Pressed again once the file is writable, the call goes out.
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero, QStringLiteral("B1"));
     VerificaStato(TStato::Chiamato);
 }
@@ -282,8 +288,10 @@ void TestSportelli::passo3ServeSulPosto()
     Apri(QStringLiteral("UFFICIO B"));
     Carica(3);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 15), QTime(10, 11, 12)));
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
 
     const QByteArray dopo = TAmbiente::Byte(archivio);
     QCOMPARE(dopo.size(), prima.size());
@@ -325,6 +333,7 @@ void TestSportelli::passo3SchedaCambiata()
     Apri(QStringLiteral("UFFICIO B"));
     Carica(3);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
 
     if (caso != 2)
         QVERIFY(TArchivio::Elimina(archivio));
@@ -343,6 +352,7 @@ void TestSportelli::passo3SchedaCambiata()
     }
     const QByteArray prima = TAmbiente::Byte(archivio);
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
 
     QCOMPARE(TAmbiente::Byte(archivio), prima); // nothing written, nothing extended
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
@@ -370,6 +380,7 @@ void TestSportelli::passo3ArchivioInaccessibile()
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     const QByteArray prima = TAmbiente::Byte(archivio);
     const QString cartella = QDir::cleanPath(m_ambiente->Cartella());
     const QString altrove = cartella + QStringLiteral(".altrove");
@@ -378,6 +389,7 @@ void TestSportelli::passo3ArchivioInaccessibile()
     else
         TAmbiente::SolaLettura(archivio);
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
     if (condivisioneAssente)
         QVERIFY(QDir().rename(altrove, cartella));
     else
@@ -400,6 +412,7 @@ void TestSportelli::passo3ArchivioInaccessibile()
     VerificaStato(TStato::Chiamato);
     m_ambiente->Azzera();
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("SERVITO"));
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
@@ -414,6 +427,7 @@ void TestSportelli::chiusoInChiamatoRestaPrenotato()
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     QTest::mouseClick(m_sportello->btnChiudiSportello, Qt::LeftButton);
     QVERIFY(m_sportello->isHidden());
     QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("PRENOTATO"));

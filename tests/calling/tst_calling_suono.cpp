@@ -8,6 +8,7 @@
 #include "data/Cartella.h"
 #include "data/Tabellone.h"
 #include "supporto/ServerAudio.h"
+#include "supporto/Lavori.h"
 
 #include <QLabel>
 #include <QMediaPlayer>
@@ -93,6 +94,7 @@ void TestSuono::dueAvvisiSentiti()
 
     Pubblica(QStringLiteral("B7"));
     display.tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("B7"));
     QVERIFY(!display.panAvviso->isHidden());
     const QMediaPlayer *lettore = display.MediaPlayer->Lettore();
@@ -100,6 +102,7 @@ void TestSuono::dueAvvisiSentiti()
     QTest::qWait(intervallo);
     Pubblica(QStringLiteral("B8"));
     display.tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("B8"));
     QVERIFY(!display.panAvviso->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);

@@ -11,6 +11,7 @@
 #include "calling/frmSportelli.h"
 #include "data/Cartella.h"
 #include "data/Tabellone.h"
+#include "supporto/Lavori.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,8 @@ void Premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
     QWindow *finestra = QGuiApplication::focusWindow();
     QVERIFY(finestra);
     QTest::keyClick(finestra, tasto, modificatori);
+    // What the key started beside the window has shown its result.
+    AttendiLavori();
 }
 
 // Waits until `finestra` is the window the keyboard types into.

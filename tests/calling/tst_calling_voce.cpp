@@ -12,6 +12,7 @@
 #include "data/Tabellone.h"
 #include "supporto/ServerAudio.h"
 #include "supporto/Servizio.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,7 @@ void TestVoce::chiamataDettaDopoIlSuono()
     QVERIFY(display.mnuAnnuncioVocale->isChecked());
     // The first tick alerts on the empty board and says nothing.
     display.tmrAggiornaTimer();
+    AttendiLavori();
     const QMediaPlayer *lettore = display.MediaPlayer->Lettore();
     QVERIFY(lettore);
     QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
@@ -132,6 +134,7 @@ void TestVoce::chiamataDettaDopoIlSuono()
     PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO A"),
                      QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("A1"));
     display.tmrAggiornaTimer();
+    AttendiLavori();
     QTRY_VERIFY_WITH_TIMEOUT(display.Voce->Parlando(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!display.Voce->Parlando(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
@@ -143,6 +146,7 @@ void TestVoce::chiamataDettaDopoIlSuono()
     PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO B"),
                      QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("B7"));
     display.tmrAggiornaTimer();
+    AttendiLavori();
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("B7"));
     QTRY_VERIFY_WITH_TIMEOUT(display.Voce->Parlando(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!display.Voce->Parlando(), 30000);

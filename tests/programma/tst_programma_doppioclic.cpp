@@ -118,9 +118,11 @@ private slots:
             << QString() << QStringLiteral("frmAvvio") << QPoint(500, 450)
             << QStringLiteral("btnBiglietti") << QStringLiteral("frmStampaBiglietti")
             << QStringLiteral("appUfficio_H") << QStringList{QStringLiteral("frmStampaBiglietti")};
+        // The screen closes once its save, running beside it, is done: the
+        // second click finds it still up and starts no second save.
         QTest::newRow("Esci dell'impostazione: il programma non termina")
             << QStringLiteral("imgImpostaSportelli") << QStringLiteral("frmMenuSportelli")
-            << QPoint(967, 670) << QStringLiteral("imgEsci") << QStringLiteral("frmAvvio")
+            << QPoint(967, 670) << QStringLiteral("imgEsci") << QStringLiteral("frmMenuSportelli")
             << QStringLiteral("imgEsci") << QStringList{QStringLiteral("frmAvvio")};
         QTest::newRow("UFFICIO D: nessuna lista d'attesa")
             << QStringLiteral("imgChiamata") << QStringLiteral("frmMenuChiamate")

@@ -20,6 +20,7 @@
 #include "setup/frmMenuSportelli.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "supporto/Lavori.h"
 
 #include <QApplication>
 #include <QFile>
@@ -248,6 +249,7 @@ private slots:
                               operatore = Letterale(biglietti->lblOperatore, Immagine);
                               servizi = Letterale(biglietti->lblServizi, Grassetto);
                               biglietti->btnAssegna->click();
+                              AttendiLavori();
                               numero = biglietti->lblNumero->text();
                               difetti = NonLetterali(biglietti);
                               biglietti->btnChiudi->click();
@@ -294,12 +296,16 @@ private slots:
         QCOMPARE(NonLetterali(&sportello), QStringList());
 
         sportello.btnChiamaCliente->click();
+        AttendiLavori();
         QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Chiamato);
         // Another counter serves it meanwhile.
         QCOMPARE(TArchivio::SegnaServito(ArchivioB(), 1, Immagine, Grassetto, QStringLiteral("x"),
                                          QStringLiteral("y")),
                  TEsitoServito::Servito);
-        const TBoxVisto visto = ConBoxVero([&] { sportello.btnServito->click(); });
+        const TBoxVisto visto = ConBoxVero([&] {
+            sportello.btnServito->click();
+            AttendiLavori();
+        });
         Registra();
         QVERIFY2(visto.Testo.startsWith(QStringLiteral("Il biglietto ") + Immagine
                                         + QStringLiteral(" non risulta più in attesa")),
@@ -315,6 +321,7 @@ private slots:
         display.tmrAggiorna->stop();
         display.show();
         display.tmrAggiornaTimer();
+        AttendiLavori();
         QVERIFY(Letterale(display.txtDenominazione, Immagine));
         QVERIFY(Letterale(display.txtIndirizzo, Grassetto));
         QVERIFY(Letterale(display.txtRecapiti, Immagine));

@@ -23,6 +23,7 @@
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "supporto/Lavori.h"
 
 #include <QFile>
 #include <QLabel>
@@ -135,6 +136,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
                   [&](QWidget *finestra) {
                       auto *w = qobject_cast<TfrmBiglietti *>(finestra);
                       QTest::mouseClick(w->btnAssegna, Qt::LeftButton);
+                      AttendiLavori();
                       numero = w->lblNumero->text();
                       QTest::mouseClick(w->btnStampa, Qt::LeftButton);
                       QTest::mouseClick(w->btnChiudi, Qt::LeftButton);
@@ -170,6 +172,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     QCOMPARE(sportello->txtNumeroNew->text(), QStringLiteral("B7"));
     const int suoniPrima = m_ambiente->Suoni().size();
     QTest::mouseClick(sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
     QTRY_COMPARE_WITH_TIMEOUT(display->txtNumeroNew->text(), QStringLiteral("B7"), 5000);
     QVERIFY(!display->panAvviso->isHidden());
     QCOMPARE(m_ambiente->Suoni().size(), suoniPrima + 1);
@@ -181,6 +184,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
 
     // Served: written through the share, and B7 leaves the waiting list.
     QTest::mouseClick(sportello->btnServito, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
     QCOMPARE(sportello->Stato(), TfrmSportelli::TStato::Idle);

@@ -8,6 +8,7 @@
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "setup/frmImpostaSportelli.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QLabel>
@@ -107,6 +108,7 @@ private slots:
         Digita(editor.finestra.txtOperatore, operatore);
         Digita(editor.finestra.txtServizi, servizi);
         QTest::mouseClick(editor.finestra.btnApplica, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(!editor.finestra.isVisible());
         QCOMPARE(banco.RigheIni(), file);
         QVERIFY(banco.Messaggi().isEmpty());
@@ -125,6 +127,7 @@ private slots:
         editor.finestra.txtOperatore->selectAll();
         Digita(editor.finestra.txtOperatore, QStringLiteral("Bruno"));
         QTest::mouseClick(editor.finestra.btnApplica, Qt::LeftButton);
+        AttendiLavori();
         QStringList dopo = prima;
         dopo[3] = QStringLiteral("Operatore=Bruno");
         QCOMPARE(banco.RigheIni(), dopo);
@@ -150,6 +153,7 @@ private slots:
         QTest::keyClicks(casella, sessanta + QLatin1Char('z'));
         QCOMPARE(casella->text(), sessanta);
         QTest::mouseClick(editor.finestra.btnApplica, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(banco.RigheIni().filter(sessanta).size() == 1);
         QVERIFY(banco.RigheIni().filter(sessanta + QLatin1Char('z')).isEmpty());
     }
@@ -173,6 +177,7 @@ private slots:
         QVERIFY(editor.finestra.isVisible());
         QVERIFY(!QFile::exists(banco.Ini()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        AttendiLavori();
         QVERIFY(!editor.finestra.isVisible());
         QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Ufficio L]"),
                                                 QStringLiteral("Operatore=Anna"),
@@ -227,6 +232,7 @@ private slots:
         QVERIFY(editor.finestra.txtOperatore->text().isEmpty());
         Digita(editor.finestra.txtOperatore, QStringLiteral("Bruno"));
         QTest::mouseClick(editor.finestra.btnApplica, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(!editor.finestra.isVisible());
         QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);
     }
@@ -243,6 +249,7 @@ private slots:
         TEditor editor(QStringLiteral("UFFICIO F"));
         editor.finestra.txtOperatore->setText(QStringLiteral("Bruno"));
         QTest::mouseClick(editor.finestra.btnApplica, Qt::LeftButton);
+        AttendiLavori();
 
         QCOMPARE(banco.Messaggi().size(), 1);
         QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
@@ -258,6 +265,7 @@ private slots:
 
         QFile::setPermissions(banco.Ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QTest::mouseClick(editor.finestra.btnApplica, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(!editor.finestra.isVisible());
         QCOMPARE(TIniFile(banco.Ini()).ReadString(QStringLiteral("Ufficio F"), QStringLiteral("Operatore")),
                  QStringLiteral("Bruno"));

@@ -13,6 +13,7 @@
 #include "setup/DialogoFile.h"
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"
+#include "supporto/Lavori.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -66,6 +67,7 @@ private slots:
         QCOMPARE(schermo.imgBlank.size(), QSize(119, 118));
 
         QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+        AttendiLavori();
 
         QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
                                                 QStringLiteral("Denominazione="),
@@ -90,6 +92,7 @@ private slots:
         schermo.txtRecapiti->setText(QStringLiteral("Tel. 011 123456"));
         schermo.txtOrari->setText(QStringLiteral("Lun-Ven 9-13"));
         schermo.close();
+        AttendiLavori();
         QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
                                                 QStringLiteral("Denominazione=Studio Rossi"),
                                                 QStringLiteral("Indirizzo=Via Roma 1, Torino"),
@@ -140,6 +143,7 @@ private slots:
                                 QString(carattere), Qt::NoModifier);
         QCOMPARE(schermo.txtDenominazione->text(), digitato);
         schermo.close();
+        AttendiLavori();
         QCOMPARE(banco.RigheIni().value(1), nelFile);
         schermo.show();
         QCOMPARE(schermo.txtDenominazione->text(), riletto);
@@ -159,11 +163,13 @@ private slots:
         QCOMPARE(schermo.txtOrari->text(), QStringLiteral("8-12"));
         QVERIFY(schermo.txtIndirizzo->text().isEmpty());
         schermo.close();
+        AttendiLavori();
         TIniFile(banco.Ini()).WriteString(QStringLiteral("Dati Ente"),
                                            QStringLiteral("Indirizzo"), QStringLiteral("Via Po 3"));
         schermo.show();
         QCOMPARE(schermo.txtIndirizzo->text(), QStringLiteral("Via Po 3"));
         schermo.close();
+        AttendiLavori();
         QCOMPARE(TIniFile(banco.Ini()).ReadString(QStringLiteral("Chiamata Corrente"),
                                                   QStringLiteral("Numero")),
                  QStringLiteral("B7"));
@@ -245,6 +251,7 @@ private slots:
 
         // Closing without a new logo leaves whatever is there byte for byte.
         schermo.close();
+        AttendiLavori();
         QCOMPARE(contenuto(), suDisco);
         QCOMPARE(QFileInfo::exists(banco.Logo()), stato != QLatin1String("missing"));
         QCOMPARE(QFileInfo(banco.Logo()).isDir(), stato == QLatin1String("folder"));
@@ -330,6 +337,7 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
         schermo.close();
+        AttendiLavori();
         QByteArray salvato;
         const QImage logo = LeggiJpeg(banco.Logo(), &salvato);
         QCOMPARE(salvato, QByteArray("jpeg"));
@@ -467,6 +475,7 @@ private slots:
         QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
         QCOMPARE(schermo.Logo(), schermo.imgPuntino);
         QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+        AttendiLavori();
 
         QByteArray formato;
         const QImage logo = LeggiJpeg(banco.Logo(), &formato);
@@ -491,6 +500,7 @@ private slots:
         TfrmMenuSportelli schermo;
         schermo.show();
         schermo.close();
+        AttendiLavori();
         QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
                                                 QStringLiteral("Denominazione=Studio"),
                                                 QStringLiteral("Indirizzo="),
@@ -528,6 +538,7 @@ private slots:
                 QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
             else
                 schermo.close(); // whether it closed is checked below
+            AttendiLavori();
         };
         chiudi();
 
@@ -570,6 +581,7 @@ private slots:
         schermo.txtDenominazione->setText(QStringLiteral("Studio Nuovo"));
         QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
         QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+        AttendiLavori();
 
         QCOMPARE(banco.Messaggi().size(), 1);
         QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Avviso);
@@ -755,6 +767,7 @@ private slots:
             QCOMPARE(schermo.txtDenominazione->text(), atteso);
             schermo.txtDenominazione->setText(nome);
             QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
+            AttendiLavori();
             QVERIFY(!schermo.isVisible());
             QVERIFY(avvio.isVisible());
             QCOMPARE(banco.RigheIni().value(1), QStringLiteral("Denominazione=") + nome);

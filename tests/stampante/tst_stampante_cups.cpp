@@ -15,6 +15,7 @@
 #include "data/Orologio.h"
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
+#include "supporto/Lavori.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -243,6 +244,7 @@ class TestStampanteCups : public QObject {
             });
         b.show();
         QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
+        AttendiLavori();
     }
 
     // Prints through the real dialog (answered by `coda`, or as offered) and

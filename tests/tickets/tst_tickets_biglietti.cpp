@@ -8,6 +8,7 @@
 #include "data/Uffici.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,7 @@ void TestBiglietti::numerazione()
     QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
 
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(b->lblNumero->text(), numero);
     QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
     QCOMPARE(QFileInfo(archivio).size(), qint64(esistenti + 1) * DimensioneScheda);
@@ -160,9 +162,11 @@ void TestBiglietti::stati()
     QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
 
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
     // A second click in the same window issues nothing.
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(QFileInfo(archivio).size(), qint64(DimensioneScheda));
     QCOMPARE(b->lblNumero->text(), QStringLiteral("D1"));
 
@@ -183,6 +187,7 @@ void TestBiglietti::stampa()
     CreaArchivio(archivio, 6, u'B');
     auto b = Apri(archivio, u'B', QStringLiteral(" Dott. [Bianchi] "), QStringLiteral("Successioni & Varie"));
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     ambiente.ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(9, 20, 0)));
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
     const QString testo = TestoPdf(ambiente.UltimoPdf());
@@ -201,6 +206,7 @@ void TestBiglietti::stampaAnnullata()
     TAmbiente ambiente;
     auto b = Apri(ambiente.Archivio(u'E'), u'E');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     ambiente.AnnullaStampa(true);
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
     QCOMPARE(ambiente.Dialoghi(), 1);
@@ -215,6 +221,7 @@ void TestBiglietti::stampaFallita()
     TAmbiente ambiente;
     auto b = Apri(ambiente.Archivio(u'F'), u'F');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     const QString destinazione = ambiente.File(QStringLiteral("manca/biglietto.pdf"));
     ambiente.StampaSu(destinazione);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
@@ -263,6 +270,7 @@ void TestBiglietti::assegnazioneFallita()
     const QByteArray prima = Contenuto(archivio);
     auto b = Apri(archivio, u'C');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     // One notice saying nothing was stored; still Ready, showing no number;
     // the archive as it was.
     QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
@@ -289,6 +297,7 @@ void TestBiglietti::assegnazioneFallita()
     else
         QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(b->lblNumero->text(), dopoRiparazione);
     QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
     QCOMPARE(ambiente.Messaggi().size(), 1);
@@ -314,6 +323,7 @@ void TestBiglietti::azzeramento()
     CreaArchivio(archivio, 11, u'B');
     auto b = Apri(archivio, u'B');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(b->lblNumero->text(), QStringLiteral("B12"));
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
 
@@ -336,6 +346,7 @@ void TestBiglietti::azzeramento()
     QVERIFY(!Visibile<TfrmIstruzioni>());
 
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(b->lblNumero->text(), numero);
     const QList<TScheda> lette = LeggiArchivio(archivio);
     QCOMPARE(lette.size(), schede);
@@ -353,6 +364,7 @@ void TestBiglietti::operatoreLungo()
     // One line on the preview, cut at its edges.
     QVERIFY(!b->lblOperatore->wordWrap());
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(LeggiArchivio(archivio).value(0).Operatore, lungo.left(60));
     QCOMPARE(b->lblOperatore->text(), lungo);
 }

@@ -8,6 +8,7 @@
 #include "tickets/frmIstruzioni.h"
 #include "tickets/frmStampaBiglietti.h"
 #include "reports/DialogoStampa.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,6 +76,7 @@ private slots:
         Salva(&b, QStringLiteral("tickets_biglietti_pronto"));
         CreaArchivio(ambiente.Archivio(u'B'), 6, u'B');
         QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
+        AttendiLavori();
         QCOMPARE(b.lblNumero->text(), QStringLiteral("B7"));
         Salva(&b, QStringLiteral("tickets_biglietti_assegnato"));
         QTest::mouseClick(b.btnStampa, Qt::LeftButton);
@@ -126,6 +128,7 @@ private slots:
         Riempi(b, ambiente.Archivio(u'B'));
         CreaArchivio(ambiente.Archivio(u'B'), 6, u'B');
         QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
+        AttendiLavori();
         QTest::mouseClick(b.btnStampa, Qt::LeftButton);
         QVERIFY2(ambiente.Messaggi().isEmpty(), qPrintable(ambiente.Messaggi().value(0).Testo));
         const QString png = PdfInPng(

@@ -1,0 +1,168 @@
+#include "lavori/Coda.h"
+
+#include "data/Blocco.h"
+#include "data/Password.h"
+#include "data/Uffici.h"
+
+namespace {
+TErroreScrittura DaErrore(const EErrore &errore)
+{
+    return TErroreScrittura{errore.Messaggio(), errore.Motivo()};
+}
+} // namespace
+
+bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, QChar lettera)
+{
+    using TRisultato = std::pair<std::optional<TAssegnazione>, TMotivo>;
+    return Avvia<TRisultato>(
+        [percorso, modello, lettera] {
+            TMotivo motivo = TMotivo::Nessuno;
+            auto assegnato = TArchivio::AssegnaNumero(
+                percorso,
+                [&](qint64 contatore) {
+                    TScheda scheda = modello;
+                    scheda.Numero = QString(lettera) + QString::number(contatore);
+                    return scheda;
+                },
+                &motivo);
+            return TRisultato{std::move(assegnato), motivo};
+        },
+        [this](TRisultato risultato) {
+            if (risultato.first)
+                emit assegnato(*risultato.first);
+            else
+                emit nonAssegnato(risultato.second);
+        });
+}
+
+bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                              const QString &servizi, const QString &numero)
+{
+    using TRisultato = std::pair<TTabellone, std::optional<TErroreScrittura>>;
+    return Avvia<TRisultato>(
+        [=] {
+            TRisultato risultato;
+            // Scratch copies of what the publication moves; a board that
+            // cannot be read gives empty texts, as a missing one does.
+            risultato.first = ProvaLeggiTabellone(cartella).value_or(TTabellone{});
+            try {
+                PubblicaChiamata(cartella, ufficio, operatore, servizi, numero);
+            } catch (const EErrore &errore) {
+                risultato.second = DaErrore(errore);
+            }
+            return risultato;
+        },
+        [this](TRisultato risultato) {
+            if (risultato.second)
+                emit nonChiamato(*risultato.second);
+            else
+                emit chiamato(risultato.first);
+        });
+}
+
+bool TLavoroSportello::Servi(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                             const QString &data, const QString &ora)
+{
+    using TRisultato = std::pair<TEsitoServito, TMotivo>;
+    return Avvia<TRisultato>(
+        [=] {
+            TMotivo motivo = TMotivo::Nessuno;
+            const TEsitoServito esito = TArchivio::SegnaServito(percorso, posizione, scelta, data, ora, &motivo);
+            return TRisultato{esito, motivo};
+        },
+        [this](TRisultato risultato) { emit servito(risultato.first, risultato.second); });
+}
+
+bool TLavoroTabellone::Leggi(const TCartella &cartella)
+{
+    return Avvia<std::optional<TTabellone>>([cartella] { return ProvaLeggiTabellone(cartella); },
+                                            [this](std::optional<TTabellone> tabellone) { emit letto(tabellone); });
+}
+
+bool TLavoroImpostazioni::LeggiEnte(const TCartella &cartella)
+{
+    return Avvia<TDatiEnte>([cartella] { return TImpostazioni(cartella).LeggiDatiEnte(); },
+                            [this](TDatiEnte dati) { emit enteLetto(dati); });
+}
+
+bool TLavoroImpostazioni::SalvaEnte(const TCartella &cartella, const TDatiEnte &dati,
+                                    const std::optional<QByteArray> &logo)
+{
+    using TRisultato = std::pair<bool, std::optional<TErroreScrittura>>;
+    return Avvia<TRisultato>(
+        [=] {
+            try {
+                TImpostazioni(cartella).ScriviDatiEnte(dati);
+            } catch (const EErrore &errore) {
+                return TRisultato{false, DaErrore(errore)};
+            }
+            // The old logo stays whole when the new one cannot be written.
+            const bool logoSalvato = !logo || SostituisciSottoBlocco(cartella.Logo(), *logo);
+            return TRisultato{logoSalvato, std::nullopt};
+        },
+        [this](TRisultato risultato) {
+            if (risultato.second)
+                emit nonSalvato(*risultato.second);
+            else
+                emit enteSalvato(risultato.first);
+        });
+}
+
+bool TLavoroImpostazioni::LeggiUfficio(const TCartella &cartella, const TUfficio &ufficio)
+{
+    const TUfficio copia = ufficio;
+    return Avvia<TDatiUfficio>([cartella, copia] { return TImpostazioni(cartella).LeggiUfficio(copia); },
+                               [this](TDatiUfficio dati) { emit ufficioLetto(dati); });
+}
+
+bool TLavoroImpostazioni::SalvaUfficio(const TCartella &cartella, const TUfficio &ufficio,
+                                       const TDatiUfficio &dati)
+{
+    const TUfficio copia = ufficio;
+    return Avvia<std::optional<TErroreScrittura>>(
+        [cartella, copia, dati]() -> std::optional<TErroreScrittura> {
+            try {
+                TImpostazioni(cartella).ScriviUfficio(copia, dati);
+            } catch (const EErrore &errore) {
+                return DaErrore(errore);
+            }
+            return std::nullopt;
+        },
+        [this](std::optional<TErroreScrittura> errore) {
+            if (errore)
+                emit nonSalvato(*errore);
+            else
+                emit ufficioSalvato();
+        });
+}
+
+bool TLavoroPassword::Leggi(const TCartella &cartella)
+{
+    using TRisultato = std::pair<std::optional<QString>, TMotivo>;
+    return Avvia<TRisultato>(
+        [cartella] {
+            TMotivo motivo = TMotivo::Nessuno;
+            auto password = Password::Leggi(cartella, &motivo);
+            return TRisultato{std::move(password), motivo};
+        },
+        [this](TRisultato risultato) { emit letta(risultato.first, risultato.second); });
+}
+
+bool TLavoroPassword::Scrivi(const TCartella &cartella, const QString &preparata)
+{
+    return Avvia<std::optional<TErroreScrittura>>(
+        [cartella, preparata]() -> std::optional<TErroreScrittura> {
+            try {
+                Password::Scrivi(cartella, preparata);
+            } catch (const EErrore &errore) {
+                return DaErrore(errore);
+            }
+            return std::nullopt;
+        },
+        [this](std::optional<TErroreScrittura> errore) {
+            if (errore)
+                emit nonScritta(*errore);
+            else
+                emit scritta();
+        });
+}
