@@ -342,8 +342,26 @@ void TCondivisione::Smonta(int n)
     m_client[n].reset();
 }
 
+namespace {
+bool Segnala(QProcess *server, int segnale)
+{
+    if (!server || server->state() != QProcess::Running)
+        return false;
+    bool tutti = true;
+    for (qint64 pid : QList<qint64>{server->processId()} + Discendenti(server->processId()))
+        tutti = ::kill(pid_t(pid), segnale) == 0 && tutti;
+    return tutti;
+}
+} // namespace
+
+bool TCondivisione::Sospendi() { return Segnala(m_server.get(), SIGSTOP); }
+
+bool TCondivisione::Riprendi() { return Segnala(m_server.get(), SIGCONT); }
+
 void TCondivisione::FermaServer()
 {
+    // A stopped server would not hear the end.
+    Riprendi();
     if (m_server)
         Termina(*m_server);
     m_server.reset();

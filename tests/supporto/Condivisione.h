@@ -37,6 +37,12 @@ public:
     // until both workstations see it; returns its name (empty on failure).
     QString NuovaCartella(const QString &nome);
 
+    // The server and every process it forked stopped (SIGSTOP) and let go on
+    // (SIGCONT): to both clients the share stops answering, as when the
+    // computer sharing it hangs or drops off the network, and comes back.
+    bool Sospendi();
+    bool Riprendi();
+
     // The end of the server's log, for a failure message.
     QString CodaRegistro() const;
 
