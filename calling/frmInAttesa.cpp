@@ -1,9 +1,10 @@
 #include "calling/frmInAttesa.h"
 
+#include "app/kit/Attesa.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Messaggi.h"
 #include "calling/Disegni.h"
-#include "calling/RigaAttesa.h"
+#include "lavori/RigaAttesa.h"
 #include "data/Archivio.h"
 #include "data/Orologio.h"
 #include "data/Uffici.h"
@@ -11,7 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QHideEvent>
@@ -112,8 +113,11 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     auto *pannelloLista = new TRettangolo(this, QRect(10, 182, 842, 300), GrigioArdesia,
                                           QColor(0x9A, 0xA8, 0xB6), 1, 6);
     pannelloLista->ImpostaGradiente(QColor(0xE6, 0xEC, 0xF2), QColor(0xB4, 0xC2, 0xD0));
-    lstRecords = new QListWidget(this);
+    modLista = new TListaAttesa(this);
+    lstRecords = new QListView(this);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    lstRecords->setModel(modLista);
+    lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRecords->setGeometry(18, 190, 826, 284);
     lstRecords->setFont(FontCourier(12));
     QPalette tavolozza = lstRecords->palette();
@@ -126,8 +130,7 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(lstRecords, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *) { lstRecordsDblClick(); });
+    connect(lstRecords, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { lstRecordsDblClick(); });
     lstRecords->installEventFilter(this);
 
     lblRigo03 = NuovaEtichetta(this, QStringLiteral("lblRigo03"),
@@ -150,6 +153,10 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     lblUfficio->setObjectName(QStringLiteral("lblUfficio"));
     lblUfficio->setTextFormat(Qt::PlainText);
     lblUfficio->hide();
+
+    frmAttesa = new TAvvisoAttesa(this, modLista->Lavoro(), QStringLiteral("Lettura dei clienti in attesa."));
+    connect(modLista, &TListaAttesa::caricata, this, &TfrmInAttesa::ListaCaricata);
+    connect(modLista, &TListaAttesa::scelta, this, &TfrmInAttesa::BigliettoTrovato);
 }
 
 void TfrmInAttesa::showEvent(QShowEvent *evento)
@@ -163,26 +170,16 @@ void TfrmInAttesa::FormShow()
 {
     m_ultimaChiave.clear();
     txtTrova->clear();
-    // Read-only: the list of a read-only archive is shown all the same.
-    TArchivio archivio(Trim(lblFile->text()));
-    const bool aperto = archivio.ApriInLettura();
-    lstRecords->clear();
-    if (aperto) {
-        // Only the waiting tickets' lines are kept, whatever the archive's size.
-        QStringList righe;
-        const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
-            righe.append(RigaAttesa(scheda.Scheda));
-            return true;
-        });
-        archivio.Chiudi();
-        if (esito == TEsitoLettura::TroppoGrande) {
-            Messaggi::Avviso(this, MessaggioArchivioTroppoGrande(Trim(lblFile->text())));
-            righe.clear();
-        }
-        // A read error leaves the lines read before it, silently.
-        lstRecords->addItems(righe);
-    }
+    modLista->Svuota();
+    modLista->Carica(Trim(lblFile->text()));
     txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmInAttesa::ListaCaricata(TEsitoLettura esito)
+{
+    // A read error leaves the lines read before it, silently.
+    if (esito == TEsitoLettura::TroppoGrande)
+        Messaggi::Avviso(this, MessaggioArchivioTroppoGrande(Trim(lblFile->text())));
 }
 
 QString TfrmInAttesa::MessaggioArchivioTroppoGrande(const QString &percorso)
@@ -193,57 +190,52 @@ QString TfrmInAttesa::MessaggioArchivioTroppoGrande(const QString &percorso)
         .arg(QFileInfo(percorso).fileName());
 }
 
+int TfrmInAttesa::RigaSelezionata() const
+{
+    // The selected line, not the current one: a line deselected with
+    // Ctrl+click stays current but is no longer the selection.
+    const QModelIndexList selezionate = lstRecords->selectionModel()->selectedIndexes();
+    return selezionate.isEmpty() ? -1 : selezionate.first().row();
+}
+
 void TfrmInAttesa::btnTrovaClick()
 {
-    if (lstRecords->count() == 0) {
+    if (modLista->rowCount() == 0) {
         Messaggi::Avviso(this, QStringLiteral("Ricerca non applicabile: la lista non contiene "
                                               "nessuna voce."));
         return;
     }
-    // The selected line, not the current one: a line deselected with Ctrl+click
-    // stays current but is no longer the selection.
-    const QList<QListWidgetItem *> selezionate = lstRecords->selectedItems();
-    int selezionata = selezionate.isEmpty() ? -1 : lstRecords->row(selezionate.first());
+    int selezionata = RigaSelezionata();
     if (selezionata < 0) {
-        lstRecords->setCurrentRow(0);
+        lstRecords->setCurrentIndex(modLista->index(0));
         selezionata = 0;
     }
-    QStringList righe;
-    righe.reserve(lstRecords->count());
-    for (int i = 0; i < lstRecords->count(); ++i)
-        righe.append(lstRecords->item(i)->text());
-    const int trovata = CercaRiga(righe, selezionata, txtTrova->text(), m_ultimaChiave);
+    const int trovata = CercaRiga(modLista->Righe(), selezionata, txtTrova->text(), m_ultimaChiave);
     if (trovata >= 0) {
-        lstRecords->setCurrentRow(trovata);
-        lstRecords->scrollToItem(lstRecords->item(trovata));
+        lstRecords->setCurrentIndex(modLista->index(trovata));
+        lstRecords->scrollTo(modLista->index(trovata));
     }
     m_ultimaChiave = MinuscoleAZ(txtTrova->text());
 }
 
 void TfrmInAttesa::lstRecordsDblClick()
 {
-    QListWidgetItem *voce = lstRecords->currentItem();
-    if (!voce || !voce->isSelected()) {
+    const QModelIndex voce = lstRecords->currentIndex();
+    if (!voce.isValid() || !lstRecords->selectionModel()->isSelected(voce)) {
         btnChiudiClick();
         return;
     }
-    const QString cercata = Trim(voce->text());
-    TArchivio archivio(Trim(lblFile->text()));
-    if (archivio.ApriInLettura()) {
-        // Found by its line, not by its place in the list: tickets appended
-        // meanwhile do not disturb, and one served meanwhile (its date and
-        // time rewritten) no longer matches. Of equal lines the last wins;
-        // only that one is kept.
-        std::optional<TSchedaPosizionata> scelta;
-        const TEsitoLettura esito = archivio.Scorri([&](const TSchedaPosizionata &scheda) {
-            if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
-                scelta = scheda;
-            return true;
-        });
-        archivio.Chiudi();
-        if (esito == TEsitoLettura::Letto && scelta)
-            emit BigliettoScelto(Rifilata(scelta->Scheda), scelta->Posizione);
-    }
+    // Found again in the archive beside the window, by its line: tickets
+    // appended meanwhile do not disturb, and one served meanwhile (its date
+    // and time rewritten) no longer matches.
+    if (!modLista->Scegli(Trim(lblFile->text()), voce.data().toString()))
+        return; // already looking
+}
+
+void TfrmInAttesa::BigliettoTrovato(const std::optional<TSchedaPosizionata> &scelta)
+{
+    if (scelta)
+        emit BigliettoScelto(Rifilata(scelta->Scheda), scelta->Posizione);
     btnChiudiClick();
 }
 
@@ -252,8 +244,8 @@ bool TfrmInAttesa::lstRecordsKeyDown(QKeyEvent *evento)
     if (evento->key() != Qt::Key_Return && evento->key() != Qt::Key_Enter)
         return false;
     // With no line selected Enter does nothing: it must not close the list.
-    QListWidgetItem *voce = lstRecords->currentItem();
-    if (voce && voce->isSelected())
+    const QModelIndex voce = lstRecords->currentIndex();
+    if (voce.isValid() && lstRecords->selectionModel()->isSelected(voce))
         lstRecordsDblClick();
     return true;
 }
@@ -275,8 +267,8 @@ void TfrmInAttesa::PreparaRiepilogo(TReport &report) const
                         Trim(txtTitolo->text()) + QStringLiteral(" IN DATA ") + DataOggi());
     const QString campo = QStringLiteral("txtRiepilogo");
     report.PulisciRighe(campo);
-    for (int i = 0; i < lstRecords->count(); ++i)
-        report.AggiungiRiga(campo, lstRecords->item(i)->text());
+    for (const QString &riga : modLista->Righe())
+        report.AggiungiRiga(campo, riga);
     const qreal altezza = report.Righe(campo).size() * AltezzaRigaRiepilogo;
     report.ImpostaAltezzaCampo(campo, altezza);
     report.ImpostaAltezzaBanda(QStringLiteral("MasterData"), altezza + 10);
@@ -293,7 +285,9 @@ void TfrmInAttesa::btnStampaClick()
 void TfrmInAttesa::hideEvent(QHideEvent *evento)
 {
     // However the window closes, the list goes with it.
-    if (!evento->spontaneous())
-        lstRecords->clear();
+    if (!evento->spontaneous()) {
+        modLista->Lavoro()->Annulla();
+        modLista->Svuota();
+    }
     TDialogoFisso::hideEvent(evento);
 }

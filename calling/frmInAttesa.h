@@ -4,6 +4,7 @@
 // a double click that hands the chosen ticket to the counter window.
 
 #include "app/kit/Finestra.h"
+#include "lavori/ListaAttesa.h"
 #include "reports/Report.h"
 
 #include <QtGlobal>
@@ -11,8 +12,9 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
+class TAvvisoAttesa;
 class TCorniceFuoco;
 struct TScheda;
 
@@ -21,7 +23,7 @@ class TfrmInAttesa : public TDialogoFisso {
 public:
     explicit TfrmInAttesa(QWidget *padre = nullptr);
 
-    // Fills the list from the archive (each time the window is shown).
+    // Fills the list from the archive beside the window (each time it is shown).
     void FormShow();
     void btnTrovaClick();
     void lstRecordsDblClick();
@@ -48,7 +50,10 @@ public:
     QLineEdit *txtTrova;
     TCorniceFuoco *effTrova;
     QPushButton *btnTrova;
-    QListWidget *lstRecords;
+    // The list view, bound to the waiting list read from the archive.
+    QListView *lstRecords;
+    TListaAttesa *modLista;
+    TAvvisoAttesa *frmAttesa;
     QPushButton *btnChiudi;
     QPushButton *btnStampa;
     TReport frxReport;
@@ -63,5 +68,9 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
+    void ListaCaricata(TEsitoLettura esito);
+    void BigliettoTrovato(const std::optional<TSchedaPosizionata> &scheda);
+    int RigaSelezionata() const; // -1: none
+
     QString m_ultimaChiave;
 };

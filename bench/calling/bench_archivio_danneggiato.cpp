@@ -16,11 +16,12 @@
 #include "app/kit/Messaggi.h"
 #include "calling/frmInAttesa.h"
 #include "data/Archivio.h"
+#include "supporto/Lavori.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,7 +128,8 @@ void BenchArchivioDanneggiato::listaInAttesa()
         lista.txtTitolo->setText(QStringLiteral("CLIENTI IN ATTESA UFFICIO B"));
         lista.lblFile->setText(percorso);
         lista.show();
-        righe = lista.lstRecords->count();
+        AttendiLavori();
+        righe = lista.lstRecords->model()->rowCount();
         lista.hide();
     }
     const qint64 ms = cronometro.elapsed();
@@ -161,12 +163,14 @@ void BenchArchivioDanneggiato::sceltaInArchivioGrande()
         TfrmInAttesa lista;
         lista.lblFile->setText(percorso);
         lista.show();
-        QCOMPARE(lista.lstRecords->count(), 10);
-        lista.lstRecords->setCurrentRow(9);
+        AttendiLavori();
+        QCOMPARE(lista.lstRecords->model()->rowCount(), 10);
+        lista.lstRecords->setCurrentIndex(lista.lstRecords->model()->index(9, 0));
         connect(&lista, &TfrmInAttesa::BigliettoScelto, this,
                 [&](const TScheda &, qint64 posizione) { scelta = posizione; });
         cronometro.start();
         lista.lstRecordsDblClick();
+        AttendiLavori();
     }
     const qint64 ms = cronometro.elapsed();
     const double picco = PiccoMB();

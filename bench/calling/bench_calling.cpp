@@ -12,10 +12,11 @@
 #include "data/Impostazioni.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "supporto/Lavori.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -111,8 +112,12 @@ void BenchCalling::riempimentoListaInAttesa()
 {
     TfrmInAttesa lista;
     lista.lblFile->setText(Archivio());
-    QBENCHMARK { lista.FormShow(); }
-    QCOMPARE(lista.lstRecords->count(), 50000);
+    QBENCHMARK
+    {
+        lista.FormShow();
+        AttendiLavori();
+    }
+    QCOMPARE(lista.lstRecords->model()->rowCount(), 50000);
 }
 
 void BenchCalling::aperturaListaInAttesa()
@@ -124,7 +129,8 @@ void BenchCalling::aperturaListaInAttesa()
         TfrmInAttesa lista;
         lista.lblFile->setText(Archivio());
         lista.show();
-        righe = lista.lstRecords->count();
+        AttendiLavori();
+        righe = lista.lstRecords->model()->rowCount();
         lista.hide();
     }
     QCOMPARE(righe, 50000);
@@ -135,7 +141,12 @@ void BenchCalling::tickDisplay()
     TfrmDisplayChiamate display;
     display.tmrAggiorna->stop();
     display.tmrAggiornaTimer(); // the first tick alerts; the measured ones do not
-    QBENCHMARK { display.tmrAggiornaTimer(); }
+    AttendiLavori();
+    QBENCHMARK
+    {
+        display.tmrAggiornaTimer();
+        AttendiLavori();
+    }
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("C6"));
 }
 

@@ -11,6 +11,7 @@
 #include "data/Impostazioni.h"
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
+#include "supporto/Lavori.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,7 +105,9 @@ std::unique_ptr<TfrmDisplayChiamate> BenchDisplay::Display(QSize finestra)
     if (!QTest::qWaitForWindowExposed(display.get()))
         return nullptr;
     display->tmrAggiornaTimer(); // the first tick alerts; the measured ones do not
+    AttendiLavori();
     display->tmrAggiornaTimer();
+    AttendiLavori();
     QCoreApplication::processEvents();
     return display;
 }
@@ -112,6 +115,7 @@ std::unique_ptr<TfrmDisplayChiamate> BenchDisplay::Display(QSize finestra)
 void BenchDisplay::Tick(TfrmDisplayChiamate &display)
 {
     display.tmrAggiornaTimer();
+    AttendiLavori();
     // The repaint the tick asked for, now rather than at the next frame.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::processEvents();

@@ -22,12 +22,13 @@
 #include "data/Ini.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "supporto/Lavori.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -191,10 +192,14 @@ void BenchReale::tickSuCondivisione()
     TfrmDisplayChiamate display;
     display.tmrAggiorna->stop();
     display.tmrAggiornaTimer(); // the first tick alerts; the measured ones do not
+    AttendiLavori();
     QString numero;
     const QList<double> m = Mediane(41, {[&] { LetturaSemplice(cartella.Impostazioni()); },
                                          [&] { numero = LeggiTabellone(cartella).Numero; },
-                                         [&] { display.tmrAggiornaTimer(); }});
+                                         [&] {
+                                             display.tmrAggiornaTimer();
+                                             AttendiLavori();
+                                         }});
     QCOMPARE(numero, QStringLiteral("C6"));
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("C6"));
     Riporta("display tick: board read (LeggiTabellone)", m[1], m[0], "open+read+close", 3);
@@ -212,7 +217,8 @@ void BenchReale::listaInAttesaSuCondivisione()
                                              TfrmInAttesa finestra;
                                              finestra.lblFile->setText(archivio);
                                              finestra.FormShow();
-                                             righe = finestra.lstRecords->count();
+                                             AttendiLavori();
+                                             righe = finestra.lstRecords->model()->rowCount();
                                          }});
     QCOMPARE(righe, 5000);
     Riporta("waiting list, 10,000 records", m[1], m[0], "reading its 2.17 MB raw", 3);

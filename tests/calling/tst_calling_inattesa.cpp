@@ -4,16 +4,17 @@
 #include "calling/supporto/Ambiente.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
-#include "calling/RigaAttesa.h"
+#include "lavori/RigaAttesa.h"
 #include "calling/frmInAttesa.h"
 #include "data/Orologio.h"
 #include "reports/DialogoStampa.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -106,15 +107,17 @@ std::unique_ptr<TfrmInAttesa> TestInAttesa::Apri(const QString &archivio)
     lista->lblFile->setText(QStringLiteral("  ") + archivio + QStringLiteral(" "));
     lista->lblUfficio->setText(QStringLiteral("UFFICIO B"));
     lista->show();
+    AttendiLavori();
     return lista;
 }
 
 void TestInAttesa::DoppioClic(TfrmInAttesa &lista, int riga)
 {
-    QListWidget *elenco = lista.lstRecords;
-    const QRect posto = elenco->visualItemRect(elenco->item(riga));
+    QListView *elenco = lista.lstRecords;
+    const QRect posto = elenco->visualRect(elenco->model()->index(riga, 0));
     QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
     QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+    AttendiLavori();
 }
 
 void TestInAttesa::elencaSoloPrenotatiInOrdine()
@@ -129,8 +132,8 @@ void TestInAttesa::elencaSoloPrenotatiInOrdine()
 
     auto lista = Apri(archivio);
     QStringList righe;
-    for (int i = 0; i < lista->lstRecords->count(); ++i)
-        righe << lista->lstRecords->item(i)->text();
+    for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
+        righe << lista->lstRecords->model()->index(i, 0).data().toString();
     // Waiting tickets of the whole year, an earlier day included, in issue order.
     QCOMPARE(righe, QStringList({RigaAttesa(Scheda("B1", "Paghe", "02/03/2021", "08:00:00", "")),
                                  RigaAttesa(Scheda("B4", "Visure", Oggi, "09:02:00", "")),
@@ -144,7 +147,7 @@ void TestInAttesa::archivioMancanteCreatoVuoto()
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     QVERIFY(!QFileInfo::exists(archivio));
     auto lista = Apri(archivio);
-    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 0);
     QVERIFY(QFileInfo::exists(archivio));
     QCOMPARE(QFileInfo(archivio).size(), 0);
 
@@ -165,8 +168,8 @@ void TestInAttesa::archivioSolaLettura()
     const QByteArray prima = TAmbiente::Byte(archivio);
     TAmbiente::SolaLettura(archivio);
     auto lista = Apri(archivio);
-    QCOMPARE(lista->lstRecords->count(), 1);
-    QCOMPARE(lista->lstRecords->item(0)->text(), RigaAttesa(b1));
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 1);
+    QCOMPARE(lista->lstRecords->model()->index(0, 0).data().toString(), RigaAttesa(b1));
     QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
     DoppioClic(*lista, 0);
     QCOMPARE(scelte.size(), 1);
@@ -183,7 +186,7 @@ void TestInAttesa::archivioNonApribile()
     QVERIFY(QDir().mkdir(archivio));
     auto lista = Apri(archivio);
     // Silently empty; what stands there is never replaced.
-    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 0);
     QVERIFY(m_ambiente->Messaggi().isEmpty());
     QVERIFY(QFileInfo(archivio).isDir());
 }
@@ -199,7 +202,7 @@ void TestInAttesa::archivioTroppoGrande()
     QVERIFY(file.resize(dimensione));
     file.close();
     auto lista = Apri(archivio);
-    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 0);
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     const Messaggi::TMessaggio avviso = m_ambiente->Messaggi().first();
     QCOMPARE(avviso.Tipo, Messaggi::TTipo::Avviso);
@@ -215,8 +218,8 @@ void TestInAttesa::righeInColonneScorrevoli()
     TAmbiente::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi, T("08:00:00"),
                                        StatoPrenotato));
     auto lista = Apri(archivio);
-    QListWidget *elenco = lista->lstRecords;
-    QCOMPARE(elenco->visualItemRect(elenco->item(0)).width(), 1500);
+    QListView *elenco = lista->lstRecords;
+    QCOMPARE(elenco->visualRect(elenco->model()->index(0, 0)).width(), 1500);
     QCOMPARE(elenco->palette().color(QPalette::Text), QColor(Qt::black));
     // Fixed pitch, so the columns line up.
     QVERIFY(QFontInfo(elenco->font()).fixedPitch());
@@ -240,7 +243,7 @@ void TestInAttesa::trovaDallaFinestra()
             QTest::keyClicks(lista->txtTrova, chiave);
         }
         QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-        return lista->lstRecords->currentRow();
+        return lista->lstRecords->currentIndex().row();
     };
     QCOMPARE(cerca(QStringLiteral("paghe")), 1);
     QCOMPARE(lista->UltimaChiave(), QStringLiteral("paghe"));
@@ -270,11 +273,11 @@ void TestInAttesa::invioSpostaSuTrovaSenzaCercare()
     QTest::keyClick(lista->txtTrova, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), lista->btnTrova);
     QVERIFY(!lista->effTrova->isVisible());
-    QVERIFY(lista->lstRecords->selectedItems().isEmpty()); // no search yet
+    QVERIFY(lista->lstRecords->selectionModel()->selectedIndexes().isEmpty()); // no search yet
     QVERIFY(lista->UltimaChiave().isEmpty());
     // A further Enter presses "Trova".
     QTest::keyClick(lista->btnTrova, Qt::Key_Return);
-    QCOMPARE(lista->lstRecords->currentRow(), 1);
+    QCOMPARE(lista->lstRecords->currentIndex().row(), 1);
 }
 
 void TestInAttesa::chiaveVuotaSelezionaLaPrima()
@@ -283,12 +286,12 @@ void TestInAttesa::chiaveVuotaSelezionaLaPrima()
     TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
     TAmbiente::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
     auto lista = Apri(archivio);
-    QVERIFY(lista->lstRecords->selectedItems().isEmpty());
+    QVERIFY(lista->lstRecords->selectionModel()->selectedIndexes().isEmpty());
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-    QCOMPARE(lista->lstRecords->currentRow(), 0);
-    lista->lstRecords->setCurrentRow(1);
+    QCOMPARE(lista->lstRecords->currentIndex().row(), 0);
+    lista->lstRecords->setCurrentIndex(lista->lstRecords->model()->index(1, 0));
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-    QCOMPARE(lista->lstRecords->currentRow(), 1); // an empty key finds nothing
+    QCOMPARE(lista->lstRecords->currentIndex().row(), 1); // an empty key finds nothing
 }
 
 void TestInAttesa::deselezionataContaComeNessuna()
@@ -300,31 +303,31 @@ void TestInAttesa::deselezionataContaComeNessuna()
     TAmbiente::Accoda(archivio, Scheda("B8", "Visure", Oggi, "09:01:00", "PRENOTATO"));
     TAmbiente::Accoda(archivio, Scheda("B9", "Paghe", Oggi, "09:02:00", "PRENOTATO"));
     auto lista = Apri(archivio);
-    QListWidget *elenco = lista->lstRecords;
-    const QPoint terza = elenco->visualItemRect(elenco->item(2)).center();
+    QListView *elenco = lista->lstRecords;
+    const QPoint terza = elenco->visualRect(elenco->model()->index(2, 0)).center();
     QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, terza);
     QTest::mouseClick(elenco->viewport(), Qt::LeftButton, Qt::ControlModifier, terza);
-    QCOMPARE(elenco->currentRow(), 2);
-    QVERIFY(elenco->selectedItems().isEmpty());
+    QCOMPARE(elenco->currentIndex().row(), 2);
+    QVERIFY(elenco->selectionModel()->selectedIndexes().isEmpty());
 
     // No match: the first line is selected all the same.
     QTest::keyClicks(lista->txtTrova, QStringLiteral("nessuno"));
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-    QCOMPARE(elenco->selectedItems(), QList<QListWidgetItem *>{elenco->item(0)});
+    QCOMPARE(elenco->selectionModel()->selectedIndexes(), QModelIndexList{elenco->model()->index(0, 0)});
 
     // With the same key, the walk starts from the first line then selected,
     // not from the deselected current line: line 3 is found, not line 1.
     lista->txtTrova->clear();
     QTest::keyClicks(lista->txtTrova, QStringLiteral("paghe"));
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-    QCOMPARE(elenco->currentRow(), 0);
+    QCOMPARE(elenco->currentIndex().row(), 0);
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-    QCOMPARE(elenco->currentRow(), 2);
+    QCOMPARE(elenco->currentIndex().row(), 2);
     QTest::mouseClick(elenco->viewport(), Qt::LeftButton, Qt::ControlModifier, terza);
-    QCOMPARE(elenco->currentRow(), 2);
-    QVERIFY(elenco->selectedItems().isEmpty());
+    QCOMPARE(elenco->currentIndex().row(), 2);
+    QVERIFY(elenco->selectionModel()->selectedIndexes().isEmpty());
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-    QCOMPARE(elenco->selectedItems(), QList<QListWidgetItem *>{elenco->item(2)});
+    QCOMPARE(elenco->selectionModel()->selectedIndexes(), QModelIndexList{elenco->model()->index(2, 0)});
 }
 
 void TestInAttesa::scelta_data()
@@ -417,15 +420,16 @@ void TestInAttesa::chiuderSvuotaLaLista()
     TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
-    QCOMPARE(lista->lstRecords->count(), 1);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 1);
     QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
     QVERIFY(lista->isHidden());
-    QCOMPARE(lista->lstRecords->count(), 0);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 0);
     QCOMPARE(scelte.size(), 0);
     // Shown again, it starts clean from the archive.
     QTest::keyClicks(lista->txtTrova, QStringLiteral("x"));
     lista->show();
-    QCOMPARE(lista->lstRecords->count(), 1);
+    AttendiLavori();
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 1);
     QVERIFY(lista->txtTrova->text().isEmpty());
 }
 
@@ -455,8 +459,8 @@ void TestInAttesa::riepilogo()
     QCOMPARE(report.Testo(QStringLiteral("txtTitolo")),
              QStringLiteral("CLIENTI IN ATTESA UFFICIO B IN DATA 14/12/2021"));
     QStringList attese;
-    for (int i = 0; i < lista->lstRecords->count(); ++i)
-        attese << lista->lstRecords->item(i)->text();
+    for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
+        attese << lista->lstRecords->model()->index(i, 0).data().toString();
     QCOMPARE(report.Righe(QStringLiteral("txtRiepilogo")), attese);
     QVERIFY(qAbs(report.AltezzaCampo(QStringLiteral("txtRiepilogo")) - campo) < 1e-9);
     QVERIFY(qAbs(report.AltezzaBanda(QStringLiteral("MasterData")) - banda) < 1e-9);

@@ -1,7 +1,7 @@
 // The waiting list's line format and its search walk, as pure functions.
 
 #include "app/kit/Applicazione.h"
-#include "calling/RigaAttesa.h"
+#include "lavori/RigaAttesa.h"
 #include "data/Archivio.h"
 
 #include <QtTest>

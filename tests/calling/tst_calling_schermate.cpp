@@ -19,7 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -132,10 +132,11 @@ void TestSchermate::inAttesa()
     lista.show();
     lista.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&lista));
+    AttendiLavori();
     QTest::keyClicks(lista.txtTrova, QStringLiteral("dichiarazioni"));
     QTest::mouseClick(lista.btnTrova, Qt::LeftButton);
     lista.txtTrova->setFocus();
-    QCOMPARE(lista.lstRecords->currentRow(), 0);
+    QCOMPARE(lista.lstRecords->currentIndex().row(), 0);
     Salva(&lista, QStringLiteral("calling_inattesa"));
 }
 

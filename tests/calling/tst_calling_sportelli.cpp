@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QtTest>
 
@@ -183,8 +183,8 @@ void TestSportelli::passo1ScegliDallaLista()
                       titolo = lista->txtTitolo->text();
                       file = lista->lblFile->text();
                       ufficio = lista->lblUfficio->text();
-                      QListWidget *elenco = lista->lstRecords;
-                      const QRect posto = elenco->visualItemRect(elenco->item(1));
+                      QListView *elenco = lista->lstRecords;
+                      const QRect posto = elenco->visualRect(elenco->model()->index(1, 0));
                       QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
                       QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
                   });

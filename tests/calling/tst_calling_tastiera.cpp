@@ -14,7 +14,7 @@
 #include "supporto/Lavori.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -126,7 +126,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), lista->lstRecords);
             Premi(Qt::Key_Down);
             Premi(Qt::Key_Down);
-            rigaScelta = lista->lstRecords->currentItem()->text();
+            rigaScelta = lista->lstRecords->currentIndex().data().toString();
             Premi(Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
         });
         QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));

@@ -7,7 +7,7 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Messaggi.h"
 #include "calling/MediaPlayer.h"
-#include "calling/RigaAttesa.h"
+#include "lavori/RigaAttesa.h"
 #include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"
 #include "calling/frmSportelli.h"
@@ -26,7 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,10 +282,10 @@ private slots:
                                   modale->close();
                                   return;
                               }
-                              for (int i = 0; i < lista->lstRecords->count(); ++i)
-                                  righe << lista->lstRecords->item(i)->text();
+                              for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
+                                  righe << lista->lstRecords->model()->index(i, 0).data().toString();
                               difetti = NonLetterali(lista);
-                              lista->lstRecords->setCurrentRow(0);
+                              lista->lstRecords->setCurrentIndex(lista->lstRecords->model()->index(0, 0));
                               lista->lstRecordsDblClick();
                           }));
         QCOMPARE(righe, QStringList{RigaAttesa(Piantata())});

@@ -28,7 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -87,8 +87,8 @@ QStringList TestPercorsoCondiviso::RigheInAttesa(TfrmSportelli *sportello)
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
-                  for (int i = 0; i < lista->lstRecords->count(); ++i)
-                      righe << lista->lstRecords->item(i)->text();
+                  for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
+                      righe << lista->lstRecords->model()->index(i, 0).data().toString();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
               });
     return righe;
@@ -163,8 +163,8 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
                   QTest::keyClicks(lista->txtTrova, QStringLiteral("b7"));
                   QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
-                  QListWidget *elenco = lista->lstRecords;
-                  const QRect posto = elenco->visualItemRect(elenco->currentItem());
+                  QListView *elenco = lista->lstRecords;
+                  const QRect posto = elenco->visualRect(elenco->currentIndex());
                   QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
                   QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
               });

@@ -23,7 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QListWidget>
+#include <QListView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -346,7 +346,8 @@ private slots:
         lista.lblFile->setText(archivio);
         lista.lblUfficio->setText(QStringLiteral("UFFICIO B"));
         lista.show();
-        QCOMPARE(lista.lstRecords->count(), 70);
+        AttendiLavori();
+        QCOMPARE(lista.lstRecords->model()->rowCount(), 70);
         QString offerta;
         const QString stampato = StampaReale(lista.btnStampa, QString(), &offerta);
         QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));

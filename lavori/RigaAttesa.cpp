@@ -1,4 +1,4 @@
-#include "calling/RigaAttesa.h"
+#include "lavori/RigaAttesa.h"
 
 #include "data/Archivio.h"
 #include "data/Uffici.h"
