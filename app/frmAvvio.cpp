@@ -9,7 +9,6 @@
 #include "app/kit/Finestre.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
-#include "data/FileCondiviso.h"
 #include "data/Installazione.h"
 
 #include <QCloseEvent>
@@ -89,6 +88,13 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
 {
     setObjectName(QStringLiteral("frmAvvio"));
     QWidget *c = Contenitore();
+    m_verifica = new TLavoroImpostazioni(this);
+    connect(m_verifica, &TLavoroImpostazioni::verificata, this, [this](bool nonValida) {
+        if (!nonValida || m_impostazioniNonValideDette)
+            return;
+        m_impostazioniNonValideDette = true;
+        Messaggi::Avviso(this, MessaggioImpostazioniNonValide());
+    });
 
     bkgSfondo = new TRettangolo(c, QRect(4, 4, 986, 684), Colori::Bianco, QColor(0xCD, 0xDF, 0xEE), 1);
     bkgSfondo->setObjectName(QStringLiteral("bkgSfondo"));
@@ -199,11 +205,8 @@ void TfrmAvvio::showEvent(QShowEvent *evento)
     TFinestraLavoro::showEvent(evento);
     // Every window reads the settings and quietly falls back to the defaults
     // when it cannot: a file that will never be readable is said once.
-    if (!evento->spontaneous() && !m_impostazioniNonValideDette
-        && FileCondiviso::NonValido(TCartella::Programma().Impostazioni(), FileCondiviso::LimiteTesto)) {
-        m_impostazioniNonValideDette = true;
-        Messaggi::Avviso(this, MessaggioImpostazioniNonValide());
-    }
+    if (!evento->spontaneous() && !m_impostazioniNonValideDette)
+        m_verifica->Verifica(TCartella::Programma());
 }
 
 void TfrmAvvio::closeEvent(QCloseEvent *evento)

@@ -5,6 +5,7 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 class TfrmAvvio : public TFinestraLavoro {
     Q_OBJECT
@@ -56,4 +57,6 @@ private:
     void MostraLavoro(QWidget *finestra);
 
     bool m_impostazioniNonValideDette = false;
+    // Looks at the settings file beside the window.
+    TLavoroImpostazioni *m_verifica;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Disegni.h"
 #include "app/frmPassword.h"
+#include "app/kit/Attesa.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
@@ -82,6 +83,12 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *padre)
         edit->installEventFilter(this);
     }
     connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    m_lavoro = new TLavoroPassword(this);
+    m_attesa = new TAvvisoAttesa(this, m_lavoro, QStringLiteral("Modifica della password."));
+    connect(m_lavoro, &TLavoroPassword::verificata, this, &TfrmCambiaPassword::VecchiaVerificata);
+    connect(m_lavoro, &TLavoroPassword::scritta, this, &TfrmCambiaPassword::Scritta);
+    connect(m_lavoro, &TLavoroPassword::nonScritta, this,
+            [this](const TErroreScrittura &errore) { ErroreModifica(true, errore.Motivo); });
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
 }
 
@@ -145,29 +152,26 @@ void TfrmCambiaPassword::ErroreModifica(bool scritturaFallita, TMotivo motivo)
 
 void TfrmCambiaPassword::cmdOKClick()
 {
-    const TCartella cartella = TCartella::Programma();
-    std::optional<QString> memorizzata;
-    TMotivo motivo = TMotivo::NonValido;
-    try {
-        memorizzata = Password::Leggi(cartella, &motivo);
-    } catch (const std::exception &) {
-        memorizzata.reset();
-    }
-    if (!memorizzata) {
+    // The old password first, checked against the store by the job: the
+    // stored password, the new one and its scrambled digits never sit in a
+    // widget.
+    if (!m_lavoro->InCorso())
+        m_lavoro->Verifica(TCartella::Programma(), Trim(MaiuscoleAZ(txtPasswordOld->text())));
+}
+
+void TfrmCambiaPassword::VecchiaVerificata(TEsitoPassword esito, TMotivo motivo)
+{
+    if (esito == TEsitoPassword::Illeggibile) {
         ErroreModifica(false, motivo);
         return;
     }
-    // The stored password, the new one and its scrambled digits live only in
-    // this handler: no widget ever holds them.
-
-    // The old password first, then the confirmation.
-    const QString vecchia = Trim(MaiuscoleAZ(txtPasswordOld->text()));
-    if (vecchia.isEmpty() || vecchia != *memorizzata) {
+    if (esito == TEsitoPassword::Errata) {
         Messaggi::Avviso(this, QStringLiteral("Attenzione: vecchia password errata."));
         txtPasswordOld->clear();
         txtPasswordOld->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // Then the confirmation.
     if (Trim(txtPasswordNew->text()) != Trim(txtConferma->text())) {
         Messaggi::Avviso(this, QStringLiteral("Attenzione: la nuova password non è stata confermata "
                                               "correttamente. E' necessario reinserire entrambi i valori."));
@@ -187,16 +191,11 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordNew->setFocus(Qt::OtherFocusReason);
         return;
     }
-    try {
-        Password::Scrivi(cartella, nuova);
-    } catch (const EErrore &e) {
-        ErroreModifica(true, e.Motivo());
-        return;
-    } catch (const std::exception &) {
-        ErroreModifica(true, TMotivo::Nessuno);
-        return;
-    }
+    m_lavoro->Scrivi(TCartella::Programma(), nuova);
+}
 
+void TfrmCambiaPassword::Scritta()
+{
     Messaggi::Avviso(this, QStringLiteral("Modifica della password completata con successo."));
     Chiudi();
 }

@@ -6,9 +6,11 @@
 #include "data/Errori.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 class QLineEdit;
 class QPushButton;
+class TAvvisoAttesa;
 
 class TfrmCambiaPassword : public TDialogoFisso {
     Q_OBJECT
@@ -46,4 +48,10 @@ private:
     void RegolaOK();
     void Chiudi();
     void ErroreModifica(bool scritturaFallita, TMotivo motivo);
+    void VecchiaVerificata(TEsitoPassword esito, TMotivo motivo);
+    void Scritta();
+
+    // Checks the old password and writes the new one beside the window.
+    TLavoroPassword *m_lavoro;
+    TAvvisoAttesa *m_attesa;
 };

@@ -2,11 +2,11 @@
 
 #include "app/Disegni.h"
 #include "app/kit/Applicazione.h"
+#include "app/kit/Attesa.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
 #include "data/Installazione.h"
-#include "data/Password.h"
 #include "data/Uffici.h"
 
 #include <QKeyEvent>
@@ -74,6 +74,10 @@ TfrmPassword::TfrmPassword(QWidget *padre)
     connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
     txtPassword->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    m_verifica = new TLavoroPassword(this);
+    m_attesa = new TAvvisoAttesa(this, m_verifica, QStringLiteral("Verifica della password."));
+    connect(m_verifica, &TLavoroPassword::verificata, this,
+            [this](TEsitoPassword esito, TMotivo) { PasswordVerificata(esito); });
     connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
 }
@@ -114,28 +118,27 @@ void TfrmPassword::cmdOKClick() { VerificaPassword(); }
 
 void TfrmPassword::VerificaPassword()
 {
-    // The store is read anew at every attempt: a change made at another
-    // workstation holds from the next attempt on. The unscrambled password
-    // lives only here, for the comparison: no widget ever holds it, where
-    // any accessibility client of the session could read it.
-    std::optional<QString> memorizzata;
-    try {
-        memorizzata = Password::Leggi(TCartella::Programma());
-    } catch (const std::exception &) {
-        memorizzata.reset();
-    }
-    if (!memorizzata) {
+    // The typed password goes to the job as the comparison wants it; the
+    // unscrambled stored one never leaves the job, so no widget ever holds
+    // it, where any accessibility client of the session could read it.
+    if (!m_verifica->InCorso())
+        m_verifica->Verifica(TCartella::Programma(), Trim(MaiuscoleAZ(txtPassword->text())));
+}
+
+void TfrmPassword::PasswordVerificata(TEsitoPassword esito)
+{
+    switch (esito) {
+    case TEsitoPassword::Illeggibile:
         Messaggi::Avviso(this, QStringLiteral("Attenzione: si è verificato un errore durante la procedura "
                                               "di lettura della password. Si consiglia di reinstallare il "
                                               "software."));
         return;
-    }
-    // A blank entry never matches, not even a missing (empty) store.
-    const QString digitata = Trim(MaiuscoleAZ(txtPassword->text()));
-    if (!digitata.isEmpty() && digitata == *memorizzata) {
+    case TEsitoPassword::Corretta:
         MostraAvvio();
         hide();
         return;
+    case TEsitoPassword::Errata:
+        break;
     }
     Messaggi::Avviso(this, QStringLiteral("Attenzione: password errata."));
     txtPassword->clear();

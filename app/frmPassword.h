@@ -5,9 +5,11 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 class QLineEdit;
 class QPushButton;
+class TAvvisoAttesa;
 
 class TfrmPassword : public TDialogoFisso {
     Q_OBJECT
@@ -38,4 +40,9 @@ protected:
 private:
     void RegolaOK();
     void VerificaPassword();
+    void PasswordVerificata(TEsitoPassword esito);
+
+    // Checks the typed password against the store beside the window.
+    TLavoroPassword *m_verifica;
+    TAvvisoAttesa *m_attesa;
 };

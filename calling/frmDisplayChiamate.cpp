@@ -224,6 +224,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     tmrAggiorna->setObjectName(QStringLiteral("tmrAggiorna"));
     tmrAggiorna->setInterval(1000);
     connect(tmrAggiorna, &QTimer::timeout, this, &TfrmDisplayChiamate::tmrAggiornaTimer);
+    lavIntestazione = new TLavoroImpostazioni(this);
+    connect(lavIntestazione, &TLavoroImpostazioni::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
     lavTabellone = new TLavoroTabellone(this);
     connect(lavTabellone, &TLavoroTabellone::letto, this, &TfrmDisplayChiamate::TabelloneLetto);
     tmrAggiorna->start();
@@ -240,16 +242,21 @@ void TfrmDisplayChiamate::showEvent(QShowEvent *evento)
 
 void TfrmDisplayChiamate::FormShow()
 {
-    const TCartella cartella = TCartella::Programma();
     txtDataServizio->setText(QStringLiteral("CHIAMATA CLIENTI DEL ") + DataOggi());
-    const TDatiEnte ente = TImpostazioni(cartella).LeggiDatiEnte();
+    // The header and logo arrive when read; until then the last ones stay.
+    lavIntestazione->Annulla();
+    lavIntestazione->LeggiEnte(TCartella::Programma(), true);
+}
+
+void TfrmDisplayChiamate::IntestazioneLetta(const TDatiEnte &ente, const TFileLetto &logo)
+{
     ImpostaCrescente(txtDenominazione, ente.Denominazione);
     ImpostaCrescente(txtIndirizzo, ente.Indirizzo);
     ImpostaCrescente(txtRecapiti, ente.Recapiti);
     txtOrari->setText(QStringLiteral("ORARI :   ") + ente.Orari);
-    const QImage logo = CaricaLogo(cartella);
-    m_logoSegnaposto = logo.isNull();
-    m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(logo);
+    const QImage immagine = logo.Dati ? LogoDaDati(*logo.Dati) : QImage();
+    m_logoSegnaposto = immagine.isNull();
+    m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(immagine);
     MostraLogo();
 }
 

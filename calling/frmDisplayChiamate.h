@@ -66,6 +66,8 @@ public:
     QTimer *tmrAggiorna;
     // Reads the board beside the window: a tick never waits on the share.
     TLavoroTabellone *lavTabellone;
+    // Reads the header and the logo beside the window at each showing.
+    TLavoroImpostazioni *lavIntestazione;
     QMenu *popDisplay;
     QAction *mnuSchermoIntero;
     QAction *mnuAnnuncioVocale;
@@ -84,6 +86,7 @@ protected:
 private:
     TTabellone TabelloneMostrato() const;
     void TabelloneLetto(const std::optional<TTabellone> &letto);
+    void IntestazioneLetta(const TDatiEnte &ente, const TFileLetto &logo);
     void Annuncia(const QList<TChiamata> &chiamate);
     void ImpostaSchermoIntero(bool attivo);
     void MemorizzaScelte();

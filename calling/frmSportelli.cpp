@@ -146,6 +146,8 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
 
     lavSportello = new TLavoroSportello(this);
     frmAttesa = new TAvvisoAttesa(this, lavSportello, QString());
+    lavIntestazione = new TLavoroImpostazioni(this);
+    connect(lavIntestazione, &TLavoroImpostazioni::ufficioLetto, this, &TfrmSportelli::IntestazioneLetta);
     connect(lavSportello, &TLavoroSportello::chiamato, this, &TfrmSportelli::Chiamato);
     connect(lavSportello, &TLavoroSportello::nonChiamato, this, &TfrmSportelli::NonChiamato);
     connect(lavSportello, &TLavoroSportello::servito, this, &TfrmSportelli::Servito);
@@ -165,15 +167,21 @@ void TfrmSportelli::showEvent(QShowEvent *evento)
 void TfrmSportelli::FormShow()
 {
     // An unknown office name leaves the header empty rather than showing
-    // another office's operator.
-    TDatiUfficio dati;
+    // another office's operator; a known one's arrives when read.
+    txtOperatore->clear();
+    txtServizi->clear();
+    lavIntestazione->Annulla();
     if (const TUfficio *ufficio = Uffici::PerNome(txtUfficio->text()))
-        dati = TImpostazioni(TCartella::Programma()).LeggiUfficio(*ufficio);
-    txtOperatore->setText(dati.Operatore);
-    txtServizi->setText(dati.Servizi);
+        lavIntestazione->LeggiUfficio(TCartella::Programma(), *ufficio);
     txtData->setText(QStringLiteral("GESTIONE CHIAMATA CLIENTI DEL ") + DataOggi());
     EntraIdle();
     lblPosizione->clear();
+}
+
+void TfrmSportelli::IntestazioneLetta(const TDatiUfficio &dati)
+{
+    txtOperatore->setText(dati.Operatore);
+    txtServizi->setText(dati.Servizi);
 }
 
 void TfrmSportelli::EntraIdle()
@@ -277,8 +285,7 @@ void TfrmSportelli::btnServitoClick()
         return;
     if (posizione.isEmpty()) {
         // Opening alone still creates a missing archive, as every opening does.
-        TArchivio archivio(percorso);
-        archivio.Apri();
+        lavSportello->ApriArchivio(percorso);
         return;
     }
     bool valida = false;

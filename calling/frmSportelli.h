@@ -63,6 +63,8 @@ public:
     // shared folder.
     TLavoroSportello *lavSportello;
     TAvvisoAttesa *frmAttesa;
+    // Reads the header's operator and services at each showing.
+    TLavoroImpostazioni *lavIntestazione;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -70,6 +72,7 @@ protected:
 private:
     void EntraIdle();
     void ImpostaPassi(TStato stato);
+    void IntestazioneLetta(const TDatiUfficio &dati);
     void Chiamato(const TTabellone &prima);
     void NonChiamato(const TErroreScrittura &errore);
     void Servito(TEsitoServito esito, TMotivo motivo);

@@ -46,6 +46,16 @@ TDatiUfficio TImpostazioni::LeggiUfficio(const TUfficio &ufficio) const
                         ini.ReadString(ufficio.Sezione, ChiaveServizi)};
 }
 
+QList<TDatiUfficio> TImpostazioni::LeggiUffici() const
+{
+    const auto ini = TIniFile(m_percorso).Instantanea();
+    QList<TDatiUfficio> uffici;
+    for (const TUfficio &ufficio : Uffici::Tutti())
+        uffici.append(TDatiUfficio{ini.ReadString(ufficio.Sezione, ChiaveOperatore),
+                                   ini.ReadString(ufficio.Sezione, ChiaveServizi)});
+    return uffici;
+}
+
 void TImpostazioni::ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati)
 {
     TIniFile(m_percorso).WriteStrings({

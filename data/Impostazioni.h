@@ -3,6 +3,7 @@
 // the ten office sections. Readers return values as stored; writers trim.
 
 #include "data/Cartella.h"
+#include <QList>
 #include <QString>
 
 struct TUfficio;
@@ -28,6 +29,8 @@ public:
     void ScriviDatiEnte(const TDatiEnte &dati);
 
     TDatiUfficio LeggiUfficio(const TUfficio &ufficio) const;
+    // The ten offices, in position order, from one reading of the file.
+    QList<TDatiUfficio> LeggiUffici() const;
     // Operatore then Servizi, trimmed, in one write. Throws EErrore on failure.
     void ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati);
 

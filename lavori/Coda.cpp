@@ -1,6 +1,7 @@
 #include "lavori/Coda.h"
 
 #include "data/Blocco.h"
+#include "data/FileCondiviso.h"
 #include "data/Password.h"
 #include "data/Uffici.h"
 
@@ -33,6 +34,12 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
             else
                 emit nonAssegnato(risultato.second);
         });
+}
+
+bool TLavoroBiglietto::Azzera(const QString &percorso)
+{
+    return Avvia<bool>([percorso] { return TArchivio::Elimina(percorso); },
+                       [this](bool eliminato) { emit azzerato(eliminato); });
 }
 
 bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
@@ -73,26 +80,61 @@ bool TLavoroSportello::Servi(const QString &percorso, qint64 posizione, const TS
         [this](TRisultato risultato) { emit servito(risultato.first, risultato.second); });
 }
 
+bool TLavoroSportello::ApriArchivio(const QString &percorso)
+{
+    return Avvia<bool>(
+        [percorso] {
+            TArchivio archivio(percorso);
+            return archivio.Apri();
+        },
+        [](bool) {});
+}
+
 bool TLavoroTabellone::Leggi(const TCartella &cartella)
 {
     return Avvia<std::optional<TTabellone>>([cartella] { return ProvaLeggiTabellone(cartella); },
                                             [this](std::optional<TTabellone> tabellone) { emit letto(tabellone); });
 }
 
-bool TLavoroImpostazioni::LeggiEnte(const TCartella &cartella)
+bool TLavoroImpostazioni::LeggiEnte(const TCartella &cartella, bool conLogo)
 {
-    return Avvia<TDatiEnte>([cartella] { return TImpostazioni(cartella).LeggiDatiEnte(); },
-                            [this](TDatiEnte dati) { emit enteLetto(dati); });
+    using TRisultato = std::pair<TDatiEnte, TFileLetto>;
+    return Avvia<TRisultato>(
+        [cartella, conLogo] {
+            TRisultato risultato{TImpostazioni(cartella).LeggiDatiEnte(), {}};
+            if (conLogo) {
+                // Read whole first: another desk may be replacing it at this moment.
+                FileCondiviso::TLettura lettura =
+                    FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine);
+                risultato.second = TFileLetto{std::move(lettura.Dati), lettura.Mancante};
+            }
+            return risultato;
+        },
+        [this](TRisultato risultato) { emit enteLetto(risultato.first, risultato.second); });
 }
 
-bool TLavoroImpostazioni::SalvaEnte(const TCartella &cartella, const TDatiEnte &dati,
+bool TLavoroImpostazioni::LeggiUffici(const TCartella &cartella)
+{
+    return Avvia<QList<TDatiUfficio>>([cartella] { return TImpostazioni(cartella).LeggiUffici(); },
+                                      [this](QList<TDatiUfficio> uffici) { emit ufficiLetti(uffici); });
+}
+
+bool TLavoroImpostazioni::Verifica(const TCartella &cartella)
+{
+    return Avvia<bool>(
+        [cartella] { return FileCondiviso::NonValido(cartella.Impostazioni(), FileCondiviso::LimiteTesto); },
+        [this](bool nonValida) { emit verificata(nonValida); });
+}
+
+bool TLavoroImpostazioni::SalvaEnte(const TCartella &cartella, const std::optional<TDatiEnte> &dati,
                                     const std::optional<QByteArray> &logo)
 {
     using TRisultato = std::pair<bool, std::optional<TErroreScrittura>>;
     return Avvia<TRisultato>(
         [=] {
             try {
-                TImpostazioni(cartella).ScriviDatiEnte(dati);
+                if (dati)
+                    TImpostazioni(cartella).ScriviDatiEnte(*dati);
             } catch (const EErrore &errore) {
                 return TRisultato{false, DaErrore(errore)};
             }
@@ -136,16 +178,26 @@ bool TLavoroImpostazioni::SalvaUfficio(const TCartella &cartella, const TUfficio
         });
 }
 
-bool TLavoroPassword::Leggi(const TCartella &cartella)
+bool TLavoroPassword::Verifica(const TCartella &cartella, const QString &digitata)
 {
-    using TRisultato = std::pair<std::optional<QString>, TMotivo>;
+    using TRisultato = std::pair<TEsitoPassword, TMotivo>;
     return Avvia<TRisultato>(
-        [cartella] {
-            TMotivo motivo = TMotivo::Nessuno;
-            auto password = Password::Leggi(cartella, &motivo);
-            return TRisultato{std::move(password), motivo};
+        [cartella, digitata] {
+            // Read anew at every attempt: a change made at another
+            // workstation holds from the next attempt on.
+            TMotivo motivo = TMotivo::NonValido;
+            std::optional<QString> memorizzata;
+            try {
+                memorizzata = Password::Leggi(cartella, &motivo);
+            } catch (const std::exception &) {
+                memorizzata.reset();
+            }
+            if (!memorizzata)
+                return TRisultato{TEsitoPassword::Illeggibile, motivo};
+            const bool corretta = !digitata.isEmpty() && digitata == *memorizzata;
+            return TRisultato{corretta ? TEsitoPassword::Corretta : TEsitoPassword::Errata, TMotivo::Nessuno};
         },
-        [this](TRisultato risultato) { emit letta(risultato.first, risultato.second); });
+        [this](TRisultato risultato) { emit verificata(risultato.first, risultato.second); });
 }
 
 bool TLavoroPassword::Scrivi(const TCartella &cartella, const QString &preparata)
@@ -156,6 +208,8 @@ bool TLavoroPassword::Scrivi(const TCartella &cartella, const QString &preparata
                 Password::Scrivi(cartella, preparata);
             } catch (const EErrore &errore) {
                 return DaErrore(errore);
+            } catch (const std::exception &errore) {
+                return TErroreScrittura{QString::fromUtf8(errore.what()), TMotivo::Nessuno};
             }
             return std::nullopt;
         },

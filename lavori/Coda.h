@@ -23,7 +23,14 @@ struct TErroreScrittura {
     EErrore Errore() const { return EErrore(Messaggio, Motivo); }
 };
 
-// Issuing a ticket: counted and appended under the archive's lock.
+// A picture file read whole (the logo): its bytes, or why not.
+struct TFileLetto {
+    std::optional<QByteArray> Dati;
+    bool Mancante = false;
+};
+
+// Issuing a ticket: counted and appended under the archive's lock; and the
+// archive's reset.
 class TLavoroBiglietto : public TLavoro {
     Q_OBJECT
 public:
@@ -31,10 +38,13 @@ public:
     // `modello` is the record without its number; the number is the office's
     // letter followed by the new counter.
     bool Assegna(const QString &percorso, const TScheda &modello, QChar lettera);
+    // Deletes the archive; true when no file of that path remains.
+    bool Azzera(const QString &percorso);
 
 signals:
     void assegnato(const TAssegnazione &assegnazione);
     void nonAssegnato(TMotivo motivo);
+    void azzerato(bool eliminato);
 };
 
 // Calling a ticket on the display and marking it served.
@@ -47,6 +57,8 @@ public:
                 const QString &servizi, const QString &numero);
     bool Servi(const QString &percorso, qint64 posizione, const TScheda &scelta, const QString &data,
                const QString &ora);
+    // Opens the archive and closes it: a missing one is created empty.
+    bool ApriArchivio(const QString &percorso);
 
 signals:
     void chiamato(const TTabellone &prima);
@@ -71,14 +83,22 @@ class TLavoroImpostazioni : public TLavoro {
     Q_OBJECT
 public:
     using TLavoro::TLavoro;
-    bool LeggiEnte(const TCartella &cartella);
-    // The organisation's data, then (when given) the logo's new bytes.
-    bool SalvaEnte(const TCartella &cartella, const TDatiEnte &dati, const std::optional<QByteArray> &logo);
+    // The organisation's data, and the logo's bytes when `conLogo`.
+    bool LeggiEnte(const TCartella &cartella, bool conLogo = false);
+    // The ten offices' data from one reading, in position order.
+    bool LeggiUffici(const TCartella &cartella);
+    // Whether the settings file is unusable (a pipe, a device, oversized).
+    bool Verifica(const TCartella &cartella);
+    // The organisation's data (when given), then the logo's new bytes (when given).
+    bool SalvaEnte(const TCartella &cartella, const std::optional<TDatiEnte> &dati,
+                   const std::optional<QByteArray> &logo);
     bool LeggiUfficio(const TCartella &cartella, const TUfficio &ufficio);
     bool SalvaUfficio(const TCartella &cartella, const TUfficio &ufficio, const TDatiUfficio &dati);
 
 signals:
-    void enteLetto(const TDatiEnte &dati);
+    void enteLetto(const TDatiEnte &dati, const TFileLetto &logo);
+    void ufficiLetti(const QList<TDatiUfficio> &uffici);
+    void verificata(bool nonValida);
     // `logoSalvato` is false only when a logo was given and not written.
     void enteSalvato(bool logoSalvato);
     void ufficioLetto(const TDatiUfficio &dati);
@@ -86,17 +106,22 @@ signals:
     void nonSalvato(const TErroreScrittura &errore);
 };
 
-// The access password: read to check a login, written by its change.
+// The access password: a typed one checked against the store, and the store
+// written by a change. The stored password never leaves the job.
+enum class TEsitoPassword { Corretta, Errata, Illeggibile };
+
 class TLavoroPassword : public TLavoro {
     Q_OBJECT
 public:
     using TLavoro::TLavoro;
-    bool Leggi(const TCartella &cartella);
+    // `digitata` as the login compares it (upper-cased A-Z, trimmed); a blank
+    // one never matches, not even a missing (empty) store.
+    bool Verifica(const TCartella &cartella, const QString &digitata);
     bool Scrivi(const TCartella &cartella, const QString &preparata);
 
 signals:
-    // nullopt when it cannot be read; `motivo` says why.
-    void letta(const std::optional<QString> &password, TMotivo motivo);
+    // `motivo` says why the store could not be read (Illeggibile).
+    void verificata(TEsitoPassword esito, TMotivo motivo);
     void scritta();
     void nonScritta(const TErroreScrittura &errore);
 };

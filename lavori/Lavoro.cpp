@@ -123,6 +123,7 @@ void TLavoro::Annulla()
         return;
     m_segnale->store(true);
     Termina();
+    emit annullato();
 }
 
 void TLavoro::Termina()

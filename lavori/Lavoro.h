@@ -40,6 +40,7 @@ signals:
     void iniziato();
     void attesaLunga(); // still at work RitardoAttesaMs after the start
     void terminato();   // delivered or given up; before the result is handed on
+    void annullato();   // given up: no result follows
 
 protected:
     // Runs `lavoro` beside the windows and hands its result to `fine` on this

@@ -23,9 +23,16 @@ TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine)
     // Read whole first: the program's own logo may be being replaced by
     // another desk at this moment.
     const FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine);
-    if (!lettura.Dati || lettura.Mancante)
+    return ImmagineDaDati(percorso, lettura.Dati, lettura.Mancante, immagine);
+}
+
+TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,
+                                 QImage &immagine)
+{
+    if (!FormatoNoto(percorso, QImageReader::supportedImageFormats()))
+        return TEsitoCaricamento::EstensioneIgnota;
+    if (!dati || mancante)
         return TEsitoCaricamento::NonAperta;
-    const QByteArray *dati = &*lettura.Dati;
     QBuffer file;
     file.setData(*dati);
     file.open(QIODevice::ReadOnly);

@@ -15,6 +15,10 @@ enum class TEsitoCaricamento {
 // The extension (letter case ignored) decides whether the file is a picture;
 // the content decides how it is decoded, whatever its real format.
 TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine);
+// The same for a file already read whole (`dati` nothing when it could not
+// be, `mancante` when it is not there).
+TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,
+                                 QImage &immagine);
 
 // Writes `immagine` to `percorso` in the format its extension names (JPEG for
 // "Logo.jpg"), at the picture's own pixel size. Transparent parts become white,

@@ -85,9 +85,11 @@ TfrmImpostaSportelli::TfrmImpostaSportelli(QWidget *padre)
 
     lavImpostazioni = new TLavoroImpostazioni(this);
     frmAttesa = new TAvvisoAttesa(this, lavImpostazioni, QStringLiteral("Salvataggio dell'operatore e dei servizi."));
+    connect(lavImpostazioni, &TLavoroImpostazioni::ufficioLetto, this, &TfrmImpostaSportelli::UfficioLetto);
     connect(lavImpostazioni, &TLavoroImpostazioni::ufficioSalvato, this, &TfrmImpostaSportelli::ChiudiDialogo);
     connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmImpostaSportelli::NonSalvato);
-    connect(lavImpostazioni, &TLavoro::terminato, btnApplica, [this] { btnApplica->setEnabled(true); });
+    // Applying is possible again once the stored values are in the boxes.
+    connect(lavImpostazioni, &TLavoro::terminato, btnApplica, [this] { btnApplica->setEnabled(txtOperatore->isEnabled()); });
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImpostaSportelli::btnAnnullaClick);
 }
 
@@ -124,10 +126,21 @@ const TUfficio *TfrmImpostaSportelli::Ufficio() const
 void TfrmImpostaSportelli::FormShow()
 {
     if (const TUfficio *ufficio = Ufficio()) {
-        const TDatiUfficio dati = TImpostazioni(TCartella::Programma()).LeggiUfficio(*ufficio);
-        txtOperatore->setText(dati.Operatore);
-        txtServizi->setText(dati.Servizi);
+        // Read beside the editor; typing, and applying, wait for the stored
+        // values, which would otherwise overwrite (or be blanked by) them.
+        for (QWidget *campo : std::initializer_list<QWidget *>{txtOperatore, txtServizi, btnApplica})
+            campo->setEnabled(false);
+        lavImpostazioni->LeggiUfficio(TCartella::Programma(), *ufficio);
     }
+    txtOperatore->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmImpostaSportelli::UfficioLetto(const TDatiUfficio &dati)
+{
+    for (QWidget *campo : std::initializer_list<QWidget *>{txtOperatore, txtServizi, btnApplica})
+        campo->setEnabled(true);
+    txtOperatore->setText(dati.Operatore);
+    txtServizi->setText(dati.Servizi);
     txtOperatore->setFocus(Qt::OtherFocusReason);
 }
 

@@ -44,6 +44,7 @@ private:
     void txtOperatoreKeyDown();
     void txtServiziKeyDown();
     void NonSalvato(const TErroreScrittura &errore);
+    void UfficioLetto(const TDatiUfficio &dati);
 
     // The office named by the heading, or null when it names none.
     const TUfficio *Ufficio() const;

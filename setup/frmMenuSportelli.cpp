@@ -166,6 +166,7 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     frmAttesa = new TAvvisoAttesa(this, lavImpostazioni,
                                   QStringLiteral("Salvataggio della denominazione, dell'indirizzo, dei recapiti, "
                                                  "degli orari e del logo."));
+    connect(lavImpostazioni, &TLavoroImpostazioni::enteLetto, this, &TfrmMenuSportelli::EnteLetto);
     connect(lavImpostazioni, &TLavoroImpostazioni::enteSalvato, this, &TfrmMenuSportelli::EnteSalvato);
     connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmMenuSportelli::NonSalvato);
 }
@@ -188,35 +189,47 @@ void TfrmMenuSportelli::closeEvent(QCloseEvent *evento)
         return;
     }
     evento->ignore();
+    // Closing while the stored data are still on their way gives the reading up.
+    if (!m_datiLetti)
+        lavImpostazioni->Annulla();
     if (!lavImpostazioni->InCorso())
         FormClose();
 }
 
 void TfrmMenuSportelli::FormShow()
 {
-    const TCartella cartella = TCartella::Programma();
-    const TDatiEnte dati = TImpostazioni(cartella).LeggiDatiEnte();
+    // The four boxes wait for the stored data: typing before they arrive
+    // would be overwritten by them.
+    for (QLineEdit *campo : {txtDenominazione, txtIndirizzo, txtRecapiti, txtOrari})
+        campo->setEnabled(false);
+    m_datiLetti = false;
+    m_logoCambiato = false;
+    lavImpostazioni->Annulla();
+    lavImpostazioni->LeggiEnte(TCartella::Programma(), true);
+}
+
+void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
+{
+    m_datiLetti = true;
+    for (QLineEdit *campo : {txtDenominazione, txtIndirizzo, txtRecapiti, txtOrari})
+        campo->setEnabled(true);
     txtDenominazione->setText(dati.Denominazione);
     txtIndirizzo->setText(dati.Indirizzo);
     txtRecapiti->setText(dati.Recapiti);
     txtOrari->setText(dati.Orari);
 
-    m_logoCambiato = false;
-    QImage letta;
-    switch (CaricaImmagine(cartella.Logo(), letta)) {
-    case TEsitoCaricamento::Caricata:
-        ImpostaLogo(letta);
-        txtDenominazione->setFocus(Qt::OtherFocusReason);
-        break;
-    case TEsitoCaricamento::NonDecodificata:
-    case TEsitoCaricamento::NonAperta:
-    case TEsitoCaricamento::EstensioneIgnota:
-        ImpostaLogo(imgBlank);
-        // At first use too the typing goes to the name box, not to the logo
-        // picture that the window's activation would otherwise focus.
-        txtDenominazione->setFocus(Qt::OtherFocusReason);
-        break;
+    // A logo loaded by the user meanwhile stays.
+    if (!m_logoCambiato) {
+        QImage letta;
+        if (ImmagineDaDati(TCartella::Programma().Logo(), logo.Dati, logo.Mancante, letta)
+            == TEsitoCaricamento::Caricata)
+            ImpostaLogo(letta);
+        else
+            ImpostaLogo(imgBlank);
     }
+    // At first use too the typing goes to the name box, not to the logo
+    // picture that the window's activation would otherwise focus.
+    txtDenominazione->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMenuSportelli::FormClose()
@@ -228,9 +241,10 @@ void TfrmMenuSportelli::FormClose()
         logo = CodificaImmagine(m_logo, cartella.Logo());
         m_logoNonCodificato = !logo;
     }
-    lavImpostazioni->SalvaEnte(cartella,
-                               {txtDenominazione->text(), txtIndirizzo->text(), txtRecapiti->text(), txtOrari->text()},
-                               logo);
+    std::optional<TDatiEnte> dati;
+    if (m_datiLetti)
+        dati = TDatiEnte{txtDenominazione->text(), txtIndirizzo->text(), txtRecapiti->text(), txtOrari->text()};
+    lavImpostazioni->SalvaEnte(cartella, dati, logo);
 }
 
 void TfrmMenuSportelli::EnteSalvato(bool logoSalvato)

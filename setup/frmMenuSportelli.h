@@ -61,6 +61,7 @@ private:
     void imgEsciClick();
 
     void ImpostaLogo(const QImage &logo);
+    void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void EnteSalvato(bool logoSalvato);
     void NonSalvato(const TErroreScrittura &errore);
 
@@ -73,6 +74,9 @@ private:
     bool m_logoCambiato = false;
     // A changed logo that could not even be encoded: not written.
     bool m_logoNonCodificato = false;
+    // The stored data reached the four boxes since the screen was shown: only
+    // then does closing write them (boxes never filled would blank them).
+    bool m_datiLetti = false;
     // The save is done: the next close is let through.
     bool m_salvata = false;
 };

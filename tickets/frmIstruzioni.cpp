@@ -1,5 +1,6 @@
 #include "tickets/frmIstruzioni.h"
 
+#include "app/kit/Attesa.h"
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
 #include "data/Uffici.h"
@@ -49,6 +50,10 @@ TfrmIstruzioni::TfrmIstruzioni(QWidget *padre)
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmIstruzioni::btnChiudiClick);
     connect(btnElimina, &QPushButton::clicked, this, &TfrmIstruzioni::btnEliminaClick);
+    lavArchivio = new TLavoroBiglietto(this);
+    frmAttesa = new TAvvisoAttesa(this, lavArchivio, QStringLiteral("Eliminazione dell'archivio dei biglietti."));
+    connect(lavArchivio, &TLavoroBiglietto::azzerato, this, &TfrmIstruzioni::Azzerato);
+    connect(lavArchivio, &TLavoro::terminato, btnElimina, [this] { btnElimina->setEnabled(true); });
     btnChiudi->setFocus(Qt::OtherFocusReason);
 }
 
@@ -59,10 +64,16 @@ void TfrmIstruzioni::btnChiudiClick()
 
 void TfrmIstruzioni::btnEliminaClick()
 {
-    if (!Messaggi::Conferma(this, MessaggioConferma))
+    if (lavArchivio->InCorso() || !Messaggi::Conferma(this, MessaggioConferma))
         return;
-    // Elimina is true when no file of that path remains (a missing archive included).
-    if (!TArchivio::Elimina(Trim(lblFile->text()))) {
+    if (lavArchivio->Azzera(Trim(lblFile->text())))
+        btnElimina->setEnabled(false);
+}
+
+void TfrmIstruzioni::Azzerato(bool eliminato)
+{
+    // True when no file of that path remains (a missing archive included).
+    if (!eliminato) {
         // The tickets stay; the dialog stays open so the clerk can try again or cancel.
         Messaggi::Avviso(this, MessaggioRifiutato);
         return;

@@ -5,9 +5,11 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 class QLabel;
 class QPushButton;
+class TAvvisoAttesa;
 
 class TfrmIstruzioni : public TDialogoFisso {
     Q_OBJECT
@@ -18,6 +20,9 @@ public:
     QPushButton *btnChiudi;
     QPushButton *btnElimina;
     QLabel *lblFile; // not shown: full path of the archive
+    // Deletes beside the window; its notice while it waits on the shared folder.
+    TLavoroBiglietto *lavArchivio;
+    TAvvisoAttesa *frmAttesa;
 
     static const QString Didascalia;
     static const QString TestoTitolo;
@@ -30,4 +35,5 @@ public:
 private:
     void btnChiudiClick();
     void btnEliminaClick();
+    void Azzerato(bool eliminato);
 };

@@ -1,6 +1,7 @@
 #include "tickets/frmStampaBiglietti.h"
 
 #include "app/frmGuida.h"
+#include "app/kit/Attesa.h"
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <utility>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -34,6 +36,10 @@ TfrmStampaBiglietti::TfrmStampaBiglietti(QWidget *padre)
 {
     setObjectName(QStringLiteral("frmStampaBiglietti"));
     QWidget *c = Contenitore();
+    lavUffici = new TLavoroImpostazioni(this);
+    frmAttesa = new TAvvisoAttesa(this, lavUffici, QStringLiteral("Lettura degli operatori e dei servizi degli uffici."));
+    connect(lavUffici, &TLavoroImpostazioni::ufficiLetti, this, &TfrmStampaBiglietti::UfficiLetti);
+    connect(lavUffici, &TLavoro::annullato, this, [this] { m_scelto = nullptr; });
     using namespace DisegniBiglietti;
 
     // Title strip and guide square.
@@ -149,10 +155,16 @@ void TfrmStampaBiglietti::closeEvent(QCloseEvent *evento)
 
 void TfrmStampaBiglietti::FormShow()
 {
-    const TImpostazioni impostazioni(TCartella::Programma());
+    m_scelto = nullptr;
+    lavUffici->Annulla();
+    lavUffici->LeggiUffici(TCartella::Programma());
+}
+
+void TfrmStampaBiglietti::UfficiLetti(const QList<TDatiUfficio> &uffici)
+{
     for (const TUfficio &ufficio : Uffici::Tutti()) {
         // As stored, blanks included: trimming happens when they are handed on.
-        const TDatiUfficio dati = impostazioni.LeggiUfficio(ufficio);
+        const TDatiUfficio &dati = uffici.at(ufficio.Posizione - 1);
         QLabel *operatore = lblOperatore[size_t(ufficio.Posizione - 1)];
         QLabel *servizi = lblServizi[size_t(ufficio.Posizione - 1)];
         operatore->setText(dati.Operatore);
@@ -161,6 +173,8 @@ void TfrmStampaBiglietti::FormShow()
         TestoInteroSeTagliato(operatore);
         TestoInteroSeTagliato(servizi);
     }
+    if (const TUfficio *scelto = std::exchange(m_scelto, nullptr))
+        appUfficioClick(*scelto);
 }
 
 void TfrmStampaBiglietti::FormClose()
@@ -170,6 +184,11 @@ void TfrmStampaBiglietti::FormClose()
 
 void TfrmStampaBiglietti::appUfficioClick(const TUfficio &ufficio)
 {
+    // The ticket carries the office's operator and services: it waits for them.
+    if (lavUffici->InCorso()) {
+        m_scelto = &ufficio;
+        return;
+    }
     const size_t i = size_t(ufficio.Posizione - 1);
     // One reading of the clock: the archive's year, the date and the time agree
     // even at midnight.

@@ -6,11 +6,13 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "lavori/Coda.h"
 
 #include <array>
 #include <functional>
 
 class QLabel;
+class TAvvisoAttesa;
 class TfrmBiglietti;
 struct TUfficio;
 
@@ -31,6 +33,9 @@ public:
     std::array<TImmagine *, 10> botUfficio{};
     std::array<QLabel *, 10> lblOperatore{};
     std::array<QLabel *, 10> lblServizi{};
+    // Reads the offices' operators and services beside the window.
+    TLavoroImpostazioni *lavUffici;
+    TAvvisoAttesa *frmAttesa;
 
     static const QString Didascalia;
 
@@ -44,4 +49,9 @@ private:
     void FormClose();
     void appUfficioClick(const TUfficio &ufficio);
     void imgGuidaClick();
+    void UfficiLetti(const QList<TDatiUfficio> &uffici);
+
+    // The office chosen while its data were still being read: its ticket
+    // window opens when they arrive.
+    const TUfficio *m_scelto = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "app/kit/Logo.h"
 
 #include "data/Cartella.h"
-#include "data/FileCondiviso.h"
 
 #include <QBuffer>
 
@@ -33,14 +32,12 @@ QImage LogoSegnaposto(QSize dimensione)
     return immagine;
 }
 
-QImage CaricaLogo(const TCartella &cartella)
+QImage LogoDaDati(const QByteArray &dati)
 {
-    // Read whole first: another desk may be replacing it at this moment.
-    const std::optional<QByteArray> dati = FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine).Dati;
-    if (!dati || dati->isEmpty())
+    if (dati.isEmpty())
         return {};
     QBuffer memoria;
-    memoria.setData(*dati);
+    memoria.setData(dati);
     memoria.open(QIODevice::ReadOnly);
     QImageReader lettore(&memoria);
     lettore.setDecideFormatFromContent(true);

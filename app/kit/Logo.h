@@ -4,11 +4,10 @@
 #include <QImage>
 #include <QSize>
 
-class TCartella;
 
 // The placeholder: a ball with the word LOGO.
 QImage LogoSegnaposto(QSize dimensione = QSize(200, 200));
 
-// Reads "Logo.jpg" from the program folder, decoding by content. A missing or
-// unreadable file gives a null image.
-QImage CaricaLogo(const TCartella &cartella);
+// "Logo.jpg" as read whole from the program folder, decoded by content. Empty
+// or undecodable bytes give a null image.
+QImage LogoDaDati(const QByteArray &dati);

@@ -11,6 +11,7 @@
 #include "data/Crypt.h"
 #include "data/Password.h"
 #include "data/Uffici.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ class TestCambiaPassword : public QObject {
     void Apri()
     {
         m_login->show();
+        AttendiLavori();
         m_login->txtPassword->setText(QStringLiteral("qualcosa"));
         m_login->btnCambiaPasswordClick();
         QVERIFY(m_cambia->isVisible());
@@ -195,6 +197,7 @@ private slots:
         Compila(QStringLiteral("segreta"), QStringLiteral("nuova"), QStringLiteral("nuova"));
         QVERIFY(QDir().rename(percorso, altrove));
         QTest::mouseClick(m_cambia->cmdOK, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(QDir().rename(altrove, percorso));
         QCOMPARE(registro.Testi(),
                  QStringList{QStringLiteral("Attenzione: si è verificato un errore durante la procedura di modifica "
@@ -233,6 +236,7 @@ private slots:
         Apri();
         Compila(vecchia, nuova, conferma);
         QTest::mouseClick(m_cambia->cmdOK, Qt::LeftButton);
+        AttendiLavori();
 
         QCOMPARE(registro.Testi(), QStringList{messaggio});
         QCOMPARE(registro.Messaggi.first().Tipo, Messaggi::TTipo::Avviso);
@@ -251,9 +255,11 @@ private slots:
             // The new password now opens the program; the old one does not.
             m_login->txtPassword->setText(QStringLiteral("segreta"));
             m_login->cmdOKClick();
+            AttendiLavori();
             QCOMPARE(registro.Testi().last(), QStringLiteral("Attenzione: password errata."));
             m_login->txtPassword->setText(nuova);
             m_login->cmdOKClick();
+            AttendiLavori();
             QVERIFY(m_avvio->isVisible());
             return;
         }
@@ -279,13 +285,16 @@ private slots:
         QCOMPARE(m_cambia->focusWidget(), m_cambia->txtPasswordOld);
         QTest::keyClicks(m_cambia->txtPasswordOld, QStringLiteral("segreta"));
         QTest::keyClick(m_cambia->txtPasswordOld, Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(m_cambia->focusWidget(), m_cambia->txtPasswordNew);
         QTest::keyClicks(m_cambia->txtPasswordNew, QStringLiteral("nuova"));
         QTest::keyClick(m_cambia->txtPasswordNew, Qt::Key_Enter, Qt::KeypadModifier);
+        AttendiLavori();
         QCOMPARE(m_cambia->focusWidget(), m_cambia->txtConferma);
         QTest::keyClicks(m_cambia->txtConferma, QStringLiteral("nuova"));
         QVERIFY(m_cambia->cmdOK->isEnabled());
         QTest::keyClick(m_cambia->txtConferma, Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(m_cambia->focusWidget(), m_cambia->txtPasswordOld);
         QVERIFY(registro.Messaggi.isEmpty());
         QCOMPARE(LeggiFile(cartella.File(QStringLiteral("unins000.dll"))), prima);
@@ -294,6 +303,7 @@ private slots:
         // A focused OK is pressed by Enter, as any focused button.
         m_cambia->cmdOK->setFocus();
         QTest::keyClick(m_cambia->cmdOK, Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(registro.Testi(), QStringList{Completata});
     }
 
@@ -326,6 +336,7 @@ private slots:
         Apri();
         Compila(QStringLiteral("segreta"), QStringLiteral("nuova"), QStringLiteral("nuova"));
         QTest::mouseClick(m_cambia->cmdEsci, Qt::LeftButton);
+        AttendiLavori();
         VerificaRitornoAlLogin();
         QVERIFY(registro.Messaggi.isEmpty());
         QCOMPARE(LeggiFile(cartella.File(QStringLiteral("unins000.dll"))), prima);
@@ -347,6 +358,7 @@ private slots:
         QVERIFY(!m_cambia->isModal()); // the login window is hidden, not blocked
         Apri();
         QTest::keyClick(m_cambia->txtPasswordOld, Qt::Key_Escape);
+        AttendiLavori();
         QVERIFY(m_cambia->isVisible());
     }
 };

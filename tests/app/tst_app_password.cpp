@@ -9,6 +9,7 @@
 #include "app/kit/Finestre.h"
 #include "data/Crypt.h"
 #include "data/Password.h"
+#include "supporto/Lavori.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -135,10 +136,12 @@ private slots:
         TRegistro registro;
         TfrmPassword login;
         login.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         login.txtPassword->setText(digitata);
 
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        AttendiLavori();
 
         if (messaggio.isEmpty()) {
             QVERIFY(registro.Messaggi.isEmpty());
@@ -187,9 +190,11 @@ private slots:
         TRegistro registro;
         TfrmPassword login;
         login.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         QTest::keyClicks(login.txtPassword, digitata);
         QTest::keyClick(login.txtPassword, Qt::Key(tasto));
+        AttendiLavori();
         QCOMPARE(registro.Testi(), messaggi);
         QCOMPARE(m_avvio->isVisible(), accesso);
         QCOMPARE(login.isVisible(), !accesso);
@@ -205,13 +210,16 @@ private slots:
         TRegistro registro;
         TfrmPassword login;
         login.show();
+        AttendiLavori();
         login.txtPassword->setText(QStringLiteral("dopo"));
         login.cmdOKClick();
+        AttendiLavori();
         QCOMPARE(registro.Testi(), QStringList{PasswordErrata});
 
         Password::Scrivi(TCartella::Programma(), QStringLiteral("DOPO"));
         login.txtPassword->setText(QStringLiteral("dopo"));
         login.cmdOKClick();
+        AttendiLavori();
         QCOMPARE(registro.Messaggi.size(), 1);
         QVERIFY(m_avvio->isVisible());
     }
@@ -240,10 +248,12 @@ private slots:
         TfrmPassword login;
         TfrmCambiaPassword cambia; // its widgets are scanned too
         login.show();
+        AttendiLavori();
         // What the scan looks for is really there to be found.
         QVERIFY(!WidgetCheContengono(login.lblRigo05->text()).isEmpty());
         login.txtPassword->setText(digitata);
         login.cmdOKClick();
+        AttendiLavori();
         QCOMPARE(registro.Messaggi.size(), digitata == QLatin1String("riservata") && !danneggiato ? 0 : 1);
         QCOMPARE(WidgetCheContengono(memorizzata), QStringList());
         QCOMPARE(WidgetCheContengono(Crypt::Codifica(memorizzata)), QStringList());
@@ -253,6 +263,7 @@ private slots:
     {
         TfrmPassword login;
         login.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         QVERIFY(login.txtPassword->hasFocus());
         QVERIFY(login.effPassword->isVisible());
@@ -264,6 +275,7 @@ private slots:
         login.hide();
         login.btnCambiaPassword->setFocus();
         login.show();
+        AttendiLavori();
         QCOMPARE(login.focusWidget(), login.txtPassword);
         QCOMPARE(login.txtPassword->echoMode(), QLineEdit::Password);
     }
@@ -276,7 +288,9 @@ private slots:
         Finestre().frmPassword = &login;
         Finestre().frmCambiaPassword = &cambia;
         login.show();
+        AttendiLavori();
         QTest::mouseClick(login.btnCambiaPassword, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(cambia.isVisible());
         QVERIFY(!login.isVisible());
         QVERIFY(!m_avvio->isVisible());
@@ -294,8 +308,10 @@ private slots:
         TRegistro registro;
         TfrmPassword login;
         login.show();
+        AttendiLavori();
         login.txtPassword->setText(QStringLiteral("segreta"));
         QTest::mouseClick(login.cmdEsci, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(TerminazioneRichiesta());
         QVERIFY(!login.isVisible());
         QVERIFY(!m_avvio->isVisible());
@@ -313,8 +329,10 @@ private slots:
         QCOMPARE(login.size(), QSize(388, 405));
         QCOMPARE(login.windowTitle(), QStringLiteral(" Smistaturni Pro 3.0 - Autenticazione"));
         login.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         QTest::keyClick(login.txtPassword, Qt::Key_Escape);
+        AttendiLavori();
         QVERIFY(login.isVisible());
         QVERIFY(!login.close());
         QVERIFY(login.isVisible());

@@ -375,6 +375,7 @@ void TestDisplay::intestazione()
                              QStringLiteral("lun-ven 9:00-13:00")});
     auto display = Display();
     display->show();
+    AttendiLavori();
     QCOMPARE(display->txtDenominazione->text(),
              conImpostazioni ? QStringLiteral("Studio Associato Rossi & Bianchi") : QString());
     QCOMPARE(display->txtIndirizzo->text(),
@@ -415,6 +416,7 @@ void TestDisplay::logo()
     }
     auto display = Display();
     display->show();
+    AttendiLavori();
     const QImage mostrato = display->imgLogo->pixmap().toImage();
     QVERIFY(!mostrato.isNull());
     const QColor centro = mostrato.pixelColor(mostrato.width() / 2, mostrato.height() / 2);
@@ -433,6 +435,7 @@ void TestDisplay::dataFissaOrologioCorre()
     m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(23, 59, 59)));
     auto display = Display();
     display->show();
+    AttendiLavori();
     display->tmrAggiornaTimer();
     AttendiLavori();
     QCOMPARE(display->txtOra->text(), QStringLiteral("ORE  23:59:59"));
@@ -447,6 +450,7 @@ void TestDisplay::chiusuraTornaAlMenu()
 {
     auto display = Display(true);
     display->show();
+    AttendiLavori();
     display->tmrAggiornaTimer();
     AttendiLavori();
     m_ambiente->Azzera();
@@ -456,6 +460,7 @@ void TestDisplay::chiusuraTornaAlMenu()
     QVERIFY(display->tmrAggiorna->isActive());
     // Shown again: no alert by itself, only a new number raises one.
     display->show();
+    AttendiLavori();
     display->tmrAggiornaTimer();
     AttendiLavori();
     QVERIFY(display->panAvviso->isHidden());
@@ -547,6 +552,7 @@ void TestDisplay::scala()
     auto progetto = Display();
     progetto->resize(995, 692);
     progetto->show();
+    AttendiLavori();
     QWidget *pannelloProgetto = progetto->Contenitore();
     QCOMPARE(pannelloProgetto->geometry(), QRect(0, 0, 995, 692));
 
@@ -598,6 +604,7 @@ void TestDisplay::scala()
     auto display = Display();
     display->resize(finestra);
     display->show();
+    AttendiLavori();
     for (TfrmDisplayChiamate *d : {progetto.get(), display.get()}) {
         d->FormShow();
         d->tmrAggiornaTimer();
@@ -693,6 +700,7 @@ void TestDisplay::disegnoNitido()
         auto display = Display();
         display->resize(finestra);
         display->show();
+        AttendiLavori();
         display->tmrAggiornaTimer();
         AttendiLavori();
         display->tmrAggiornaTimer();
@@ -732,6 +740,7 @@ void TestDisplay::schermoIntero()
     QFETCH(QString, uscita);
     auto display = Display();
     display->showMaximized();
+    AttendiLavori();
     QVERIFY(QTest::qWaitForWindowExposed(display.get()));
     const auto agisci = [&](const QString &come) {
         if (come == QLatin1String("menu")) {
@@ -752,6 +761,7 @@ void TestDisplay::schermoIntero()
 
     // Escape outside the full screen does nothing.
     QTest::keyClick(display.get(), Qt::Key_Escape);
+    AttendiLavori();
     QVERIFY(!display->isFullScreen());
     QVERIFY(display->isVisible());
 
@@ -780,6 +790,7 @@ void TestDisplay::scelteRicordate()
     {
         auto display = Display();
         display->showMaximized();
+        AttendiLavori();
         QVERIFY(!display->isFullScreen());
         QVERIFY(!display->mnuAnnuncioVocale->isChecked());
         display->mnuSchermoIntero->trigger();
@@ -790,6 +801,7 @@ void TestDisplay::scelteRicordate()
         display->close();
         QVERIFY(display->isHidden());
         display->showMaximized();
+        AttendiLavori();
         QVERIFY(display->isFullScreen());
         QCOMPARE(display->cursor().shape(), Qt::BlankCursor);
         QVERIFY(display->mnuAnnuncioVocale->isChecked());
@@ -801,14 +813,17 @@ void TestDisplay::scelteRicordate()
     {
         auto display = Display();
         display->showMaximized();
+        AttendiLavori();
         QVERIFY(display->isFullScreen());
         QVERIFY(display->mnuSchermoIntero->isChecked());
         QVERIFY(display->mnuAnnuncioVocale->isChecked());
         // Switched off again, and so restored.
         QTest::keyClick(display.get(), Qt::Key_Escape);
+        AttendiLavori();
         display->mnuAnnuncioVocale->trigger();
         display->close();
         display->showMaximized();
+        AttendiLavori();
         QVERIFY(!display->isFullScreen());
         QVERIFY(!display->mnuAnnuncioVocale->isChecked());
     }
@@ -825,7 +840,9 @@ void TestDisplay::scelteNonMemorizzate()
     intralcio.close();
     auto display = Display();
     display->showMaximized();
+    AttendiLavori();
     QTest::keyClick(display.get(), Qt::Key_F11);
+    AttendiLavori();
     QVERIFY(display->isFullScreen());
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
@@ -840,6 +857,7 @@ void TestDisplay::voceInCoda()
     Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A2"));
     auto display = Display();
     display->showMaximized();
+    AttendiLavori();
     display->mnuAnnuncioVocale->trigger();
     display->tmrAggiornaTimer();
     AttendiLavori();
@@ -907,6 +925,7 @@ void TestDisplay::voceSoloSulloSchermo()
     auto display = Display();
     // Shown once, so the workstation's choice is read; then as the test wants it.
     display->show();
+    AttendiLavori();
     QCOMPARE(display->mnuAnnuncioVocale->isChecked(), voce);
     display->tmrAggiornaTimer();
     AttendiLavori();
@@ -932,6 +951,7 @@ void TestDisplay::voceNascostaTace()
     QVERIFY(ScriviPreferenzeDisplay({false, true}));
     auto display = Display();
     display->show();
+    AttendiLavori();
     display->tmrAggiornaTimer(); // an empty board: nothing to say
     AttendiLavori();
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
@@ -946,6 +966,7 @@ void TestDisplay::voceNascostaTace()
     QVERIFY(!display->Voce->Parlando());
     QCOMPARE(m_ambiente->Motore()->Fermate, 1);
     display->show();
+    AttendiLavori();
     display->tmrAggiornaTimer();
     AttendiLavori();
     QTest::qWait(50);
@@ -980,6 +1001,7 @@ void TestDisplay::voceSenzaMotore()
     {
         auto display = Display();
         display->show();
+        AttendiLavori();
         display->tmrAggiornaTimer();
         AttendiLavori();
         Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));

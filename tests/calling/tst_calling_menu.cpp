@@ -10,6 +10,7 @@
 #include "calling/frmInAttesa.h"
 #include "calling/frmMenuChiamate.h"
 #include "calling/frmSportelli.h"
+#include "supporto/Lavori.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,7 @@ void TestMenu::init()
     Finestre().frmSportelli = m_sportello.get();
     Finestre().frmDisplayChiamate = m_display.get();
     m_menu->show();
+    AttendiLavori();
 }
 
 void TestMenu::cleanup()
@@ -109,6 +111,7 @@ void TestMenu::sportello()
     m_ambiente->ScriviUfficio(ufficio.back(), QStringLiteral("Operatore ") + ufficio,
                               QStringLiteral("Servizi ") + ufficio);
     QTest::mouseClick(m_menu->btnSportello[posizione - 1], Qt::LeftButton);
+    AttendiLavori();
 
     QCOMPARE(m_menu->lblFile->text(), m_ambiente->File(archivio));
     QVERIFY(m_sportello->isVisible());
@@ -121,6 +124,7 @@ void TestMenu::sportello()
 
     // Closing the counter window returns to the menu.
     QTest::mouseClick(m_sportello->btnChiudiSportello, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(m_sportello->isHidden());
     QVERIFY(m_menu->isVisible());
 }
@@ -129,6 +133,7 @@ void TestMenu::archivioFissatoAllaPressione()
 {
     m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 31), QTime(23, 59, 50)));
     QTest::mouseClick(m_menu->btnSportello[1], Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(m_sportello->lblFile->text(), m_ambiente->File(QStringLiteral("2021.ufb")));
 
     // After midnight the open counter window keeps last year's archive ...
@@ -139,18 +144,22 @@ void TestMenu::archivioFissatoAllaPressione()
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
                   fileLista = lista->lblFile->text();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
+                  AttendiLavori();
               });
     QCOMPARE(fileLista, m_ambiente->File(QStringLiteral("2021.ufb")));
 
     // ... until the office is opened again from the menu.
     QTest::mouseClick(m_sportello->btnChiudiSportello, Qt::LeftButton);
+    AttendiLavori();
     QTest::mouseClick(m_menu->btnSportello[1], Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(m_sportello->lblFile->text(), m_ambiente->File(QStringLiteral("2022.ufb")));
 }
 
 void TestMenu::display()
 {
     QTest::mouseClick(m_menu->btnDisplay, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(m_display->isVisible());
     QVERIFY(!m_display->isModal());
     QVERIFY(m_menu->isHidden());
@@ -172,7 +181,9 @@ void TestMenu::chiusura()
 {
     QFETCH(bool, conPulsante);
     QTest::mouseClick(m_menu->btnSportello[0], Qt::LeftButton);
+    AttendiLavori();
     QTest::mouseClick(m_sportello->btnChiudiSportello, Qt::LeftButton);
+    AttendiLavori();
     if (conPulsante)
         QTest::mouseClick(m_menu->btnChiudi, Qt::LeftButton);
     else
@@ -191,6 +202,7 @@ void TestMenu::guida()
                                         auto *guida = qobject_cast<TfrmGuida *>(finestra);
                                         titolo = guida->lblTitolo->text();
                                         QTest::mouseClick(guida->btnChiudi, Qt::LeftButton);
+                                        AttendiLavori();
                                     });
     QCOMPARE(visto, QStringLiteral("TfrmGuida"));
     QCOMPARE(titolo, QStringLiteral("Applicazione Chiamata Clienti."));

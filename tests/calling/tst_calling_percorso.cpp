@@ -60,6 +60,7 @@ QStringList TestPercorso::RigheInAttesa(TfrmSportelli *sportello)
                   for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
                       righe << lista->lstRecords->model()->index(i, 0).data().toString();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
+                  AttendiLavori();
               });
     return righe;
 }
@@ -90,6 +91,7 @@ void TestPercorso::unCliente()
 
     // Reception: the tile of office B, "Assegna numero", "Stampa biglietto", "Chiudi".
     scelta->show();
+    AttendiLavori();
     QString numero;
     const QString biglietto =
         ConModale([&] { QTest::mouseClick(scelta->appUfficio[1], Qt::LeftButton); },
@@ -99,7 +101,9 @@ void TestPercorso::unCliente()
                       AttendiLavori();
                       numero = b->lblNumero->text();
                       QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+                      AttendiLavori();
                       QTest::mouseClick(b->btnChiudi, Qt::LeftButton);
+                      AttendiLavori();
                   });
     QCOMPARE(biglietto, QStringLiteral("TfrmBiglietti"));
     QCOMPARE(numero, QStringLiteral("B7"));
@@ -107,7 +111,9 @@ void TestPercorso::unCliente()
 
     // Office B: the calling menu, the counter window.
     menu->show();
+    AttendiLavori();
     QTest::mouseClick(menu->btnSportello[1], Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(sportello->isVisible());
     QCOMPARE(sportello->txtOperatore->text(), QStringLiteral("Dott.ssa Laura Bianchi"));
     QVERIFY(RigheInAttesa(sportello).last().startsWith(QStringLiteral("Biglietto n. B7 ")));
@@ -118,10 +124,13 @@ void TestPercorso::unCliente()
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
                   QTest::keyClicks(lista->txtTrova, QStringLiteral("b7"));
                   QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+                  AttendiLavori();
                   QListView *elenco = lista->lstRecords;
                   const QRect posto = elenco->visualRect(elenco->currentIndex());
                   QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                  AttendiLavori();
                   QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                  AttendiLavori();
               });
     QCOMPARE(sportello->Stato(), TfrmSportelli::TStato::BigliettoCaricato);
     QCOMPARE(sportello->txtNumeroNew->text(), QStringLiteral("B7"));
@@ -161,6 +170,7 @@ void TestPercorso::unCliente()
         QVERIFY(!riga.startsWith(QStringLiteral("Biglietto n. B7 ")));
 
     QTest::mouseClick(sportello->btnChiudiSportello, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(menu->isVisible());
 }
 

@@ -72,6 +72,7 @@ void TestSportelli::Apri(const QString &ufficio)
     m_sportello->lblFile->setText(m_ambiente->Archivio(lettera));
     m_sportello->hide();
     m_sportello->show();
+    AttendiLavori();
 }
 
 void TestSportelli::Carica(qint64 posizione)
@@ -186,7 +187,9 @@ void TestSportelli::passo1ScegliDallaLista()
                       QListView *elenco = lista->lstRecords;
                       const QRect posto = elenco->visualRect(elenco->model()->index(1, 0));
                       QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                      AttendiLavori();
                       QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                      AttendiLavori();
                   });
     QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));
     QCOMPARE(titolo, QStringLiteral("CLIENTI IN ATTESA UFFICIO B"));
@@ -211,6 +214,7 @@ void TestSportelli::passo1ChiusaSenzaScelta()
         [&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
         [](QWidget *finestra) {
             QTest::mouseClick(qobject_cast<TfrmInAttesa *>(finestra)->btnChiudi, Qt::LeftButton);
+            AttendiLavori();
         });
     QCOMPARE(visto, QStringLiteral("TfrmInAttesa"));
     VerificaStato(TStato::Idle);
@@ -429,6 +433,7 @@ void TestSportelli::chiusoInChiamatoRestaPrenotato()
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
     AttendiLavori();
     QTest::mouseClick(m_sportello->btnChiudiSportello, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(m_sportello->isHidden());
     QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("PRENOTATO"));
     QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero, QStringLiteral("B1"));
@@ -436,6 +441,7 @@ void TestSportelli::chiusoInChiamatoRestaPrenotato()
     // Reopened: Idle, position emptied, header read again.
     m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Bruno"), QStringLiteral("IMU"));
     m_sportello->show();
+    AttendiLavori();
     VerificaStato(TStato::Idle);
     QVERIFY(m_sportello->lblPosizione->text().isEmpty());
     QCOMPARE(m_sportello->txtOperatore->text(), QStringLiteral("Bruno"));

@@ -15,6 +15,7 @@
 #include "data/Installazione.h"
 #include "data/Password.h"
 #include "data/TestiGuida.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,17 +133,20 @@ private slots:
 
         QTest::keyClicks(login->txtPassword, QStringLiteral("sbagliata"));
         QTest::keyClick(login->txtPassword, Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(m_messaggi, QStringList{QStringLiteral("Attenzione: password errata.")});
         QVERIFY(login->isVisible() && !avvio->isVisible());
 
         QTest::keyClicks(login->txtPassword, QStringLiteral(" Segreta "));
         QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(avvio->isVisible());
         QVERIFY(!login->isVisible());
         QVERIFY(avvio->windowState() & Qt::WindowMaximized);
         QCOMPARE(m_messaggi.size(), 1);
 
         QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(TerminazioneRichiesta());
         QCOMPARE(Contenuto(m_cartella.path()), prima);
     }
@@ -174,12 +178,14 @@ private slots:
         auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
         auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
         login->show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowExposed(login));
         QTest::qWait(1500); // the display's ticks meanwhile
         QTest::keyClicks(login->txtPassword, QStringLiteral("segreta"));
         QElapsedTimer durata;
         durata.start();
         QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(avvio->isVisible());
         QVERIFY2(durata.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         QVERIFY2(memoria() - prima < 100, qPrintable(QStringLiteral("%1 MiB more").arg(memoria() - prima)));
@@ -187,8 +193,10 @@ private slots:
         QCOMPARE(m_messaggi, QStringList{TfrmAvvio::MessaggioImpostazioniNonValide()});
         avvio->hide();
         avvio->show();
+        AttendiLavori();
         QCOMPARE(m_messaggi.size(), 1);
         QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(TerminazioneRichiesta());
         // The odd file is left as it was.
         QCOMPARE(QFileInfo(TCartella::Programma().Impostazioni()).isSymLink(), tipo == QLatin1String("dev-zero"));
@@ -200,12 +208,16 @@ private slots:
         auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
         auto *cambia = qobject_cast<TfrmCambiaPassword *>(Finestre().frmCambiaPassword);
         login->show();
+        AttendiLavori();
         QTest::mouseClick(login->btnCambiaPassword, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(cambia->isVisible() && !login->isVisible());
         QTest::mouseClick(cambia->cmdEsci, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(!cambia->isVisible() && login->isVisible());
         QVERIFY(!Finestre().frmAvvio->isVisible());
         QTest::mouseClick(login->cmdEsci, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(TerminazioneRichiesta());
         QVERIFY(m_messaggi.isEmpty());
     }
@@ -226,13 +238,16 @@ private slots:
         auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
         auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
         login->show();
+        AttendiLavori();
         QTimer::singleShot(0, login, [=] {
             if (via == 0) {
                 QTest::mouseClick(login->cmdEsci, Qt::LeftButton);
+                AttendiLavori();
                 return;
             }
             login->txtPassword->setText(QStringLiteral("segreta"));
             QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+            AttendiLavori();
             if (via == 1)
                 QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
             else

@@ -203,6 +203,7 @@ private slots:
     {
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QCOMPARE(schermo.txtDenominazione->text(), Immagine);
         QCOMPARE(schermo.txtIndirizzo->text(), Grassetto);
         QCOMPARE(schermo.txtRecapiti->text(), Immagine);
@@ -217,6 +218,7 @@ private slots:
                                   editor << finestra->txtOperatore->text()
                                          << finestra->txtServizi->text() << NonLetterali(finestra);
                                   finestra->btnAnnulla->click();
+                                  AttendiLavori();
                               } else {
                                   modale->close();
                               }
@@ -231,6 +233,7 @@ private slots:
     {
         TfrmStampaBiglietti scelta;
         scelta.show();
+        AttendiLavori();
         QVERIFY(Letterale(scelta.lblOperatore[1], Immagine));
         QVERIFY(Letterale(scelta.lblServizi[1], Grassetto));
         QCOMPARE(NonLetterali(&scelta), QStringList());
@@ -253,6 +256,7 @@ private slots:
                               numero = biglietti->lblNumero->text();
                               difetti = NonLetterali(biglietti);
                               biglietti->btnChiudi->click();
+                              AttendiLavori();
                           }));
         QVERIFY(operatore);
         QVERIFY(servizi);
@@ -270,6 +274,7 @@ private slots:
         sportello.txtUfficio->setText(QStringLiteral("UFFICIO B"));
         sportello.lblFile->setText(ArchivioB());
         sportello.show();
+        AttendiLavori();
         QVERIFY(Letterale(sportello.txtOperatore, Immagine));
         QVERIFY(Letterale(sportello.txtServizi, Grassetto));
 
@@ -320,6 +325,7 @@ private slots:
         TfrmDisplayChiamate display;
         display.tmrAggiorna->stop();
         display.show();
+        AttendiLavori();
         display.tmrAggiornaTimer();
         AttendiLavori();
         QVERIFY(Letterale(display.txtDenominazione, Immagine));

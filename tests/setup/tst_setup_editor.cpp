@@ -29,6 +29,7 @@ struct TEditor {
     {
         finestra.txtSportello->setText(intestazione);
         finestra.show();
+        AttendiLavori();
     }
     TfrmImpostaSportelli finestra;
 };
@@ -169,9 +170,11 @@ private slots:
         QVERIFY(!editor.finestra.btnAnnulla->isDefault() && !editor.finestra.btnApplica->isDefault());
         QTest::keyClicks(editor.finestra.txtOperatore, QStringLiteral("Anna"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(QApplication::focusWidget(), editor.finestra.txtServizi);
         QTest::keyClicks(editor.finestra.txtServizi, QStringLiteral("Visure"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        AttendiLavori();
         // The second Enter only moves to the button; nothing written yet.
         QCOMPARE(QApplication::focusWidget(), editor.finestra.btnApplica);
         QVERIFY(editor.finestra.isVisible());
@@ -193,16 +196,19 @@ private slots:
         TEditor editor(QStringLiteral("UFFICIO B"));
         QVERIFY(QTest::qWaitForWindowActive(&editor.finestra));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        AttendiLavori();
         QVERIFY(editor.finestra.isVisible());
         const QList<QWidget *> ordine = {editor.finestra.txtServizi, editor.finestra.btnAnnulla,
                                          editor.finestra.btnApplica, editor.finestra.txtOperatore};
         for (QWidget *prossimo : ordine) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            AttendiLavori();
             QCOMPARE(QApplication::focusWidget(), prossimo);
         }
         editor.finestra.txtOperatore->setText(QStringLiteral("Cambiato"));
         editor.finestra.btnAnnulla->setFocus();
         QTest::keyClick(editor.finestra.btnAnnulla, Qt::Key_Return);
+        AttendiLavori();
         QVERIFY(!editor.finestra.isVisible());
         QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);
     }
@@ -218,6 +224,7 @@ private slots:
         Digita(editor.finestra.txtOperatore, QStringLiteral(" e Bruno"));
         Digita(editor.finestra.txtServizi, QStringLiteral(" e catasto"));
         QTest::mouseClick(editor.finestra.btnAnnulla, Qt::LeftButton);
+        AttendiLavori();
         QVERIFY(!editor.finestra.isVisible());
         QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);
     }

@@ -60,6 +60,7 @@ private slots:
         TBanco banco;
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         for (QLineEdit *campo : {schermo.txtDenominazione, schermo.txtIndirizzo,
                                  schermo.txtRecapiti, schermo.txtOrari})
             QVERIFY(campo->text().isEmpty());
@@ -87,6 +88,7 @@ private slots:
         TBanco banco;
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         schermo.txtDenominazione->setText(QStringLiteral("Studio Rossi"));
         schermo.txtIndirizzo->setText(QStringLiteral("Via Roma 1, Torino"));
         schermo.txtRecapiti->setText(QStringLiteral("Tel. 011 123456"));
@@ -102,6 +104,7 @@ private slots:
                                  schermo.txtRecapiti, schermo.txtOrari})
             campo->clear();
         schermo.show();
+        AttendiLavori();
         QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Rossi"));
         QCOMPARE(schermo.txtIndirizzo->text(), QStringLiteral("Via Roma 1, Torino"));
         QCOMPARE(schermo.txtRecapiti->text(), QStringLiteral("Tel. 011 123456"));
@@ -136,6 +139,7 @@ private slots:
         TBanco banco;
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&schermo));
         schermo.txtDenominazione->setFocus();
         for (const QChar carattere : digitato) // typed, as a user would
@@ -146,6 +150,7 @@ private slots:
         AttendiLavori();
         QCOMPARE(banco.RigheIni().value(1), nelFile);
         schermo.show();
+        AttendiLavori();
         QCOMPARE(schermo.txtDenominazione->text(), riletto);
     }
 
@@ -159,6 +164,7 @@ private slots:
                          QStringLiteral("Orari=8-12")});
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Bianchi"));
         QCOMPARE(schermo.txtOrari->text(), QStringLiteral("8-12"));
         QVERIFY(schermo.txtIndirizzo->text().isEmpty());
@@ -167,6 +173,7 @@ private slots:
         TIniFile(banco.Ini()).WriteString(QStringLiteral("Dati Ente"),
                                            QStringLiteral("Indirizzo"), QStringLiteral("Via Po 3"));
         schermo.show();
+        AttendiLavori();
         QCOMPARE(schermo.txtIndirizzo->text(), QStringLiteral("Via Po 3"));
         schermo.close();
         AttendiLavori();
@@ -207,6 +214,7 @@ private slots:
         const QImage prima = Disegno(QSize(32, 32), Qt::green);
         QVERIFY(prima.save(banco.Logo(), "JPG"));
         schermo.show();
+        AttendiLavori();
         schermo.hide();
         QVERIFY(Simili(schermo.Logo(), prima));
         QFile::remove(banco.Logo());
@@ -241,6 +249,7 @@ private slots:
         const QByteArray suDisco = contenuto();
         schermo.txtOrari->setFocus();
         schermo.show();
+        AttendiLavori();
 
         if (atteso == QLatin1String("file"))
             QVERIFY(Simili(schermo.Logo(), disegno));
@@ -314,7 +323,9 @@ private slots:
 
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QTest::mouseClick(schermo.imgLogo, Qt::LeftButton, {}, Centro(schermo.imgLogo));
+        AttendiLavori();
 
         QCOMPARE(richieste.size(), 1);
         QCOMPARE(richieste[0].Titolo,
@@ -371,6 +382,7 @@ private slots:
         QVERIFY(disegno.save(banco.File(QStringLiteral("marchio.JPG")), "JPG"));
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QString titolo;
         QStringList filtri;
         QString filtroScelto;
@@ -411,6 +423,7 @@ private slots:
         file.close();
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QSize dimensione;
         QStringList tagliate;
         QStringList intestazioni;
@@ -472,7 +485,9 @@ private slots:
         QVERIFY(Disegno(QSize(32, 32), Qt::blue).save(banco.Logo(), "JPG"));
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
+        AttendiLavori();
         QCOMPARE(schermo.Logo(), schermo.imgPuntino);
         QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
         AttendiLavori();
@@ -499,6 +514,7 @@ private slots:
         }();
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         schermo.close();
         AttendiLavori();
         QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"),
@@ -529,9 +545,11 @@ private slots:
         const QByteArray iniPrima = banco.Byte(NomiFile::Impostazioni);
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowExposed(&schermo));
         schermo.txtDenominazione->setText(QStringLiteral("Nuovo"));
         QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
+        AttendiLavori();
 
         const auto chiudi = [&] {
             if (conEsci)
@@ -577,9 +595,11 @@ private slots:
         QVERIFY(QDir().mkdir(banco.Logo()));
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowExposed(&schermo));
         schermo.txtDenominazione->setText(QStringLiteral("Studio Nuovo"));
         QTest::mouseClick(schermo.btnCancLogo, Qt::LeftButton, {}, Centro(schermo.btnCancLogo));
+        AttendiLavori();
         QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
         AttendiLavori();
 
@@ -616,14 +636,17 @@ private slots:
         TBanco banco;
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&schermo));
         auto *partenza = schermo.findChild<QLineEdit *>(da);
         QVERIFY(partenza);
         partenza->setFocus();
         QTest::keyClicks(partenza, QStringLiteral("abc"));
         QTest::keyClick(partenza, Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(QApplication::focusWidget()->objectName(), a);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        AttendiLavori();
         QVERIFY(QApplication::focusWidget()->objectName() != a);
         QCOMPARE(partenza->text(), QStringLiteral("abc"));
         QVERIFY(!QFile::exists(banco.Ini()));
@@ -643,18 +666,23 @@ private slots:
         });
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&schermo));
         QCOMPARE(QApplication::focusWidget(), schermo.txtDenominazione);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Studio Rossi"));
         QCOMPARE(schermo.txtDenominazione->text(), QStringLiteral("Studio Rossi"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(QApplication::focusWidget(), schermo.txtIndirizzo);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        AttendiLavori();
         QCOMPARE(richieste, 0);
         for (int passi = 0; passi < 6 && QApplication::focusWidget() != schermo.imgLogo; ++passi)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            AttendiLavori();
         QCOMPARE(QApplication::focusWidget(), schermo.imgLogo);
         QTest::keyClick(schermo.imgLogo, Qt::Key_Return);
+        AttendiLavori();
         QCOMPARE(richieste, 1);
     }
 
@@ -664,10 +692,12 @@ private slots:
         TBanco banco;
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QVERIFY(QTest::qWaitForWindowActive(&schermo));
         schermo.txtDenominazione->setFocus();
         for (QLineEdit *prossimo : {schermo.txtIndirizzo, schermo.txtRecapiti, schermo.txtOrari}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            AttendiLavori();
             QCOMPARE(QApplication::focusWidget(), prossimo);
         }
     }
@@ -697,6 +727,7 @@ private slots:
                          QStringLiteral("Operatore=Mario")});
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         TImmagine *tessera = targa ? schermo.btnSportello[std::size_t(posizione - 1)]
                                    : schermo.appSportello[std::size_t(posizione - 1)];
         QCOMPARE(tessera->objectName(),
@@ -714,6 +745,7 @@ private slots:
                 intestata = editor->txtSportello->text();
                 letta = editor->txtOperatore->text();
                 QTest::mouseClick(editor->btnAnnulla, Qt::LeftButton);
+                AttendiLavori();
             });
         QCOMPARE(visto, QStringLiteral("TfrmImpostaSportelli"));
         QCOMPARE(intestata, intestazione);
@@ -728,6 +760,7 @@ private slots:
         TBanco banco;
         TfrmMenuSportelli schermo;
         schermo.show();
+        AttendiLavori();
         QCOMPARE(schermo.imgGuida->accessibleName(), QStringLiteral("Guida"));
         QWidget *proprietario = nullptr;
         QString titolo;
@@ -758,10 +791,12 @@ private slots:
         Finestre().frmAvvio = &avvio;
         Finestre().frmMenuSportelli = &schermo;
         avvio.show();
+        AttendiLavori();
         QString atteso = QStringLiteral("Studio Rossi");
         for (const QString &nome : {QStringLiteral("Studio Rossi & C."), QStringLiteral("Studio Bianchi")}) {
             QTest::mouseClick(avvio.btnImpostaSportelli, Qt::LeftButton, {},
                               Centro(avvio.btnImpostaSportelli));
+            AttendiLavori();
             QVERIFY(schermo.isVisible());
             QVERIFY(!avvio.isVisible());
             QCOMPARE(schermo.txtDenominazione->text(), atteso);

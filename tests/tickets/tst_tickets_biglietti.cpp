@@ -34,6 +34,7 @@ std::unique_ptr<TfrmBiglietti> Apri(const QString &archivio, QChar lettera,
     b->lblData->setText(QStringLiteral("14/12/2021"));
     b->lblOra->setText(QStringLiteral("09:00:00"));
     b->MostraMassimizzata();
+    AttendiLavori();
     return b;
 }
 
@@ -78,6 +79,7 @@ QString CestinoCon(TfrmBiglietti &b, const std::function<void(TfrmIstruzioni *)>
         risposta(d);
     });
     QTest::mouseClick(b.imgCestino, Qt::LeftButton);
+    AttendiLavori();
     if (fileDialogo)
         *fileDialogo = *file;
     return *stato;
@@ -158,6 +160,7 @@ void TestBiglietti::stati()
     auto b = Apri(archivio, u'D');
     // Printing is impossible before a number exists.
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(ambiente.Dialoghi(), 0);
     QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
 
@@ -171,9 +174,11 @@ void TestBiglietti::stati()
     QCOMPARE(b->lblNumero->text(), QStringLiteral("D1"));
 
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(Stato(*b), QStringLiteral("Stampato"));
     // Printed again: the same ticket, still Printed.
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(Stato(*b), QStringLiteral("Stampato"));
     QCOMPARE(ambiente.Dialoghi(), 2);
     QCOMPARE(TestoPdf(ambiente.File(QStringLiteral("Stampa1.pdf"))), TestoPdf(ambiente.File(QStringLiteral("Stampa2.pdf"))));
@@ -190,6 +195,7 @@ void TestBiglietti::stampa()
     AttendiLavori();
     ambiente.ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(9, 20, 0)));
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
     const QString testo = TestoPdf(ambiente.UltimoPdf());
     QVERIFY2(!testo.isEmpty(), "no PDF text");
     for (const char *atteso : {"Dott. [Bianchi]", "Successioni & Varie", "B7", "UFFICIO B", "14/12/2021", "09:00:00",
@@ -209,6 +215,7 @@ void TestBiglietti::stampaAnnullata()
     AttendiLavori();
     ambiente.AnnullaStampa(true);
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
     QCOMPARE(ambiente.Dialoghi(), 1);
     QVERIFY(!QFileInfo::exists(ambiente.UltimoPdf()));
     // The answer is not looked at: the hand moves to "Chiudi" all the same.
@@ -227,6 +234,7 @@ void TestBiglietti::stampaFallita()
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseRelease\" not accepted by receiving widget");
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
     // The standard error report: the error's text and a full stop; the hands stay.
     QCOMPARE(ambiente.Messaggi().size(), 1);
     QCOMPARE(ambiente.Messaggi().at(0).Tipo, Messaggi::TTipo::Avviso);
@@ -326,6 +334,7 @@ void TestBiglietti::azzeramento()
     AttendiLavori();
     QCOMPARE(b->lblNumero->text(), QStringLiteral("B12"));
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
 
     ambiente.Azzera();
     ambiente.RispondiConferma(risposta != QLatin1String("no"));
@@ -333,11 +342,14 @@ void TestBiglietti::azzeramento()
     const QString statoAlDialogo = CestinoCon(*b, [risposta](TfrmIstruzioni *d) {
         if (risposta == QLatin1String("annulla")) {
             QTest::mouseClick(d->btnChiudi, Qt::LeftButton);
+            AttendiLavori();
             return;
         }
         QTest::mouseClick(d->btnElimina, Qt::LeftButton);
+        AttendiLavori();
         if (d->isVisible()) // answered No: still open
             QTest::mouseClick(d->btnChiudi, Qt::LeftButton);
+            AttendiLavori();
     }, &fileDialogo);
     // Ready before the dialog showed, and the dialog got the trimmed path.
     QCOMPARE(statoAlDialogo, QStringLiteral("Pronto"));

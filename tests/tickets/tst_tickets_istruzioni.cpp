@@ -5,6 +5,7 @@
 
 #include "app/kit/Applicazione.h"
 #include "tickets/frmIstruzioni.h"
+#include "supporto/Lavori.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +80,9 @@ void TestIstruzioni::elimina()
     TfrmIstruzioni d;
     d.lblFile->setText(archivio);
     d.show();
+    AttendiLavori();
     QTest::mouseClick(caso == QLatin1String("annulla") ? d.btnChiudi : d.btnElimina, Qt::LeftButton);
+    AttendiLavori();
 
     QCOMPARE(QFileInfo::exists(archivio), rimane);
     if (rimane) {
@@ -110,13 +113,16 @@ void TestIstruzioni::noPoiSi()
     TfrmIstruzioni d;
     d.lblFile->setText(archivio);
     d.show();
+    AttendiLavori();
     ambiente.RispondiConferma(false);
     QTest::mouseClick(d.btnElimina, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(QFileInfo::exists(archivio));
     QVERIFY(d.isVisible());
     // "Elimina archivio" can be pressed again.
     ambiente.RispondiConferma(true);
     QTest::mouseClick(d.btnElimina, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(!QFileInfo::exists(archivio));
     QVERIFY(!d.isVisible());
     QCOMPARE(ambiente.Messaggi().size(), 3);

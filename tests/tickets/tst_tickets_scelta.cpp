@@ -9,6 +9,7 @@
 #include "data/Uffici.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "supporto/Lavori.h"
 
 #include <QHelpEvent>
 #include <QLabel>
@@ -43,8 +44,10 @@ std::optional<TAperta> Clicca(QWidget *parte)
                           b->lblOra->text(),
                           b->lblNumero->text()};
         QTest::mouseClick(b->btnChiudi, Qt::LeftButton);
+        AttendiLavori();
     });
     QTest::mouseClick(parte, Qt::LeftButton);
+    AttendiLavori();
     if (!*eseguita) {
         // Nothing opened: give the poll a moment, then stop it by answering nothing.
         QTest::qWait(100);
@@ -100,6 +103,7 @@ void TestScelta::clicTessera()
     const TUfficio &u = *Uffici::PerPosizione(posizione);
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     auto *controllo = scelta.findChild<QWidget *>(parte + u.Lettera);
     QVERIFY(controllo);
 
@@ -123,6 +127,7 @@ void TestScelta::sfondoNonCliccabile()
     TAmbiente ambiente;
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     const auto aperta = std::make_shared<bool>(false);
     QuandoAppare<TfrmBiglietti>([aperta](TfrmBiglietti *b) {
         *aperta = true;
@@ -131,7 +136,9 @@ void TestScelta::sfondoNonCliccabile()
     // The white background around the ticket picture of office G, outside the picture.
     QCOMPARE(scelta.findChild<QWidget *>(QStringLiteral("bkgUfficio_G")), scelta.bkgUfficio[6]);
     QTest::mouseClick(scelta.bkgUfficio[6], Qt::LeftButton, {}, QPoint(4, 4));
+    AttendiLavori();
     QTest::mouseClick(scelta.bkgUfficio[6], Qt::LeftButton, {}, QPoint(165, 170));
+    AttendiLavori();
     QTest::qWait(100);
     QVERIFY(!*aperta);
     QVERIFY(scelta.bkgUfficio[6]->cursor().shape() != Qt::PointingHandCursor);
@@ -167,6 +174,7 @@ void TestScelta::etichette()
         ambiente.ScriviIni(ini);
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     QCOMPARE(scelta.lblOperatore[1]->text(), mostrato);
     QCOMPARE(scelta.lblOperatore[1]->textFormat(), Qt::PlainText);
     // Every other label is empty: the design texts never remain.
@@ -203,6 +211,7 @@ void TestScelta::testoTagliato()
     ambiente.ScriviIni({QStringLiteral("[Ufficio H]"), QStringLiteral("Servizi=\"") + servizi + QLatin1Char('"')});
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     QVERIFY(QTest::qWaitForWindowExposed(&scelta));
     QLabel *etichetta = scelta.lblServizi[7];
     QCOMPARE(etichetta->text(), servizi);
@@ -243,6 +252,7 @@ void TestScelta::testoTagliato()
     ambiente.ScriviIni({QStringLiteral("[Ufficio H]"), QStringLiteral("Servizi=Paghe")});
     scelta.close();
     scelta.MostraMassimizzata();
+    AttendiLavori();
     QVERIFY(etichetta->toolTip().isEmpty());
     QVERIFY(etichetta->accessibleDescription().isEmpty());
 }
@@ -253,6 +263,7 @@ void TestScelta::impostazioniLetteAllaMostra()
     ambiente.ScriviIni(IniUffici(QStringLiteral("Rossi"), QStringLiteral("Prima")));
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     // Changed on another workstation while the chooser is open.
     ambiente.ScriviIni(IniUffici(QStringLiteral("Bianchi"), QStringLiteral("Dopo")));
     std::optional<TAperta> aperta = Clicca(scelta.appUfficio[1]);
@@ -268,6 +279,7 @@ void TestScelta::impostazioniLetteAllaMostra()
     // Shown again from the start menu: the tiles are read afresh.
     scelta.close();
     scelta.MostraMassimizzata();
+    AttendiLavori();
     QCOMPARE(scelta.lblServizi[1]->text(), QStringLiteral("Dopo"));
     // A new year gives a new archive name.
     ambiente.ImpostaAdesso(QDateTime(QDate(2022, 1, 2), QTime(8, 30)));
@@ -283,6 +295,7 @@ void TestScelta::chiusuraMostraAvvio()
     TAmbiente ambiente;
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     QVERIFY(!ambiente.Avvio()->isVisible());
     QVERIFY(scelta.close());
     QVERIFY(ambiente.Avvio()->isVisible());
@@ -295,6 +308,7 @@ void TestScelta::guida()
     TAmbiente ambiente;
     TfrmStampaBiglietti scelta;
     scelta.MostraMassimizzata();
+    AttendiLavori();
     auto titolo = std::make_shared<QString>();
     auto proprietario = std::make_shared<QWidget *>(nullptr);
     const auto vista = QuandoAppare<TfrmGuida>([titolo, proprietario](TfrmGuida *g) {
@@ -303,6 +317,7 @@ void TestScelta::guida()
         g->done(0);
     });
     QTest::mouseClick(scelta.imgGuida, Qt::LeftButton);
+    AttendiLavori();
     QVERIFY(*vista);
     QCOMPARE(*proprietario, &scelta);
     QCOMPARE(*titolo, TestiGuida::Titolo(TArgomentoGuida::StampaBiglietti));
