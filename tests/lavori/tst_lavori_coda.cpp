@@ -1,0 +1,372 @@
+// The queue's jobs without a window: each delivers its typed result on the
+// caller's thread, one work at a time per job; a work given up (or whose job
+// is gone) delivers nothing and writes nothing, even when its thread is still
+// busy; the waiting list is a model filled from the archive.
+
+#include "data/supporto/FileProva.h"
+
+#include "data/Archivio.h"
+#include "data/Blocco.h"
+#include "data/Cartella.h"
+#include "data/Errori.h"
+#include "data/Impostazioni.h"
+#include "data/Password.h"
+#include "data/Tabellone.h"
+#include "data/Uffici.h"
+#include "lavori/Coda.h"
+#include "lavori/ListaAttesa.h"
+#include "lavori/RigaAttesa.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+// Exceptions thrown while an event is delivered land here, as in the program's
+// error report.
+class TApplicazioneProva final : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject *destinatario, QEvent *evento) override
+    {
+        try {
+            return QCoreApplication::notify(destinatario, evento);
+        } catch (const EErrore &errore) {
+            Errori << errore.Messaggio();
+        }
+        return false;
+    }
+    QStringList Errori;
+};
+
+// A job whose work the test writes.
+class TLavoroProva final : public TLavoro {
+public:
+    using TLavoro::Avvia;
+    using TLavoro::TLavoro;
+};
+
+const TUfficio &A() { return *Uffici::PerLettera(QLatin1Char('A')); }
+
+TScheda Modello()
+{
+    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QString(), QStringLiteral("UFFICIO A"),
+                   QStringLiteral("15/12/2026"), QStringLiteral("09:00:00"), StatoPrenotato};
+}
+
+// Another desk holding the archive's lock, alive: its time moves.
+class TBloccoAltrui {
+public:
+    explicit TBloccoAltrui(const QString &archivio) : m_percorso(TBlocco::PercorsoBlocco(archivio))
+    {
+        QDir().mkpath(m_percorso);
+        QObject::connect(&m_battito, &QTimer::timeout, [this] {
+            ::utimensat(AT_FDCWD, QFile::encodeName(m_percorso).constData(), nullptr, 0);
+        });
+        m_battito.start(200);
+    }
+    ~TBloccoAltrui() { QDir(m_percorso).removeRecursively(); }
+
+private:
+    QString m_percorso;
+    QTimer m_battito;
+};
+
+bool AttendiThread(int ms = 10000)
+{
+    QElapsedTimer orologio;
+    orologio.start();
+    while (TLavoro::ThreadAttivi() > 0 && orologio.elapsed() < ms)
+        QTest::qWait(10);
+    return TLavoro::ThreadAttivi() == 0;
+}
+} // namespace
+
+class TestLavori : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void assegnaUnaVoltaPerPressione();
+    void annullatoDietroUnBloccoNonScrive();
+    void lavoroDistruttoNonScrive();
+    void threadBloccatoTrattieneIlSuccessivo();
+    void eccezioneAlRapportoErrori();
+    void chiamataEServizio();
+    void impostazioniEPassword();
+    void listaAttesaModello();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_cartella;
+    TCartella Cartella() const { return TCartella(m_cartella->path() + QLatin1Char('/')); }
+    QString Archivio() const { return Cartella().File(QStringLiteral("2026.ufa")); }
+};
+
+void TestLavori::init()
+{
+    m_cartella = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_cartella->isValid());
+}
+
+void TestLavori::cleanup()
+{
+    QVERIFY(AttendiThread());
+    m_cartella.reset();
+}
+
+void TestLavori::assegnaUnaVoltaPerPressione()
+{
+    TLavoroBiglietto lavoro;
+    QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+    QSignalSpy terminati(&lavoro, &TLavoro::terminato);
+    QVERIFY(lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
+    QVERIFY(lavoro.InCorso());
+    // A second press while the first works starts nothing.
+    QVERIFY(!lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
+    QVERIFY(assegnati.isEmpty()); // never delivered before the caller's event loop turns
+    QTRY_COMPARE(assegnati.size(), 1);
+    QCOMPARE(terminati.size(), 1);
+    QVERIFY(!lavoro.InCorso());
+    const auto assegnazione = assegnati.first().first().value<TAssegnazione>();
+    QCOMPARE(assegnazione.Posizione, 1);
+    QCOMPARE(assegnazione.Scheda.Numero, QStringLiteral("A1"));
+    QCOMPARE(QFileInfo(Archivio()).size(), qint64(DimensioneScheda));
+    QCOMPARE(TLavoro::InCorsoTotali(), 0);
+}
+
+void TestLavori::annullatoDietroUnBloccoNonScrive()
+{
+    auto altrui = std::make_unique<TBloccoAltrui>(Archivio());
+    TLavoroBiglietto lavoro;
+    QSignalSpy lunga(&lavoro, &TLavoro::attesaLunga);
+    QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+    QSignalSpy rifiutati(&lavoro, &TLavoroBiglietto::nonAssegnato);
+    QSignalSpy annullati(&lavoro, &TLavoro::annullato);
+    QVERIFY(lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
+    // Still waiting after half a second: the window may say so.
+    QVERIFY(lunga.wait(2000));
+    QVERIFY(lavoro.InCorso());
+    lavoro.Annulla();
+    QVERIFY(!lavoro.InCorso());
+    QCOMPARE(annullati.size(), 1);
+    QCOMPARE(TLavoro::InCorsoTotali(), 0);
+    // The waiting thread stops at its next pause, without writing; its
+    // result is never delivered.
+    QVERIFY(AttendiThread(2000));
+    QTest::qWait(50);
+    QVERIFY(assegnati.isEmpty());
+    QVERIFY(rifiutati.isEmpty());
+    QCOMPARE(QFileInfo(Archivio()).size(), 0);
+
+    // The other desk lets go: the same job issues A1.
+    altrui.reset();
+    QVERIFY(lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
+    QTRY_COMPARE(assegnati.size(), 1);
+    QCOMPARE(assegnati.first().first().value<TAssegnazione>().Scheda.Numero, QStringLiteral("A1"));
+}
+
+void TestLavori::lavoroDistruttoNonScrive()
+{
+    {
+        TBloccoAltrui altrui(Archivio());
+        auto lavoro = std::make_unique<TLavoroBiglietto>();
+        QVERIFY(lavoro->Assegna(Archivio(), Modello(), QLatin1Char('A')));
+        QTest::qWait(100);
+        lavoro.reset(); // the window closed meanwhile
+        QCOMPARE(TLavoro::InCorsoTotali(), 0);
+        QVERIFY(AttendiThread(2000));
+    }
+    QCOMPARE(QFileInfo(Archivio()).size(), 0);
+}
+
+void TestLavori::threadBloccatoTrattieneIlSuccessivo()
+{
+    // A work stuck in a call that cannot be interrupted (a share that stopped
+    // answering): given up, it still holds the job's next work until it
+    // returns, and its own result is dropped.
+    TLavoroProva lavoro;
+    std::atomic<bool> rilascia{false};
+    std::atomic<bool> secondoIniziato{false};
+    QList<int> consegnati;
+    QVERIFY(lavoro.Avvia<int>(
+        [&] {
+            while (!rilascia)
+                QThread::msleep(5);
+            return 1;
+        },
+        [&](int n) { consegnati << n; }));
+    QTest::qWait(50);
+    lavoro.Annulla();
+    QVERIFY(lavoro.Avvia<int>(
+        [&] {
+            secondoIniziato = true;
+            return 2;
+        },
+        [&](int n) { consegnati << n; }));
+    QTest::qWait(300);
+    QVERIFY(!secondoIniziato);
+    QVERIFY(lavoro.InCorso());
+    rilascia = true;
+    QTRY_COMPARE(consegnati, QList<int>{2});
+    QVERIFY(AttendiThread());
+    QCOMPARE(consegnati, QList<int>{2});
+}
+
+void TestLavori::eccezioneAlRapportoErrori()
+{
+    auto *app = static_cast<TApplicazioneProva *>(QCoreApplication::instance());
+    app->Errori.clear();
+    TLavoroProva lavoro;
+    bool consegnato = false;
+    QVERIFY(lavoro.Avvia<int>([]() -> int { throw EErrore(QStringLiteral("Unable to write to X")); },
+                              [&](int) { consegnato = true; }));
+    QTRY_COMPARE(app->Errori, QStringList{QStringLiteral("Unable to write to X")});
+    QVERIFY(!consegnato);
+    QVERIFY(!lavoro.InCorso());
+}
+
+void TestLavori::chiamataEServizio()
+{
+    const TCartella cartella = Cartella();
+    PubblicaChiamata(cartella, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    TLavoroSportello lavoro;
+    QSignalSpy chiamati(&lavoro, &TLavoroSportello::chiamato);
+    QSignalSpy nonChiamati(&lavoro, &TLavoroSportello::nonChiamato);
+    QSignalSpy serviti(&lavoro, &TLavoroSportello::servito);
+
+    // The call hands back the board as it was before it.
+    QVERIFY(lavoro.Chiama(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
+                          QStringLiteral("A1")));
+    QTRY_COMPARE(chiamati.size(), 1);
+    QCOMPARE(chiamati.first().first().value<TTabellone>().Numero, QStringLiteral("B3"));
+    QCOMPARE(LeggiTabellone(cartella).Numero, QStringLiteral("A1"));
+    QCOMPARE(LeggiTabellone(cartella).Prima, QStringLiteral("UFFICIO B - Biglietto n. B3"));
+
+    // A read-only settings file: the error's own text and its reason.
+    QVERIFY(FileProva::SolaLettura(cartella.Impostazioni()));
+    QVERIFY(lavoro.Chiama(cartella, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A2")));
+    QTRY_COMPARE(nonChiamati.size(), 1);
+    const auto errore = nonChiamati.first().first().value<TErroreScrittura>();
+    QCOMPARE(errore.Messaggio, QStringLiteral("Unable to write to ") + cartella.Impostazioni());
+    QCOMPARE(errore.Motivo, TMotivo::SolaLettura);
+    QVERIFY(FileProva::Scrivibile(cartella.Impostazioni()));
+
+    // Serving: the chosen ticket, then the same one again (no longer waiting).
+    TScheda scelta = Modello();
+    scelta.Numero = QStringLiteral("A1");
+    QVERIFY(TArchivio::AssegnaNumero(Archivio(), [&](qint64) { return scelta; }));
+    for (TEsitoServito atteso : {TEsitoServito::Servito, TEsitoServito::Cambiato}) {
+        serviti.clear();
+        QVERIFY(lavoro.Servi(Archivio(), 1, scelta, QStringLiteral("15/12/2026"), QStringLiteral("09:30:00")));
+        QTRY_COMPARE(serviti.size(), 1);
+        QCOMPARE(serviti.first().first().value<TEsitoServito>(), atteso);
+    }
+}
+
+void TestLavori::impostazioniEPassword()
+{
+    const TCartella cartella = Cartella();
+    TLavoroImpostazioni impostazioni;
+    QSignalSpy salvati(&impostazioni, &TLavoroImpostazioni::enteSalvato);
+    QSignalSpy letti(&impostazioni, &TLavoroImpostazioni::enteLetto);
+    QSignalSpy uffici(&impostazioni, &TLavoroImpostazioni::ufficiLetti);
+    QVERIFY(impostazioni.SalvaEnte(cartella, TDatiEnte{QStringLiteral(" Studio "), QString(), QString(), QString()},
+                                   QByteArray("JPEG")));
+    QTRY_COMPARE(salvati.size(), 1);
+    QCOMPARE(salvati.first().first().toBool(), true);
+    QVERIFY(impostazioni.LeggiEnte(cartella, true));
+    QTRY_COMPARE(letti.size(), 1);
+    QCOMPARE(letti.first().at(0).value<TDatiEnte>().Denominazione, QStringLiteral("Studio"));
+    QCOMPARE(letti.first().at(1).value<TFileLetto>().Dati, std::optional<QByteArray>("JPEG"));
+    // Without the data (never read), only the logo is written.
+    QVERIFY(impostazioni.SalvaEnte(cartella, std::nullopt, QByteArray("PNG")));
+    QTRY_COMPARE(salvati.size(), 2);
+    QCOMPARE(TImpostazioni(cartella).LeggiDatiEnte().Denominazione, QStringLiteral("Studio"));
+    QCOMPARE(FileProva::Leggi(cartella.Logo()), QByteArray("PNG"));
+    TImpostazioni(cartella).ScriviUfficio(*Uffici::PerLettera(QLatin1Char('L')), {QStringLiteral("Anna"), QString()});
+    QVERIFY(impostazioni.LeggiUffici(cartella));
+    QTRY_COMPARE(uffici.size(), 1);
+    const auto dieci = uffici.first().first().value<QList<TDatiUfficio>>();
+    QCOMPARE(dieci.size(), 10);
+    QCOMPARE(dieci.at(9).Operatore, QStringLiteral("Anna"));
+    QVERIFY(dieci.at(0).Operatore.isEmpty());
+
+    TLavoroPassword password;
+    QSignalSpy verificate(&password, &TLavoroPassword::verificata);
+    Password::Scrivi(cartella, QStringLiteral("SEGRETA"));
+    const QList<std::pair<QString, TEsitoPassword>> casi{{QStringLiteral("SEGRETA"), TEsitoPassword::Corretta},
+                                                        {QStringLiteral("ALTRA"), TEsitoPassword::Errata},
+                                                        {QString(), TEsitoPassword::Errata}};
+    for (const auto &[digitata, esito] : casi) {
+        verificate.clear();
+        QVERIFY(password.Verifica(cartella, digitata));
+        QTRY_COMPARE(verificate.size(), 1);
+        QCOMPARE(verificate.first().first().value<TEsitoPassword>(), esito);
+    }
+    // A store whose folder is gone cannot be read: said, with the reason.
+    verificate.clear();
+    QVERIFY(password.Verifica(TCartella(cartella.Percorso() + QStringLiteral("via/")), QStringLiteral("SEGRETA")));
+    QTRY_COMPARE(verificate.size(), 1);
+    QCOMPARE(verificate.first().first().value<TEsitoPassword>(), TEsitoPassword::Illeggibile);
+}
+
+void TestLavori::listaAttesaModello()
+{
+    QList<TScheda> schede;
+    for (const char *stato : {"PRENOTATO", "SERVITO", "PRENOTATO", "PRENOTATO"}) {
+        TScheda s = Modello();
+        s.Numero = QStringLiteral("A%1").arg(schede.size() + 1);
+        s.Stato = QString::fromLatin1(stato);
+        schede << s;
+    }
+    schede[3].Numero = QStringLiteral("A3"); // the same line as the third: the later record wins
+    for (const TScheda &s : schede)
+        QVERIFY(TArchivio::AssegnaNumero(Archivio(), [&](qint64) { return s; }));
+
+    TListaAttesa lista;
+    QSignalSpy caricate(&lista, &TListaAttesa::caricata);
+    QSignalSpy scelte(&lista, &TListaAttesa::scelta);
+    QVERIFY(lista.Carica(Archivio()));
+    QTRY_COMPARE(caricate.size(), 1);
+    QCOMPARE(caricate.first().first().value<TEsitoLettura>(), TEsitoLettura::Letto);
+    QCOMPARE(lista.rowCount(), 3);
+    QCOMPARE(lista.data(lista.index(0)).toString(), RigaAttesa(schede[0]));
+    QCOMPARE(lista.Righe(), (QStringList{RigaAttesa(schede[0]), RigaAttesa(schede[2]), RigaAttesa(schede[3])}));
+
+    QVERIFY(lista.Scegli(Archivio(), QStringLiteral("  ") + RigaAttesa(schede[2])));
+    QTRY_COMPARE(scelte.size(), 1);
+    const auto scelta = scelte.first().first().value<std::optional<TSchedaPosizionata>>();
+    QVERIFY(scelta);
+    QCOMPARE(scelta->Posizione, 4);
+
+    // Served meanwhile: the line no longer finds a waiting ticket.
+    QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
+                                     QStringLiteral("15/12/2026"), QStringLiteral("10:00:00")),
+             TEsitoServito::Servito);
+    QVERIFY(lista.Scegli(Archivio(), RigaAttesa(schede[0])));
+    QTRY_COMPARE(scelte.size(), 2);
+    QVERIFY(!scelte.last().first().value<std::optional<TSchedaPosizionata>>());
+
+    // A missing archive is created empty, and lists nothing.
+    QVERIFY(lista.Carica(Cartella().File(QStringLiteral("2026.ufb"))));
+    QTRY_COMPARE(caricate.size(), 2);
+    QCOMPARE(lista.rowCount(), 0);
+    QVERIFY(QFileInfo::exists(Cartella().File(QStringLiteral("2026.ufb"))));
+}
+
+int main(int argc, char **argv)
+{
+    TApplicazioneProva app(argc, argv);
+    TestLavori prova;
+    return QTest::qExec(&prova, argc, argv);
+}
+
+#include "tst_lavori_coda.moc"
