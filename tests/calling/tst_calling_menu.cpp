@@ -142,6 +142,7 @@ void TestMenu::archivioFissatoAllaPressione()
     ConModale([&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                  AttendiLavori(); // the list is read beside the window
                   fileLista = lista->lblFile->text();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
                   AttendiLavori();

@@ -57,6 +57,7 @@ QStringList TestPercorso::RigheInAttesa(TfrmSportelli *sportello)
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                  AttendiLavori(); // the list is read beside the window
                   for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
                       righe << lista->lstRecords->model()->index(i, 0).data().toString();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
@@ -122,6 +123,7 @@ void TestPercorso::unCliente()
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                  AttendiLavori(); // the list is read beside the window
                   QTest::keyClicks(lista->txtTrova, QStringLiteral("b7"));
                   QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
                   AttendiLavori();

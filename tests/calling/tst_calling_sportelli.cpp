@@ -181,6 +181,7 @@ void TestSportelli::passo1ScegliDallaLista()
         ConModale([&] { QTest::mouseClick(m_sportello->btnSelCliente, Qt::LeftButton); },
                   [&](QWidget *finestra) {
                       auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                      AttendiLavori(); // the list is read beside the window
                       titolo = lista->txtTitolo->text();
                       file = lista->lblFile->text();
                       ufficio = lista->lblUfficio->text();

@@ -118,6 +118,7 @@ private slots:
         QString rigaScelta;
         const QString visto = ConModale([] { Premi(Qt::Key_Return); }, [&](QWidget *finestra) {
             auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+            AttendiLavori(); // the list is read beside the window
             QVERIFY(lista);
             AttendiTastiera(lista);
             QCOMPARE(QApplication::focusWidget(), lista->txtTrova);
@@ -159,6 +160,7 @@ private slots:
         bool apertaDopoInvio = false;
         const QString visto = ConModale([] { Premi(Qt::Key_Space); }, [&](QWidget *finestra) {
             auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+            AttendiLavori(); // the list is read beside the window
             AttendiTastiera(lista);
             lista->lstRecords->setFocus(Qt::TabFocusReason);
             lista->lstRecords->clearSelection();

@@ -283,6 +283,7 @@ private slots:
         QVERIFY(ConModale([&] { sportello.btnSelCliente->click(); },
                           [&](QWidget *modale) {
                               auto *lista = qobject_cast<TfrmInAttesa *>(modale);
+                              AttendiLavori(); // the list is read beside the window
                               if (!lista) {
                                   modale->close();
                                   return;

@@ -87,6 +87,7 @@ QStringList TestPercorsoCondiviso::RigheInAttesa(TfrmSportelli *sportello)
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                  AttendiLavori(); // the list is read beside the window
                   for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
                       righe << lista->lstRecords->model()->index(i, 0).data().toString();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
@@ -130,6 +131,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     display->tmrAggiorna->stop();
     TCartella::ImpostaProgramma(ricezione.Percorso());
     scelta->show();
+    QVERIFY(AttendiLavori());
     QString numero;
     const QString biglietto =
         ConModale([&] { QTest::mouseClick(scelta->appUfficio[1], Qt::LeftButton); },
@@ -151,6 +153,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     display->tmrAggiorna->start();
     menu->show();
     QTest::mouseClick(menu->btnSportello[1], Qt::LeftButton);
+    QVERIFY(AttendiLavori());
     QVERIFY(sportello->isVisible());
     QCOMPARE(sportello->txtOperatore->text(), QStringLiteral("Dott.ssa Laura Bianchi"));
     const QStringList attesa = RigheInAttesa(sportello);
@@ -161,6 +164,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
+                  AttendiLavori(); // the list is read beside the window
                   QTest::keyClicks(lista->txtTrova, QStringLiteral("b7"));
                   QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
                   QListView *elenco = lista->lstRecords;
