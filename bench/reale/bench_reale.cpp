@@ -6,7 +6,12 @@
 //   archive (against reading those bytes raw); and how long a desk waits
 //   behind the lock of a desk that crashed;
 // - on the local disk: a settings write and a ticket append, against the
-//   same bytes written plainly, with and without a sync to the device.
+//   same bytes written plainly, with and without a sync to the device;
+// - on the local disk and on the share: how long a click on "Assegna numero",
+//   "CHIAMA CLIENTE SUL DISPLAY" and "CLIENTE SERVITO" holds the GUI thread
+//   before it is back in its event wait, against the same work done alone
+//   (the work itself runs beside the window); and, with the share's server
+//   stopped, the longest stretch a display tick holds its GUI thread.
 // Run by hand as root: build/bench/bench_reale
 
 #include "supporto/Condivisione.h"
@@ -15,6 +20,11 @@
 #include "calling/MediaPlayer.h"
 #include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"
+#include "calling/frmSportelli.h"
+#include "app/kit/Messaggi.h"
+#include "tickets/frmBiglietti.h"
+
+#include <QPushButton>
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/Cartella.h"
@@ -142,6 +152,9 @@ private slots:
     void attesaDietroPostazioneCaduta_data();
     void attesaDietroPostazioneCaduta();
     void syncSuDiscoLocale();
+    void clicFinoAlCiclo_data();
+    void clicFinoAlCiclo();
+    void tickSenzaServer();
 
 private:
     QString Postazione(int n) const { return m_condivisione->Postazione(n) + QStringLiteral("bench/"); }
@@ -305,6 +318,143 @@ void BenchReale::syncSuDiscoLocale()
                                           }});
     Riporta("local: ticket issued (AssegnaNumero)", a[2], a[0], "plain append, no sync", 0);
     Riporta("local: plain append + fsync", a[1], a[0], "plain append, no sync", 0);
+}
+
+void BenchReale::clicFinoAlCiclo_data()
+{
+    QTest::addColumn<bool>("condivisa");
+    QTest::newRow("local disk") << false;
+    QTest::newRow("SMB share") << true;
+}
+
+void BenchReale::clicFinoAlCiclo()
+{
+    QFETCH(bool, condivisa);
+    QTemporaryDir locale;
+    if (condivisa)
+        SM_RICHIEDI_CONDIVISIONE(m_condivisione);
+    const TCartella cartella(condivisa ? Postazione(0) : locale.path() + QLatin1Char('/'));
+    if (!condivisa)
+        ScriviImpostazioni(cartella);
+    TCartella::ImpostaProgramma(cartella.Percorso());
+    Messaggi::ImpostaRisponditore([](const Messaggi::TMessaggio &) { return true; });
+    const TUfficio &d = *Uffici::PerLettera(QLatin1Char('D'));
+    const QString archivio = cartella.File(QStringLiteral("2021.ufd"));
+    const TScheda modello{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QString(), d.NomeVisualizzato,
+                          QStringLiteral("14/12/2021"), QStringLiteral("09:00:00"), StatoPrenotato};
+
+    // Each click: the time until the handler returns (the GUI thread back in
+    // its event wait) and until the result is shown; each work alone.
+    constexpr int Volte = 21;
+    QList<double> presaAssegna, fineAssegna, presaChiama, fineChiama, presaServi, fineServi;
+    QList<double> soloAssegna, soloChiama, soloServi;
+    const auto misura = [](QList<double> &presa, QList<double> &fine, const std::function<void()> &clic) {
+        QThread::msleep(60);
+        QElapsedTimer t;
+        t.start();
+        clic();
+        presa << t.nsecsElapsed() / 1e6;
+        AttendiLavori();
+        fine << t.nsecsElapsed() / 1e6;
+    };
+    const auto solo = [](QList<double> &tempi, const std::function<void()> &lavoro) {
+        QThread::msleep(60);
+        QElapsedTimer t;
+        t.start();
+        lavoro();
+        tempi << t.nsecsElapsed() / 1e6;
+    };
+    TfrmSportelli sportello;
+    sportello.txtUfficio->setText(d.NomeVisualizzato);
+    sportello.lblFile->setText(archivio);
+    sportello.show();
+    AttendiLavori();
+    for (int i = 0; i < Volte; ++i) {
+        TfrmBiglietti biglietti;
+        biglietti.lblFile->setText(archivio);
+        biglietti.lblUfficio->setText(d.NomeVisualizzato);
+        misura(presaAssegna, fineAssegna, [&] { QTest::mouseClick(biglietti.btnAssegna, Qt::LeftButton); });
+        const QString numero = biglietti.lblNumero->text();
+        QVERIFY2(numero.startsWith(QLatin1Char('D')), qPrintable(numero));
+        solo(soloAssegna, [&] {
+            TArchivio::AssegnaNumero(archivio, [&](qint64 n) {
+                TScheda s = modello;
+                s.Numero = QStringLiteral("D%1").arg(n);
+                return s;
+            });
+        });
+
+        TScheda scelta = modello;
+        scelta.Numero = numero;
+        const qint64 posizione = numero.mid(1).toLongLong();
+        sportello.CaricaBiglietto(scelta, posizione);
+        misura(presaChiama, fineChiama, [&] { QTest::mouseClick(sportello.btnChiamaCliente, Qt::LeftButton); });
+        QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Chiamato);
+        solo(soloChiama, [&] {
+            PubblicaChiamata(cartella, d.NomeVisualizzato, QStringLiteral("Rossi"), QStringLiteral("Paghe"), numero);
+        });
+        misura(presaServi, fineServi, [&] { QTest::mouseClick(sportello.btnServito, Qt::LeftButton); });
+        QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Idle);
+        solo(soloServi, [&] {
+            TArchivio::SegnaServito(archivio, posizione + 1, numero, d.NomeVisualizzato, QStringLiteral("x"),
+                                    QStringLiteral("y"));
+        });
+    }
+    Messaggi::RimuoviRisponditore();
+    const auto mediana = [](QList<double> t) {
+        std::sort(t.begin(), t.end());
+        return t.at(t.size() / 2);
+    };
+    const auto massimo = [](const QList<double> &t) { return *std::max_element(t.begin(), t.end()); };
+    const QByteArray dove = condivisa ? "share" : "local";
+    for (const auto &[nome, presa, fine, lavoro] :
+         {std::tuple{"Assegna numero", presaAssegna, fineAssegna, soloAssegna},
+          std::tuple{"CHIAMA CLIENTE SUL DISPLAY", presaChiama, fineChiama, soloChiama},
+          std::tuple{"CLIENTE SERVITO", presaServi, fineServi, soloServi}}) {
+        const QByteArray cosa = dove + ": click on " + nome + " to event wait";
+        Riporta(cosa.constData(), mediana(presa), mediana(lavoro), "the work alone", 0);
+        qInfo("%-44s %9.2f ms at most; the result shown after %.2f ms", "", massimo(presa), mediana(fine));
+    }
+}
+
+void BenchReale::tickSenzaServer()
+{
+    // The server stopped for ten seconds of display ticks: what each tick
+    // holds the GUI thread, and the longest stretch it spends away from its
+    // event wait at all (a 10 ms timer's longest gap).
+    SM_RICHIEDI_CONDIVISIONE(m_condivisione);
+    const TCartella cartella(Postazione(1));
+    TCartella::ImpostaProgramma(cartella.Percorso());
+    TfrmDisplayChiamate display;
+    display.tmrAggiorna->stop();
+    display.show();
+    display.tmrAggiornaTimer();
+    AttendiLavori();
+    QVERIFY(m_condivisione->Sospendi());
+    QList<double> tick;
+    qint64 varco = 0;
+    QElapsedTimer orologio;
+    orologio.start();
+    QTimer sentinella;
+    QObject::connect(&sentinella, &QTimer::timeout, [&] { varco = qMax(varco, orologio.restart()); });
+    sentinella.start(10);
+    QTimer battito;
+    QObject::connect(&battito, &QTimer::timeout, [&] {
+        QElapsedTimer t;
+        t.start();
+        display.tmrAggiornaTimer();
+        tick << t.nsecsElapsed() / 1e6;
+    });
+    battito.start(1000);
+    QTest::qWait(10000);
+    battito.stop();
+    sentinella.stop();
+    QVERIFY(m_condivisione->Riprendi());
+    QVERIFY(!tick.isEmpty());
+    qInfo("%-44s %9.3f ms at most per tick (%d ticks); longest GUI-thread stretch %lld ms",
+          "display tick, share's server stopped", *std::max_element(tick.begin(), tick.end()), int(tick.size()),
+          varco);
+    QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, 120000);
 }
 
 int main(int argc, char **argv)
