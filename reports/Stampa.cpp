@@ -1,0 +1,89 @@
+// Printing a report: the print dialog, the paper the chosen printer holds,
+// and the prepared pages sent to it.
+
+#include "reports/DialogoStampa.h"
+#include "reports/Report.h"
+
+#include "data/Errori.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+QPageSize TReport::CartaScelta(const QPrinter &stampante, const QPageSize &offerta)
+{
+    const QPageSize scelta = stampante.pageLayout().pageSize();
+    // A page left as offered: the paper is the one the chosen printer holds.
+    if (stampante.outputFormat() == QPrinter::NativeFormat && scelta.isEquivalentTo(offerta)) {
+        const QPrinterInfo informazioni(stampante);
+        if (!informazioni.isNull() && informazioni.defaultPageSize().isValid())
+            return informazioni.defaultPageSize();
+    }
+    return scelta;
+}
+
+void TReport::Stampa(QWidget *padre)
+{
+    Verifica();
+    if (!Preparato())
+        Prepara();
+    QPrinter stampante(QPrinter::HighResolution);
+    const QPrinterInfo predefinita = QPrinterInfo::defaultPrinter();
+    if (!predefinita.isNull())
+        stampante.setPrinterName(predefinita.printerName());
+    stampante.setDocName(m_nome);
+    stampante.setFullPage(false);
+    // A roll in the default printer is offered as the page, so that the dialog shows it.
+    const bool rotoloOfferto = m_rotolo.Presente && !predefinita.isNull() && CartaInRotolo(predefinita.defaultPageSize());
+    stampante.setPageLayout(rotoloOfferto ? QPageLayout(predefinita.defaultPageSize(), QPageLayout::Portrait,
+                                                        m_rotolo.Margini, QPageLayout::Millimeter)
+                                          : LayoutPagina());
+    const QPageSize offerta = stampante.pageLayout().pageSize();
+    if (!DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
+        return;
+    if (m_rotolo.Presente) {
+        const QPageSize carta = CartaScelta(stampante, offerta);
+        if (CartaInRotolo(carta)) {
+            // The printer's own unprintable edges on that paper.
+            stampante.setPageSize(carta);
+            QPageLayout minimi = stampante.pageLayout();
+            minimi.setUnits(QPageLayout::Millimeter);
+            PreparaRotolo(carta.size(QPageSize::Millimeter).width(), minimi.minimumMargins());
+            // A printer that takes no page of that length gets its own paper, the ticket at the top.
+            if (!stampante.setPageLayout(m_paginaRotolo))
+                stampante.setPageLayout(
+                        QPageLayout(carta, QPageLayout::Portrait, m_paginaRotolo.margins(), QPageLayout::Millimeter));
+        } else {
+            if (m_inRotolo)
+                Prepara();
+            if (rotoloOfferto)
+                stampante.setPageLayout(QPageLayout(carta, m_orientamento, m_margini, QPageLayout::Millimeter));
+        }
+    }
+    // The range of pages chosen in the dialog, if any.
+    int prima = 0;
+    int ultima = m_pagine.size() - 1;
+    if (stampante.printRange() == QPrinter::PageRange && stampante.fromPage() > 0) {
+        prima = stampante.fromPage() - 1;
+        if (stampante.toPage() > 0)
+            ultima = qMin(ultima, stampante.toPage() - 1);
+    }
+    if (prima > ultima)
+        return;
+
+    const QString destinazione = stampante.outputFileName().isEmpty()
+                                         ? stampante.printerName()
+                                         : stampante.outputFileName();
+    QPainter pittore;
+    if (!pittore.begin(&stampante))
+        throw EErrore(QStringLiteral("Impossibile avviare la stampa su \"%1\"").arg(destinazione));
+    for (int i = prima; i <= ultima; ++i) {
+        if (i > prima && !stampante.newPage()) {
+            pittore.end();
+            throw EErrore(QStringLiteral("Stampa interrotta su \"%1\"").arg(destinazione));
+        }
+        Disegna(pittore, i);
+    }
+    if (!pittore.end() || stampante.printerState() == QPrinter::Error)
+        throw EErrore(QStringLiteral("Stampa non completata su \"%1\"").arg(destinazione));
+}
