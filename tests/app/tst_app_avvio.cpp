@@ -163,7 +163,7 @@ private slots:
         TRegistro registro;
         for (int apertura = 0; apertura < 2; ++apertura) {
             bool colorePulito = false;
-            TQuandoModale quando([&](QWidget *finestra) {
+            const auto quando = QuandoModale([&](QWidget *finestra) {
                 QCOMPARE(QString::fromLatin1(finestra->metaObject()->className()), classe);
                 QCOMPARE(finestra->parentWidget(), m_avvio);
                 QVERIFY(finestra->isModal());
@@ -187,7 +187,7 @@ private slots:
                 CliccaPulsante(finestra, QStringLiteral("btnChiudi"));
             });
             QTest::mouseClick(Immagine(immagine), Qt::LeftButton);
-            QVERIFY(quando.Eseguita());
+            QVERIFY(quando->Eseguita);
             QVERIFY(colorePulito);
             QVERIFY(m_avvio->findChildren<QDialog *>().isEmpty()); // destroyed
             QVERIFY(m_avvio->isVisible());

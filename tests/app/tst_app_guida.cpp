@@ -104,7 +104,7 @@ private slots:
         QFETCH(int, ultimo);
         QWidget proprietario;
         proprietario.show();
-        TQuandoModale quando([&](QWidget *modale) {
+        const auto quando = QuandoModale([&](QWidget *modale) {
             auto *guida = qobject_cast<TfrmGuida *>(modale);
             QVERIFY(guida);
             QCOMPARE(guida->parentWidget(), &proprietario);
@@ -127,7 +127,7 @@ private slots:
             CliccaPulsante(guida, QStringLiteral("btnChiudi"));
         });
         ApriGuida(&proprietario, argomento);
-        QVERIFY(quando.Eseguita());
+        QVERIFY(quando->Eseguita);
         QVERIFY(proprietario.findChildren<TfrmGuida *>().isEmpty());
     }
 
@@ -245,19 +245,23 @@ private slots:
         proprietario.show();
         QVERIFY(QTest::qWaitForWindowExposed(&proprietario));
         QPoint centroSplash;
+        QPoint centroProprietario; // as it stood when the splash was placed
         QPoint centroGuida;
         {
-            TQuandoModale quando([&](QWidget *modale) { centroSplash = modale->frameGeometry().center(); });
+            const auto quando = QuandoModale([&](QWidget *modale) {
+                centroSplash = modale->frameGeometry().center();
+                centroProprietario = proprietario.frameGeometry().center();
+            });
             TfrmSplash splash(&proprietario);
             splash.exec();
-            QVERIFY(quando.Eseguita());
+            QVERIFY(quando->Eseguita);
         }
         {
-            TQuandoModale quando([&](QWidget *modale) { centroGuida = modale->frameGeometry().center(); });
+            const auto quando = QuandoModale([&](QWidget *modale) { centroGuida = modale->frameGeometry().center(); });
             ApriGuida(&proprietario, TArgomentoGuida::StampaBiglietti);
-            QVERIFY(quando.Eseguita());
+            QVERIFY(quando->Eseguita);
         }
-        QVERIFY((centroSplash - proprietario.frameGeometry().center()).manhattanLength() <= 2);
+        QVERIFY((centroSplash - centroProprietario).manhattanLength() <= 2);
         QVERIFY((centroGuida - proprietario.screen()->availableGeometry().center()).manhattanLength() <= 2);
     }
 

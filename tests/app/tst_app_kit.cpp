@@ -139,7 +139,7 @@ private slots:
         Messaggi::RimuoviRisponditore();
         QWidget padre;
         padre.show();
-        TQuandoModale quando([&](QWidget *modale) {
+        const auto quando = QuandoModale([&](QWidget *modale) {
             auto *box = qobject_cast<QMessageBox *>(modale);
             QVERIFY(box);
             QCOMPARE(box->windowTitle(), titolo);
@@ -167,7 +167,7 @@ private slots:
             Messaggi::Avviso(&padre, testo);
             break;
         }
-        QVERIFY(quando.Eseguita());
+        QVERIFY(quando->Eseguita);
     }
 
     // In a fixed dialog Enter in an edit box presses no button, not even an
@@ -476,7 +476,7 @@ private slots:
         padre.show();
         QStringList pulsanti;
         QString titolo;
-        TQuandoModale quando([&](QWidget *modale) {
+        const auto quando = QuandoModale([&](QWidget *modale) {
             auto *box = qobject_cast<QMessageBox *>(modale);
             QVERIFY(box);
             titolo = box->windowTitle();
@@ -484,7 +484,7 @@ private slots:
             box->button(QMessageBox::No)->click();
         });
         QVERIFY(!Messaggi::Conferma(&padre, QStringLiteral("Procedere?")));
-        QVERIFY(quando.Eseguita());
+        QVERIFY(quando->Eseguita);
         QCOMPARE(titolo, QStringLiteral("Confirm"));
         QCOMPARE(pulsanti, (QStringList{QStringLiteral("&Sì"), QStringLiteral("&No")}));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));

@@ -88,7 +88,7 @@ private slots:
         QFETCH(TArgomentoGuida, argomento);
         QFETCH(QString, nome);
         TCartellaProva cartella;
-        TQuandoModale quando([&](QWidget *finestra) {
+        const auto quando = QuandoModale([&](QWidget *finestra) {
             auto *guida = qobject_cast<TfrmGuida *>(finestra);
             QVERIFY(guida);
             Salva(guida, nome);
@@ -99,7 +99,7 @@ private slots:
             guida->btnChiudiClick();
         });
         ApriGuida(nullptr, argomento);
-        QVERIFY(quando.Eseguita());
+        QVERIFY(quando->Eseguita);
     }
 
     void info()

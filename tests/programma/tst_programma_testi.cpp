@@ -21,6 +21,7 @@
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
 #include "supporto/Lavori.h"
+#include "supporto/Modale.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,27 +56,6 @@ bool Letterale(const QLabel *etichetta, const QString &testo)
     return etichetta && etichetta->text() == testo && etichetta->textFormat() == Qt::PlainText;
 }
 
-// Runs `azione`, which opens a modal window, and hands that window to
-// `risposta` (which must close it) as soon as it is up. False if none opened.
-bool ConModale(const std::function<void()> &azione, const std::function<void(QWidget *)> &risposta)
-{
-    bool aperta = false;
-    QTimer sonda;
-    sonda.setInterval(10);
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        QWidget *modale = QApplication::activeModalWidget();
-        if (!modale || aperta)
-            return;
-        aperta = true;
-        sonda.stop();
-        risposta(modale);
-    });
-    sonda.start();
-    azione();
-    sonda.stop();
-    return aperta;
-}
-
 // What a real message box showed: its text, and whether as plain text.
 struct TBoxVisto {
     QString Testo;
@@ -87,7 +67,7 @@ TBoxVisto ConBoxVero(const std::function<void()> &azione)
 {
     TBoxVisto visto;
     Messaggi::RimuoviRisponditore();
-    const bool aperta = ConModale(azione, [&](QWidget *modale) {
+    const bool aperta = !ConModale(azione, [&](QWidget *modale) {
         auto *box = qobject_cast<QMessageBox *>(modale);
         if (!box) {
             modale->close();
@@ -100,7 +80,7 @@ TBoxVisto ConBoxVero(const std::function<void()> &azione)
         box->button(box->buttons().contains(box->button(QMessageBox::Ok)) ? QMessageBox::Ok
                                                                            : QMessageBox::No)
             ->click();
-    });
+    }).isEmpty();
     if (!aperta)
         visto.Testo = QStringLiteral("(no box)");
     return visto;
@@ -211,7 +191,7 @@ private slots:
         QCOMPARE(NonLetterali(&schermo), QStringList());
 
         QStringList editor;
-        QVERIFY(ConModale([&] { QTest::mouseClick(schermo.appSportello[1], Qt::LeftButton); },
+        QVERIFY(!ConModale([&] { QTest::mouseClick(schermo.appSportello[1], Qt::LeftButton); },
                           [&](QWidget *modale) {
                               auto *finestra = qobject_cast<TfrmImpostaSportelli *>(modale);
                               if (finestra) {
@@ -222,7 +202,7 @@ private slots:
                               } else {
                                   modale->close();
                               }
-                          }));
+                          }).isEmpty());
         QCOMPARE(editor, (QStringList{Immagine, Grassetto}));
         schermo.hide();
         QVERIFY(m_messaggi.isEmpty());
@@ -242,7 +222,7 @@ private slots:
         bool operatore = false;
         bool servizi = false;
         QString numero;
-        QVERIFY(ConModale([&] { QTest::mouseClick(scelta.appUfficio[1], Qt::LeftButton); },
+        QVERIFY(!ConModale([&] { QTest::mouseClick(scelta.appUfficio[1], Qt::LeftButton); },
                           [&](QWidget *modale) {
                               auto *biglietti = qobject_cast<TfrmBiglietti *>(modale);
                               if (!biglietti) {
@@ -257,7 +237,7 @@ private slots:
                               difetti = NonLetterali(biglietti);
                               biglietti->btnChiudi->click();
                               AttendiLavori();
-                          }));
+                          }).isEmpty());
         QVERIFY(operatore);
         QVERIFY(servizi);
         QCOMPARE(numero, QStringLiteral("B2"));
@@ -280,7 +260,7 @@ private slots:
 
         QStringList righe;
         QStringList difetti;
-        QVERIFY(ConModale([&] { sportello.btnSelCliente->click(); },
+        QVERIFY(!ConModale([&] { sportello.btnSelCliente->click(); },
                           [&](QWidget *modale) {
                               auto *lista = qobject_cast<TfrmInAttesa *>(modale);
                               AttendiLavori(); // the list is read beside the window
@@ -293,7 +273,7 @@ private slots:
                               difetti = NonLetterali(lista);
                               lista->lstRecords->setCurrentIndex(lista->lstRecords->model()->index(0, 0));
                               lista->lstRecordsDblClick();
-                          }));
+                          }).isEmpty());
         QCOMPARE(righe, QStringList{RigaAttesa(Piantata())});
         QVERIFY(righe.first().contains(Immagine));
         QCOMPARE(difetti, QStringList());

@@ -21,7 +21,11 @@ TCartellaProva::TCartellaProva(const QString &modello)
     TCartella::ImpostaProgramma(m_cartella.path());
 }
 
-TCartellaProva::~TCartellaProva() { TCartella::RipristinaProgramma(); }
+TCartellaProva::~TCartellaProva()
+{
+    AnnullaAttese();
+    TCartella::RipristinaProgramma();
+}
 
 QString TCartellaProva::Percorso() const { return m_cartella.path() + QLatin1Char('/'); }
 
@@ -43,6 +47,7 @@ TRegistro::TRegistro()
 
 TRegistro::~TRegistro()
 {
+    AnnullaAttese();
     Messaggi::RimuoviRisponditore();
     TMisc::RimuoviOsservatore();
 }
@@ -53,31 +58,6 @@ QStringList TRegistro::Testi() const
     for (const auto &messaggio : Messaggi)
         testi << messaggio.Testo;
     return testi;
-}
-
-TQuandoModale::TQuandoModale(std::function<void(QWidget *)> azione) : m_azione(std::move(azione))
-{
-    QTimer::singleShot(0, &m_contesto, [this] { Prova(); });
-}
-
-void TQuandoModale::Prova()
-{
-    if (QWidget *modale = QApplication::activeModalWidget()) {
-        m_eseguita = true;
-        QPointer<QWidget> aperta(modale);
-        m_azione(modale);
-        // A failed check inside the action must not leave the test hanging.
-        if (aperta && aperta->isVisible()) {
-            if (auto *dialogo = qobject_cast<QDialog *>(aperta.data()))
-                dialogo->done(QDialog::Rejected);
-            else
-                aperta->close();
-        }
-        return;
-    }
-    // Gives up after a few seconds: the test then fails on Eseguita().
-    if (++m_tentativi < 200)
-        QTimer::singleShot(10, &m_contesto, [this] { Prova(); });
 }
 
 void CliccaPulsante(QWidget *finestra, const QString &nome)

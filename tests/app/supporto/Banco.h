@@ -2,6 +2,7 @@
 // What every shell test needs: a program folder of its own, the message boxes
 // and the shell answered without a person, and modal windows driven from a timer.
 
+#include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 
 #include <QList>
@@ -40,20 +41,6 @@ public:
     QStringList Testi() const;
 };
 
-// Runs `azione` on the modal window as soon as one is open (polls from the
-// event loop that exec() runs). Eseguita() tells whether one appeared.
-class TQuandoModale {
-public:
-    explicit TQuandoModale(std::function<void(QWidget *)> azione);
-    bool Eseguita() const { return m_eseguita; }
-
-private:
-    void Prova();
-    QObject m_contesto; // pending polls die with the object
-    std::function<void(QWidget *)> m_azione;
-    bool m_eseguita = false;
-    int m_tentativi = 0;
-};
 
 // The widgets of the application (object name and property) holding `segreto`
 // in any text property: text, accessible name and description, tool tip...

@@ -50,6 +50,7 @@ TAmbiente::TAmbiente()
 
 TAmbiente::~TAmbiente()
 {
+    AnnullaAttese();
     if (Finestre().frmAvvio == m_avvio.get())
         Finestre().frmAvvio = nullptr;
     TMediaPlayer::RimuoviOsservatore();
@@ -131,39 +132,6 @@ void TAmbiente::CopiaAvviso() const
 {
     QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"),
                 File(QStringLiteral("Avviso.mp3")));
-}
-
-QString ConModale(const std::function<void()> &azione,
-                  const std::function<void(QWidget *)> &risposta)
-{
-    auto visto = std::make_shared<QString>();
-    auto risposto = std::make_shared<QPointer<QWidget>>();
-    auto attesa = std::make_shared<int>(0);
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&timer, visto, risposto, attesa, risposta] {
-        QWidget *modale = QApplication::activeModalWidget();
-        if (*risposto) {
-            // An answer that did not close its window would hang the test:
-            // close it after two seconds and say so in the result.
-            if (modale == risposto->data() && modale->isVisible() && ++*attesa > 200) {
-                *visto += QStringLiteral(" (left open)");
-                timer.stop();
-                modale->close();
-                modale->hide();
-            }
-            return;
-        }
-        if (!modale || !modale->isVisible())
-            return;
-        *visto = QString::fromLatin1(modale->metaObject()->className());
-        *risposto = modale;
-        risposta(modale);
-    });
-    timer.start();
-    azione();
-    timer.stop();
-    return *visto;
 }
 
 TMotoreProva::TMotoreProva(std::shared_ptr<QStringList> suoni, bool concludeDaSolo)

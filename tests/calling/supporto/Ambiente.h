@@ -6,6 +6,7 @@
 // that writes "said <text>" among the sounds, and the user's own settings lie
 // in the temporary folder.
 
+#include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 #include "calling/SintesiVocale.h"
 #include "data/Archivio.h"
@@ -99,9 +100,4 @@ private:
     std::unique_ptr<QWidget> m_avvio;
 };
 
-// Runs `azione` (which opens a modal window) and, once that window is up,
-// hands it to `risposta`, which must close it. Returns the modal window's
-// class name ("... (left open)" if the answer did not close it), or an
-// empty text if none opened.
-QString ConModale(const std::function<void()> &azione,
-                  const std::function<void(QWidget *)> &risposta);
+

@@ -25,6 +25,7 @@ TBanco::TBanco()
 
 TBanco::~TBanco()
 {
+    AnnullaAttese();
     Finestre().frmAvvio = nullptr;
     Messaggi::RimuoviRisponditore();
     TCartella::RipristinaProgramma();
@@ -71,34 +72,6 @@ void TBanco::RendiSolaLettura(const QString &nome) const
 {
     QFile::setPermissions(File(nome), QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                           | QFileDevice::ReadOther);
-}
-
-QString ConModale(const std::function<void()> &azione,
-                  const std::function<void(QWidget *)> &risposta)
-{
-    QString visto;
-    QTimer controllo;
-    controllo.setInterval(10);
-    QObject::connect(&controllo, &QTimer::timeout, [&] {
-        QWidget *modale = QApplication::activeModalWidget();
-        if (!modale || !modale->isVisible())
-            return;
-        controllo.stop();
-        visto = QString::fromLatin1(modale->metaObject()->className());
-        risposta(modale);
-    });
-    controllo.start();
-    // Give up after a while so a window that never opens fails the test
-    // instead of hanging it.
-    QTimer::singleShot(5000, [&] {
-        if (QWidget *modale = QApplication::activeModalWidget()) {
-            if (auto *dialogo = qobject_cast<QDialog *>(modale))
-                dialogo->done(QDialog::Rejected);
-        }
-    });
-    azione();
-    controllo.stop();
-    return visto;
 }
 
 QImage Disegno(QSize dimensione, const QColor &colore)

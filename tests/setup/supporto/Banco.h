@@ -3,6 +3,7 @@
 // and the file dialog answered without a person, a stand-in start menu, and
 // modal windows answered from a timer.
 
+#include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 
 #include <QImage>
@@ -43,12 +44,6 @@ private:
     std::shared_ptr<QList<Messaggi::TMessaggio>> m_messaggi;
     std::unique_ptr<QWidget> m_avvio;
 };
-
-// Runs `azione` (which opens a modal window) and, once that window is up,
-// hands it to `risposta`, which must close it. Returns the class name of the
-// modal window seen, or an empty text if none opened.
-QString ConModale(const std::function<void()> &azione,
-                  const std::function<void(QWidget *)> &risposta);
 
 // A picture of one colour, or with a pattern that survives JPEG compression.
 QImage Disegno(QSize dimensione, const QColor &colore);

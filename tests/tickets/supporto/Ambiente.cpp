@@ -44,8 +44,7 @@ TAmbiente::TAmbiente()
 
 TAmbiente::~TAmbiente()
 {
-    for (QTimer *attesa : qApp->findChildren<QTimer *>(QStringLiteral("smAttesaModale"), Qt::FindDirectChildrenOnly))
-        delete attesa;
+    AnnullaAttese();
     Finestre().frmAvvio = nullptr;
     DialogoStampa::RimuoviRisponditore();
     Messaggi::RimuoviRisponditore();

@@ -3,6 +3,7 @@
 // 14/12/2021 09:00:00, message boxes and the print dialog answered without a
 // person, a stand-in start menu, and modal windows answered from a timer.
 
+#include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
 
@@ -62,40 +63,6 @@ private:
 void CreaArchivio(const QString &percorso, int n, QChar lettera);
 // Every record of `percorso` (none if it cannot be read).
 QList<TScheda> LeggiArchivio(const QString &percorso);
-
-// The first shown window of class T, if any.
-template <class T> T *Visibile()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-            return t;
-    return nullptr;
-}
-
-// Once a window of class T is shown (polled from the event loop, so from
-// inside a modal loop too), runs `risposta` on it once. Returns a flag that
-// turns true when it ran. A wait still pending when the test's TAmbiente goes
-// away is dropped, so that it never answers the next test's window.
-template <class T> std::shared_ptr<bool> QuandoAppare(std::function<void(T *)> risposta)
-{
-    auto eseguita = std::make_shared<bool>(false);
-    auto *timer = new QTimer(qApp);
-    timer->setObjectName(QStringLiteral("smAttesaModale")); // stopped by ~TAmbiente
-    auto *scadenza = new QTimer(timer);
-    scadenza->setSingleShot(true);
-    QObject::connect(scadenza, &QTimer::timeout, timer, &QObject::deleteLater);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, eseguita, risposta] {
-        if (T *finestra = Visibile<T>()) {
-            timer->stop();
-            timer->deleteLater();
-            *eseguita = true;
-            risposta(finestra);
-        }
-    });
-    timer->start(5);
-    scadenza->start(10000);
-    return eseguita;
-}
 
 // Path of a PDF rendered page written by pdftoppm, or empty on failure.
 QString PdfInPng(const QString &pdf, const QString &png, int dpi);
