@@ -5,8 +5,6 @@
 // page size and compared, rendered, with the page the PDF seam draws for the
 // same data.
 
-#include "supporto/ServerCups.h"
-
 #include "app/kit/Applicazione.h"
 #include "app/kit/Messaggi.h"
 #include "calling/frmInAttesa.h"
@@ -16,6 +14,7 @@
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "supporto/Lavori.h"
+#include "supporto/ServerStampa.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -220,10 +219,11 @@ QString Confronta(const QString &nome, const QImage &cups, const QImage &seam)
 class TestStampanteCups : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TServerCups> m_server;
+    std::unique_ptr<TServerStampa> m_server;
     QString m_a4;
     QString m_rotolo80;
     QString m_rotolo58;
+    QProcessEnvironment m_ambiente; // this process's, before the spooler
 
     static QString Schermate() { return QStringLiteral(SM_CARTELLA_SCHERMATE); }
 
@@ -266,15 +266,19 @@ class TestStampanteCups : public QObject {
 private slots:
     void initTestCase()
     {
-        m_server = std::make_unique<TServerCups>();
+        m_ambiente = QProcessEnvironment::systemEnvironment();
+        // The office's A4 printer is the queue the spooler starts with.
+        m_server = std::make_unique<TServerStampa>(QStringLiteral("ufficio"));
         if (!m_server->Avviato() && ::geteuid() != 0)
             QSKIP(qPrintable(m_server->Errore()));
         QVERIFY2(m_server->Avviato(), qPrintable(m_server->Errore()));
-        m_a4 = m_server->AggiungiCoda(QStringLiteral("ufficio"));
+        // Before Qt's print support first asks for printers.
+        m_server->UsaNelProcesso();
+        m_a4 = m_server->Coda();
         m_rotolo80 = m_server->AggiungiCoda(QStringLiteral("scontrini80"), QStringLiteral("Custom.80x297mm"));
         m_rotolo58 = m_server->AggiungiCoda(QStringLiteral("scontrini58"), QStringLiteral("Custom.58x297mm"));
-        QVERIFY(!m_a4.isEmpty() && !m_rotolo80.isEmpty() && !m_rotolo58.isEmpty());
-        QVERIFY(m_server->ImpostaPredefinita(m_a4));
+        QVERIFY2(!m_a4.isEmpty() && !m_rotolo80.isEmpty() && !m_rotolo58.isEmpty(), qPrintable(m_server->Errore()));
+        QVERIFY2(m_server->ImpostaPredefinita(m_a4), qPrintable(m_server->Errore()));
         // Qt sees the scheduler's queues and papers.
         QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), m_a4);
         QVERIFY(!CartaInRotolo(QPrinterInfo::printerInfo(m_a4).defaultPageSize()));
@@ -295,6 +299,13 @@ private slots:
         m_server.reset();
         if (pid > 0)
             QVERIFY2(::kill(pid_t(pid), 0) != 0, "cupsd still running");
+        // The spooler gives this process its printing settings back.
+        const QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const QString &nome : {QStringLiteral("CUPS_SERVER"), QStringLiteral("CUPS_SERVERROOT"),
+                                    QStringLiteral("PRINTER"), QStringLiteral("LPDEST"), QStringLiteral("HOME")}) {
+            QCOMPARE(ambiente.contains(nome), m_ambiente.contains(nome));
+            QCOMPARE(ambiente.value(nome), m_ambiente.value(nome));
+        }
     }
 
     void bigliettoSuA4()

@@ -13,12 +13,21 @@ namespace {
 const QString CartellaCupsPdf = QStringLiteral("/etc/cups");
 const QString BackendCupsPdf = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
 const QString PpdCupsPdf = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+// Queues are named Prove_<pid>_<name>: a settings file left by a killed test
+// tells whose it was.
+const QString PrefissoCoda = QStringLiteral("Prove_");
 
 bool Scrivi(const QString &percorso, const QByteArray &testo)
 {
     QFile file(percorso);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(testo) == testo.size();
+}
+
+QString Leggi(const QString &percorso)
+{
+    QFile file(percorso);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 } // namespace
 
@@ -37,56 +46,58 @@ QString TServerStampa::Mancante()
     return QString();
 }
 
-TServerStampa::TServerStampa()
+TServerStampa::TServerStampa(const QString &coda)
 {
     m_errore = Mancante();
     if (!m_errore.isEmpty())
         return;
-    // Filters run as the spooler's unprivileged user: they must reach the
-    // spool and write temporary files.
-    const auto tutti = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                       QFileDevice::ExeOther;
-    QFile::setPermissions(m_cartella.path(), tutti);
+    if (!m_cartella.isValid()) {
+        m_errore = QStringLiteral("no temporary folder: ") + m_cartella.errorString();
+        return;
+    }
+    // Filters run as the spooler's unprivileged user: they must get through
+    // to the spool.
+    QFile::setPermissions(m_cartella.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther);
     QDir radice(m_cartella.path());
-    for (const char *cartella : {"etc/ppd", "spool", "tmp", "cache", "stato", "log", "pdf"})
+    for (const char *cartella :
+         {"etc/ppd", "spool/tmp", "cache", "stato", "log", "pdf", "pdf-spool"})
         radice.mkpath(QString::fromLatin1(cartella));
-    QFile::setPermissions(radice.filePath(QStringLiteral("tmp")),
-                          tutti | QFileDevice::WriteGroup | QFileDevice::WriteOther);
 
     // A queue's settings file left by a test that was killed names a pid
     // that is gone.
-    for (const QString &vecchio :
-         QDir(CartellaCupsPdf).entryList({QStringLiteral("cups-pdf-Prove_*.conf")})) {
+    for (const QString &vecchio : QDir(CartellaCupsPdf)
+                                      .entryList({QStringLiteral("cups-pdf-") + PrefissoCoda +
+                                                  QStringLiteral("*.conf")})) {
         const qint64 pid =
-            vecchio.section(QLatin1Char('_'), 1).section(QLatin1Char('.'), 0, 0).toLongLong();
+            vecchio.section(QLatin1Char('_'), 1, 1).section(QLatin1Char('.'), 0, 0).toLongLong();
         if (pid > 0 && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
             QFile::remove(CartellaCupsPdf + QLatin1Char('/') + vecchio);
     }
-    m_coda = QStringLiteral("Prove_%1").arg(QCoreApplication::applicationPid());
+
+    // Every file the spooler writes stays in the folder, the printcap too.
     const QByteArray r = m_cartella.path().toLocal8Bit();
-    const bool scritti =
-        Scrivi(
-            radice.filePath(QStringLiteral("etc/cupsd.conf")),
-            "Listen " + Indirizzo().toLocal8Bit() +
-                "\n"
-                "LogLevel warn\n"
-                "Browsing No\n"
-                "WebInterface No\n"
-                "DefaultAuthType None\n"
-                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n") &&
-        Scrivi(radice.filePath(QStringLiteral("etc/cups-files.conf")),
-               "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r +
-                   "/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/stato\nAccessLog " + r +
-                   "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
-                   "/log/page_log\n");
-    // The queue's own cups-pdf settings: output into the test's folder.
-    m_configurazioneCoda =
-        CartellaCupsPdf + QStringLiteral("/cups-pdf-") + m_coda + QStringLiteral(".conf");
-    if (!scritti ||
-        !Scrivi(m_configurazioneCoda, "Out " + CartellaPdf().toLocal8Bit() + "\nAnonDirName " +
-                                          CartellaPdf().toLocal8Bit() + "\nLabel 0\n")) {
+    if (!Scrivi(radice.filePath(QStringLiteral("etc/cupsd.conf")),
+                "Listen " + Indirizzo().toLocal8Bit() +
+                    "\n"
+                    "LogLevel info\n"
+                    "Browsing No\n"
+                    "WebInterface No\n"
+                    "DefaultAuthType None\n"
+                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                    "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                    "</Policy>\n") ||
+        !Scrivi(radice.filePath(QStringLiteral("etc/cups-files.conf")),
+                "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r +
+                    "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r +
+                    "/stato\nAccessLog " + r + "/log/access_log\nErrorLog " + r +
+                    "/log/error_log\nPageLog " + r + "/log/page_log\nPrintcap " + r +
+                    "/printcap\n"
+                    "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                    "User lp\nGroup lp\nSystemGroup root\nFileDevice No\n")) {
         m_errore = QStringLiteral("cannot write the spooler's configuration");
         return;
     }
@@ -100,30 +111,38 @@ TServerStampa::TServerStampa()
         m_errore = m_cupsd.Errore();
         return;
     }
+    // lpstat -r ends well also when nothing answers: its words tell.
     bool pronto = false;
-    for (QDeadlineTimer attesa(15000); !pronto && m_cupsd.Attivo() && !attesa.hasExpired();) {
-        pronto = Comando(QStringLiteral("lpstat"), {QStringLiteral("-r")});
+    for (QDeadlineTimer attesa(20000); !pronto && m_cupsd.Attivo() && !attesa.hasExpired();) {
+        QString uscita;
+        pronto = QFileInfo::exists(Indirizzo()) &&
+                 Comando(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &uscita) &&
+                 uscita.contains(QLatin1String("scheduler is running"));
         if (!pronto)
             QThread::msleep(100);
     }
     if (!pronto) {
-        m_errore = QStringLiteral("the print spooler did not start. ") + m_cupsd.Registro();
+        m_errore = QStringLiteral("the print spooler did not start.\n") + Registri();
         return;
     }
-    // The device URI names the settings file cups-pdf reads.
-    if (!Comando(QStringLiteral("lpadmin"),
-                 {QStringLiteral("-p"), m_coda, QStringLiteral("-E"), QStringLiteral("-v"),
-                  QStringLiteral("cups-pdf:/") + m_coda, QStringLiteral("-P"), PpdCupsPdf}) ||
-        !Comando(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_coda}))
+    m_coda = AggiungiCoda(coda);
+    if (m_coda.isEmpty() || !ImpostaPredefinita(m_coda))
         return;
+    m_errore.clear();
     m_avviato = true;
 }
 
 TServerStampa::~TServerStampa()
 {
-    m_cupsd.Ferma();
-    if (!m_configurazioneCoda.isEmpty())
-        QFile::remove(m_configurazioneCoda);
+    // cupsd stops its jobs' filters and backends before it goes.
+    m_cupsd.Ferma(15000);
+    for (const QString &configurazione : std::as_const(m_configurazioniCode))
+        QFile::remove(configurazione);
+    for (const TVariabile &variabile : m_ambienteVecchio)
+        if (variabile.Impostata)
+            qputenv(variabile.Nome, variabile.Valore);
+        else
+            qunsetenv(variabile.Nome);
 }
 
 QString TServerStampa::Indirizzo() const
@@ -139,26 +158,84 @@ QString TServerStampa::CartellaPdf() const
 QProcessEnvironment TServerStampa::Ambiente(QProcessEnvironment base) const
 {
     base.insert(QStringLiteral("CUPS_SERVER"), Indirizzo());
+    // No client.conf there: the machine's is not read.
+    base.insert(QStringLiteral("CUPS_SERVERROOT"), m_cartella.filePath(QStringLiteral("etc")));
+    base.remove(QStringLiteral("PRINTER"));
+    base.remove(QStringLiteral("LPDEST"));
     return base;
 }
 
-bool TServerStampa::Comando(const QString &programma, const QStringList &argomenti)
+void TServerStampa::UsaNelProcesso()
+{
+    if (!m_ambienteVecchio.empty())
+        return;
+    for (const char *nome : {"CUPS_SERVER", "CUPS_SERVERROOT", "PRINTER", "LPDEST", "HOME"})
+        m_ambienteVecchio.push_back({nome, qEnvironmentVariableIsSet(nome), qgetenv(nome)});
+    qputenv("CUPS_SERVER", QFile::encodeName(Indirizzo()));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(m_cartella.filePath(QStringLiteral("etc"))));
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    // ~/.cups/lpoptions may name a default printer of its own.
+    qputenv("HOME", QFile::encodeName(m_cartella.path()));
+}
+
+bool TServerStampa::Comando(const QString &programma, const QStringList &argomenti,
+                            QString *uscita)
 {
     QProcess processo;
-    processo.setProcessEnvironment(Ambiente());
+    QProcessEnvironment ambiente = Ambiente();
+    ambiente.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // words read back
+    processo.setProcessEnvironment(ambiente);
     processo.setProcessChannelMode(QProcess::MergedChannels);
     processo.start(TServizio::Trova(programma), argomenti);
-    const bool finito = processo.waitForFinished(20000);
+    const bool finito = processo.waitForFinished(30000);
     if (!finito) {
         processo.kill();
         processo.waitForFinished();
     }
+    const QString testo = QString::fromLocal8Bit(processo.readAll());
+    if (uscita)
+        *uscita = testo;
     if (!finito || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
         m_errore = programma + QLatin1Char(' ') + argomenti.join(QLatin1Char(' ')) +
-                   QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAll()).trimmed();
+                   QStringLiteral(": ") + testo.trimmed();
         return false;
     }
     return true;
+}
+
+QString TServerStampa::AggiungiCoda(const QString &nome, const QString &carta)
+{
+    if (!m_cupsd.Attivo()) {
+        m_errore = QStringLiteral("the print spooler is not running");
+        return QString();
+    }
+    const QString coda =
+        PrefissoCoda + QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(nome);
+    // The queue's own cups-pdf settings: output, spool and log in the folder.
+    const QString configurazione =
+        CartellaCupsPdf + QStringLiteral("/cups-pdf-") + coda + QStringLiteral(".conf");
+    m_configurazioniCode << configurazione;
+    const QByteArray r = m_cartella.path().toLocal8Bit();
+    if (!Scrivi(configurazione, "Out " + r + "/pdf\nAnonDirName " + r + "/pdf\nSpool " + r +
+                                    "/pdf-spool\nLog " + r +
+                                    "/log\nGrp root\nLogType 3\nLabel 0\n")) {
+        m_errore = QStringLiteral("cannot write ") + configurazione;
+        return QString();
+    }
+    // The device URI names the settings file cups-pdf reads.
+    QStringList argomenti{QStringLiteral("-p"), coda,
+                          QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("cups-pdf:/") + coda, QStringLiteral("-P"),
+                          PpdCupsPdf};
+    if (!carta.isEmpty())
+        argomenti << QStringLiteral("-o") << QStringLiteral("media-default=") + carta;
+    return Comando(QStringLiteral("lpadmin"), argomenti) ? coda : QString();
+}
+
+bool TServerStampa::ImpostaPredefinita(const QString &coda)
+{
+    return Comando(QStringLiteral("lpadmin"), {QStringLiteral("-d"), coda});
 }
 
 QString TServerStampa::AttendiPdf(int ms)
@@ -188,9 +265,39 @@ QString TServerStampa::AttendiPdf(int ms)
         }
         QThread::msleep(100);
     }
-    m_errore = QStringLiteral("no PDF from the queue. ") + m_cupsd.Registro();
-    QFile log(m_cartella.filePath(QStringLiteral("log/error_log")));
-    if (log.open(QIODevice::ReadOnly))
-        m_errore += QString::fromLocal8Bit(log.readAll().right(1500));
+    m_errore = QStringLiteral("no PDF from the queue.\n") + Registri();
     return QString();
+}
+
+QStringList TServerStampa::NuoviPdf(int ms)
+{
+    const QDeadlineTimer scadenza(ms);
+    QStringList nuovi;
+    while (!scadenza.hasExpired()) {
+        QString lavori;
+        const bool finiti = Comando(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &lavori) &&
+                            lavori.trimmed().isEmpty();
+        nuovi.clear();
+        const QDir cartella(CartellaPdf());
+        for (const QFileInfo &info : cartella.entryInfoList(
+                 {QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+            if (!m_visti.contains(info.fileName()) && info.size() > 0)
+                nuovi << info.filePath();
+        if (finiti && !nuovi.isEmpty())
+            break;
+        QThread::msleep(200);
+    }
+    for (const QString &pdf : std::as_const(nuovi))
+        m_visti.insert(QFileInfo(pdf).fileName());
+    return nuovi;
+}
+
+QString TServerStampa::Registri() const
+{
+    QString testo;
+    const QDir log(m_cartella.filePath(QStringLiteral("log")));
+    for (const QFileInfo &info : log.entryInfoList(QDir::Files, QDir::Name))
+        testo += QStringLiteral("--- %1\n%2\n")
+                     .arg(info.fileName(), Leggi(info.filePath()).right(4000));
+    return testo;
 }
