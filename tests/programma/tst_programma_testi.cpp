@@ -195,6 +195,7 @@ private slots:
                           [&](QWidget *modale) {
                               auto *finestra = qobject_cast<TfrmImpostaSportelli *>(modale);
                               if (finestra) {
+                                  AttendiLavori(); // the office's data are read beside the editor
                                   editor << finestra->txtOperatore->text()
                                          << finestra->txtServizi->text() << NonLetterali(finestra);
                                   finestra->btnAnnulla->click();

@@ -742,6 +742,7 @@ private slots:
                 auto *editor = qobject_cast<TfrmImpostaSportelli *>(modale);
                 if (!editor)
                     return;
+                AttendiLavori(); // the office's data are read beside the editor
                 intestata = editor->txtSportello->text();
                 letta = editor->txtOperatore->text();
                 QTest::mouseClick(editor->btnAnnulla, Qt::LeftButton);
