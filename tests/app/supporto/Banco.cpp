@@ -14,21 +14,6 @@
 #include <QTest>
 #include <QTimer>
 
-TCartellaProva::TCartellaProva(const QString &modello)
-    : m_cartella(QDir::tempPath() + QLatin1Char('/')
-                 + (modello.isEmpty() ? QStringLiteral("smistaturni-XXXXXX") : modello))
-{
-    TCartella::ImpostaProgramma(m_cartella.path());
-}
-
-TCartellaProva::~TCartellaProva()
-{
-    AnnullaAttese();
-    TCartella::RipristinaProgramma();
-}
-
-QString TCartellaProva::Percorso() const { return m_cartella.path() + QLatin1Char('/'); }
-
 void TCartellaProva::ScriviStore(const QByteArray &testo) const
 {
     QFile file(File(QStringLiteral("unins000.dll")));

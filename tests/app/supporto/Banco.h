@@ -2,6 +2,7 @@
 // What every shell test needs: a program folder of its own, the message boxes
 // and the shell answered without a person, and modal windows driven from a timer.
 
+#include "supporto/CartellaProgramma.h"
 #include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 
@@ -16,18 +17,17 @@ class QWidget;
 
 // Points the program folder at a fresh temporary folder (optionally with a
 // blank in its name) for the object's lifetime.
-class TCartellaProva {
+class TCartellaProva : public TCartellaProgramma {
 public:
-    explicit TCartellaProva(const QString &modello = QString());
-    ~TCartellaProva();
-    bool Valida() const { return m_cartella.isValid(); }
-    QString Percorso() const; // with trailing '/'
-    QString File(const QString &nome) const { return Percorso() + nome; }
+    // The shell's tests record messages and the start menu with TRegistro
+    // and the real windows.
+    explicit TCartellaProva(const QString &modello = QString())
+        : TCartellaProgramma(TOpzioni{modello, false, false})
+    {
+    }
+    QString Percorso() const { return Cartella(); } // with trailing '/'
     // Writes `testo` as the whole password store (CRLF lines).
     void ScriviStore(const QByteArray &testo) const;
-
-private:
-    QTemporaryDir m_cartella;
 };
 
 // Records every message box and every shell target instead of showing them.

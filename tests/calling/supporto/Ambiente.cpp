@@ -16,24 +16,8 @@
 #include <QtTest>
 
 TAmbiente::TAmbiente()
-    : m_adesso(std::make_shared<QDateTime>(QDate(2021, 12, 14), QTime(9, 5, 33))),
-      m_messaggi(std::make_shared<QList<Messaggi::TMessaggio>>()),
-      m_suoni(std::make_shared<QStringList>()),
-      m_allArrivo(std::make_shared<std::function<void(const Messaggi::TMessaggio &)>>()),
-      m_voceManuale(std::make_shared<bool>(false)),
-      m_motore(std::make_shared<QPointer<TMotoreProva>>()), m_avvio(std::make_unique<QWidget>())
 {
-    TCartella::ImpostaProgramma(Cartella());
-    auto adesso = m_adesso;
-    Orologio::Imposta([adesso] { return *adesso; });
-    auto messaggi = m_messaggi;
-    auto allArrivo = m_allArrivo;
-    Messaggi::ImpostaRisponditore([messaggi, allArrivo](const Messaggi::TMessaggio &m) {
-        messaggi->append(m);
-        if (*allArrivo)
-            (*allArrivo)(m);
-        return true;
-    });
+    ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(9, 5, 33)));
     auto suoni = m_suoni;
     TMediaPlayer::ImpostaOsservatore([suoni](const QString &s) { suoni->append(s); });
     auto manuale = m_voceManuale;
@@ -44,25 +28,15 @@ TAmbiente::TAmbiente()
         return nuovo;
     });
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, CartellaUtente());
-    m_avvio->setObjectName(QStringLiteral("frmAvvio"));
-    Finestre().frmAvvio = m_avvio.get();
 }
 
 TAmbiente::~TAmbiente()
 {
-    AnnullaAttese();
-    if (Finestre().frmAvvio == m_avvio.get())
-        Finestre().frmAvvio = nullptr;
     TMediaPlayer::RimuoviOsservatore();
     TSintesiVocale::RimuoviFabbrica();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    Messaggi::RimuoviRisponditore();
-    Orologio::Ripristina();
-    TCartella::RipristinaProgramma();
 }
-
-QString TAmbiente::Ini() const { return TCartella(Cartella()).Impostazioni(); }
 
 QString TAmbiente::Archivio(QChar lettera) const
 {
@@ -108,24 +82,6 @@ QList<TSchedaPosizionata> TAmbiente::Schede(const QString &archivio)
     const auto schede = a.LeggiTutte();
     a.Chiudi();
     return schede.value_or(QList<TSchedaPosizionata>());
-}
-
-QByteArray TAmbiente::Byte(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void TAmbiente::SolaLettura(const QString &percorso)
-{
-    QFile::setPermissions(percorso,
-                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-}
-
-void TAmbiente::Scrivibile(const QString &percorso)
-{
-    QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 void TAmbiente::CopiaAvviso() const

@@ -6,6 +6,7 @@
 // that writes "said <text>" among the sounds, and the user's own settings lie
 // in the temporary folder.
 
+#include "supporto/CartellaProgramma.h"
 #include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 #include "calling/SintesiVocale.h"
@@ -39,20 +40,13 @@ private:
     bool m_concludeDaSolo;
 };
 
-class TAmbiente {
+class TAmbiente : public TCartellaProgramma {
 public:
     TAmbiente();
-    ~TAmbiente();
+    ~TAmbiente() override;
 
-    QString Cartella() const { return m_cartella.path() + QLatin1Char('/'); }
-    QString File(const QString &nome) const { return Cartella() + nome; }
-    QString Ini() const;
     // This year's archive of the office with that letter.
     QString Archivio(QChar lettera) const;
-
-    // The clock every window reads.
-    void ImpostaAdesso(const QDateTime &adesso) { *m_adesso = adesso; }
-    void AvanzaSecondi(int secondi) { *m_adesso = m_adesso->addSecs(secondi); }
 
     void ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const;
     // A ticket appended as the ticket window does; returns its position.
@@ -60,9 +54,7 @@ public:
                   const QString &operatore = QString()) const;
     static qint64 Accoda(const QString &archivio, const TScheda &scheda);
     static QList<TSchedaPosizionata> Schede(const QString &archivio);
-    static QByteArray Byte(const QString &percorso);
-    static void SolaLettura(const QString &percorso);
-    static void Scrivibile(const QString &percorso);
+    static QByteArray Byte(const QString &percorso) { return Leggi(percorso); }
 
     // Ships the real alert sound into the temporary folder.
     void CopiaAvviso() const;
@@ -74,30 +66,18 @@ public:
     // The user's own settings folder.
     QString CartellaUtente() const { return Cartella() + QStringLiteral("utente"); }
 
-    const QList<Messaggi::TMessaggio> &Messaggi() const { return *m_messaggi; }
     const QStringList &Suoni() const { return *m_suoni; }
+    // Messages and sounds alike.
     void Azzera()
     {
-        m_messaggi->clear();
+        TCartellaProgramma::Azzera();
         m_suoni->clear();
     }
-    // Called inside each message (e.g. to look at a window while it is up).
-    void AllArrivoDiMessaggio(std::function<void(const Messaggi::TMessaggio &)> azione)
-    {
-        *m_allArrivo = std::move(azione);
-    }
-
-    QWidget *Avvio() const { return m_avvio.get(); }
 
 private:
-    QTemporaryDir m_cartella;
-    std::shared_ptr<QDateTime> m_adesso;
-    std::shared_ptr<QList<Messaggi::TMessaggio>> m_messaggi;
-    std::shared_ptr<QStringList> m_suoni;
-    std::shared_ptr<std::function<void(const Messaggi::TMessaggio &)>> m_allArrivo;
-    std::shared_ptr<bool> m_voceManuale;
-    std::shared_ptr<QPointer<TMotoreProva>> m_motore;
-    std::unique_ptr<QWidget> m_avvio;
+    std::shared_ptr<QStringList> m_suoni = std::make_shared<QStringList>();
+    std::shared_ptr<bool> m_voceManuale = std::make_shared<bool>(false);
+    std::shared_ptr<QPointer<TMotoreProva>> m_motore = std::make_shared<QPointer<TMotoreProva>>();
 };
 
 

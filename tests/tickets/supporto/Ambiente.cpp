@@ -14,20 +14,8 @@
 #include <QStringEncoder>
 
 TAmbiente::TAmbiente()
-    : m_adesso(std::make_shared<QDateTime>(QDate(2021, 12, 14), QTime(9, 0, 0))),
-      m_messaggi(std::make_shared<QList<Messaggi::TMessaggio>>()),
-      m_risposteConferma(std::make_shared<QList<bool>>()),
-      m_annullaStampa(std::make_shared<bool>(false)), m_dialoghi(std::make_shared<int>(0)),
-      m_destinazione(std::make_shared<QString>()), m_avvio(std::make_unique<QWidget>())
 {
-    TCartella::ImpostaProgramma(Cartella());
-    Orologio::Imposta([adesso = m_adesso] { return *adesso; });
-    Messaggi::ImpostaRisponditore([messaggi = m_messaggi, risposte = m_risposteConferma](const Messaggi::TMessaggio &m) {
-        messaggi->append(m);
-        if (m.Tipo != Messaggi::TTipo::Conferma)
-            return true;
-        return risposte->isEmpty() ? true : risposte->takeFirst();
-    });
+    ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(9, 0, 0)));
     const QString cartella = Cartella();
     DialogoStampa::ImpostaRisponditore([=, dialoghi = m_dialoghi, annulla = m_annullaStampa,
                                         destinazione = m_destinazione](QPrinter &stampante) {
@@ -39,22 +27,9 @@ TAmbiente::TAmbiente()
                                     : *destinazione;
         return DialogoStampa::VersoPdf(pdf)(stampante);
     });
-    Finestre().frmAvvio = m_avvio.get();
 }
 
-TAmbiente::~TAmbiente()
-{
-    AnnullaAttese();
-    Finestre().frmAvvio = nullptr;
-    DialogoStampa::RimuoviRisponditore();
-    Messaggi::RimuoviRisponditore();
-    Orologio::Ripristina();
-    TCartella::RipristinaProgramma();
-    // Leave nothing read-only behind, or the folder cannot be removed.
-    for (const QFileInfo &info : QDir(Cartella()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(m_cartella.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
+TAmbiente::~TAmbiente() { DialogoStampa::RimuoviRisponditore(); }
 
 QString TAmbiente::Archivio(QChar lettera) const
 {
@@ -66,15 +41,6 @@ QString TAmbiente::UltimoPdf() const
     return Cartella() + QStringLiteral("Stampa%1.pdf").arg(*m_dialoghi);
 }
 
-void TAmbiente::ScriviIni(const QStringList &righe) const
-{
-    QFile file(File(QStringLiteral("Smistaturni.ini")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write the settings file");
-    QStringEncoder cp1252("windows-1252");
-    for (const QString &riga : righe)
-        file.write(QByteArray(cp1252(riga)) + "\r\n");
-}
 
 void CreaArchivio(const QString &percorso, int n, QChar lettera)
 {

@@ -3,6 +3,7 @@
 // 14/12/2021 09:00:00, message boxes and the print dialog answered without a
 // person, a stand-in start menu, and modal windows answered from a timer.
 
+#include "supporto/CartellaProgramma.h"
 #include "supporto/Modale.h"
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
@@ -18,25 +19,13 @@
 #include <functional>
 #include <memory>
 
-class TAmbiente {
+class TAmbiente : public TCartellaProgramma {
 public:
     TAmbiente();
-    ~TAmbiente();
+    ~TAmbiente() override;
 
-    QString Cartella() const { return m_cartella.path() + QLatin1Char('/'); }
-    QString File(const QString &nome) const { return Cartella() + nome; }
     // The archive of office `lettera` for 2021.
     QString Archivio(QChar lettera) const;
-
-    // The settings file, lines joined with CRLF, Windows-1252.
-    void ScriviIni(const QStringList &righe) const;
-
-    void ImpostaAdesso(const QDateTime &adesso) { *m_adesso = adesso; }
-
-    // Messages shown; confirmations take their answers from this queue (Yes when empty).
-    QList<Messaggi::TMessaggio> Messaggi() const { return *m_messaggi; }
-    void Azzera() { m_messaggi->clear(); }
-    void RispondiConferma(bool risposta) { m_risposteConferma->append(risposta); }
 
     // The print dialog: each answer prints into a new PDF file of the folder
     // (Stampa1.pdf, Stampa2.pdf ...), or acts as Cancel when so set.
@@ -46,17 +35,10 @@ public:
     // Points the next prints at `percorso`, a file that cannot be written.
     void StampaSu(const QString &percorso) { *m_destinazione = percorso; }
 
-    QWidget *Avvio() const { return m_avvio.get(); }
-
 private:
-    QTemporaryDir m_cartella;
-    std::shared_ptr<QDateTime> m_adesso;
-    std::shared_ptr<QList<Messaggi::TMessaggio>> m_messaggi;
-    std::shared_ptr<QList<bool>> m_risposteConferma;
-    std::shared_ptr<bool> m_annullaStampa;
-    std::shared_ptr<int> m_dialoghi;
-    std::shared_ptr<QString> m_destinazione;
-    std::unique_ptr<QWidget> m_avvio;
+    std::shared_ptr<bool> m_annullaStampa = std::make_shared<bool>(false);
+    std::shared_ptr<int> m_dialoghi = std::make_shared<int>(0);
+    std::shared_ptr<QString> m_destinazione = std::make_shared<QString>();
 };
 
 // Writes `n` waiting tickets B1..Bn (letter `lettera`) into `percorso`.
