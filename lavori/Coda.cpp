@@ -119,6 +119,16 @@ bool TLavoroImpostazioni::LeggiUffici(const TCartella &cartella)
                                       [this](QList<TDatiUfficio> uffici) { emit ufficiLetti(uffici); });
 }
 
+bool TLavoroImpostazioni::LeggiImmagine(const QString &percorso)
+{
+    return Avvia<TFileLetto>(
+        [percorso] {
+            FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine);
+            return TFileLetto{std::move(lettura.Dati), lettura.Mancante};
+        },
+        [this, percorso](TFileLetto letto) { emit immagineLetta(percorso, letto); });
+}
+
 bool TLavoroImpostazioni::Verifica(const TCartella &cartella)
 {
     return Avvia<bool>(

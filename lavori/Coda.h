@@ -87,6 +87,8 @@ public:
     bool LeggiEnte(const TCartella &cartella, bool conLogo = false);
     // The ten offices' data from one reading, in position order.
     bool LeggiUffici(const TCartella &cartella);
+    // A picture file the user chose, read whole (bounded, regular files only).
+    bool LeggiImmagine(const QString &percorso);
     // Whether the settings file is unusable (a pipe, a device, oversized).
     bool Verifica(const TCartella &cartella);
     // The organisation's data (when given), then the logo's new bytes (when given).
@@ -99,6 +101,7 @@ signals:
     void enteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ufficiLetti(const QList<TDatiUfficio> &uffici);
     void verificata(bool nonValida);
+    void immagineLetta(const QString &percorso, const TFileLetto &letto);
     // `logoSalvato` is false only when a logo was given and not written.
     void enteSalvato(bool logoSalvato);
     void ufficioLetto(const TDatiUfficio &dati);

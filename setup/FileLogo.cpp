@@ -1,7 +1,6 @@
 #include "setup/FileLogo.h"
 
 #include "data/Blocco.h"
-#include "data/FileCondiviso.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,14 +15,9 @@ static bool FormatoNoto(const QString &percorso, const QList<QByteArray> &format
     return !estensione.isEmpty() && formati.contains(estensione);
 }
 
-TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine)
+bool EstensioneImmagine(const QString &percorso)
 {
-    if (!FormatoNoto(percorso, QImageReader::supportedImageFormats()))
-        return TEsitoCaricamento::EstensioneIgnota;
-    // Read whole first: the program's own logo may be being replaced by
-    // another desk at this moment.
-    const FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine);
-    return ImmagineDaDati(percorso, lettura.Dati, lettura.Mancante, immagine);
+    return FormatoNoto(percorso, QImageReader::supportedImageFormats());
 }
 
 TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,

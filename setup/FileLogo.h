@@ -12,11 +12,11 @@ enum class TEsitoCaricamento {
     NonDecodificata,   // opened, but nothing a picture decoder understands
 };
 
-// The extension (letter case ignored) decides whether the file is a picture;
-// the content decides how it is decoded, whatever its real format.
-TEsitoCaricamento CaricaImmagine(const QString &percorso, QImage &immagine);
-// The same for a file already read whole (`dati` nothing when it could not
-// be, `mancante` when it is not there).
+// The extension (letter case ignored) decides whether the file is a picture:
+// one that is not is never opened.
+bool EstensioneImmagine(const QString &percorso);
+// A file read whole (`dati` nothing when it could not be, `mancante` when it
+// is not there), decoded by its content, whatever its real format.
 TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,
                                  QImage &immagine);
 

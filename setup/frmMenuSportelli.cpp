@@ -167,6 +167,8 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
                                   QStringLiteral("Salvataggio della denominazione, dell'indirizzo, dei recapiti, "
                                                  "degli orari e del logo."));
     connect(lavImpostazioni, &TLavoroImpostazioni::enteLetto, this, &TfrmMenuSportelli::EnteLetto);
+    lavImmagine = new TLavoroImpostazioni(this);
+    connect(lavImmagine, &TLavoroImpostazioni::immagineLetta, this, &TfrmMenuSportelli::ImmagineScelta);
     connect(lavImpostazioni, &TLavoroImpostazioni::enteSalvato, this, &TfrmMenuSportelli::EnteSalvato);
     connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmMenuSportelli::NonSalvato);
 }
@@ -276,10 +278,17 @@ void TfrmMenuSportelli::imgLogoClick()
 {
     const std::optional<QString> scelto =
         DialogoFile::Apri(this, {TitoloDialogo, FiltroDialogo, EstensioneDialogo});
-    if (!scelto)
+    // Not a picture by its extension: not even opened, the logo stays as it was.
+    if (!scelto || !EstensioneImmagine(*scelto))
         return;
+    lavImmagine->Annulla();
+    lavImmagine->LeggiImmagine(*scelto);
+}
+
+void TfrmMenuSportelli::ImmagineScelta(const QString &percorso, const TFileLetto &letto)
+{
     QImage letta;
-    switch (CaricaImmagine(*scelto, letta)) {
+    switch (ImmagineDaDati(percorso, letto.Dati, letto.Mancante, letta)) {
     case TEsitoCaricamento::Caricata:
         ImpostaLogo(letta);
         m_logoCambiato = true;

@@ -37,6 +37,8 @@ public:
     // Saves beside the window; its notice while it waits on the shared folder.
     TLavoroImpostazioni *lavImpostazioni;
     TAvvisoAttesa *frmAttesa;
+    // Reads the picture the user chose.
+    TLavoroImpostazioni *lavImmagine;
 
     // The hidden pictures that serve as values: the placeholder logo and the
     // white 2 x 2 picture of an erased logo.
@@ -62,6 +64,7 @@ private:
 
     void ImpostaLogo(const QImage &logo);
     void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);
+    void ImmagineScelta(const QString &percorso, const TFileLetto &letto);
     void EnteSalvato(bool logoSalvato);
     void NonSalvato(const TErroreScrittura &errore);
 
