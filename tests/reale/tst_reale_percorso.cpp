@@ -1,10 +1,15 @@
-// The road of one customer across two workstations on a real SMB share:
-// reception issues B7 through one SMB client; office B's counter window and
-// the waiting-room display work through the other; the display shows the
-// call and the served ticket leaves the waiting list.
+// The road of one customer through the real windows created at start-up, one
+// routine over the places the program folder can be: reception issues and
+// prints B7, office B chooses it, calls it, the waiting-room display shows it
+// with the alert, the operator serves it and it leaves the waiting list.
+// "local folder": reception and office on one local folder. "SMB share":
+// reception through workstation 0's client of a real share, office B's counter
+// window and the display through workstation 1's; what landed is read on the
+// server's own disk.
 
 #include "calling/supporto/Ambiente.h"
 #include "supporto/Condivisione.h"
+#include "supporto/Lavori.h"
 #include "supporto/Voci.h"
 
 #include "app/kit/Applicazione.h"
@@ -16,63 +21,66 @@
 #include "calling/frmSportelli.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
-#include "data/Ini.h"
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
-#include "supporto/Lavori.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
-class TestPercorsoCondiviso : public QObject {
+class TestPercorso : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
     void cleanup();
-    void unClienteDuePostazioni();
+    void unCliente_data();
+    void unCliente();
 
 private:
+    // The waiting list's lines, read while it is open; then closed.
     QStringList RigheInAttesa(TfrmSportelli *sportello);
     std::unique_ptr<TCondivisione> m_condivisione;
     std::unique_ptr<TAmbiente> m_ambiente;
-    QString m_caso;
+    QString m_caso; // this run's folder in the share, with trailing '/'
+    int m_stampe = 0;
 };
 
-void TestPercorsoCondiviso::initTestCase()
+void TestPercorso::initTestCase()
 {
     if (TCondivisione::MotivoSalto().isEmpty())
         m_condivisione = std::make_unique<TCondivisione>();
 }
 
-void TestPercorsoCondiviso::cleanupTestCase() { m_condivisione.reset(); }
+void TestPercorso::cleanupTestCase() { m_condivisione.reset(); }
 
-void TestPercorsoCondiviso::init()
+void TestPercorso::init()
 {
-    SM_RICHIEDI_CONDIVISIONE(m_condivisione);
-    m_caso = m_condivisione->NuovaCartella(QStringLiteral("percorso"));
-    QVERIFY(!m_caso.isEmpty());
-    m_caso += QLatin1Char('/');
     // Clock, message boxes and sounds observed; the printed ticket goes to a local PDF.
     m_ambiente = std::make_unique<TAmbiente>();
+    m_stampe = 0;
     DialogoStampa::ImpostaRisponditore(
-        DialogoStampa::VersoPdf(m_ambiente->File(QStringLiteral("stampa.pdf"))));
-    QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"),
-                        m_condivisione->Server() + m_caso + QStringLiteral("Avviso.mp3")));
+        DialogoStampa::VersoPdf(m_ambiente->File(QStringLiteral("stampa.pdf")), &m_stampe));
 }
 
-void TestPercorsoCondiviso::cleanup()
+void TestPercorso::cleanup()
 {
+    // A row that stopped before CreaFinestre (skipped, or failed early) still
+    // has the environment's stand-in start menu, which the environment deletes.
+    if (m_ambiente && Finestre().frmAvvio == m_ambiente->Avvio())
+        Finestre().frmAvvio = nullptr;
     DistruggiFinestre();
     DialogoStampa::RimuoviRisponditore();
     m_ambiente.reset(); // gives the program folder back
@@ -81,7 +89,7 @@ void TestPercorsoCondiviso::cleanup()
     m_caso.clear();
 }
 
-QStringList TestPercorsoCondiviso::RigheInAttesa(TfrmSportelli *sportello)
+QStringList TestPercorso::RigheInAttesa(TfrmSportelli *sportello)
 {
     QStringList righe;
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
@@ -91,16 +99,49 @@ QStringList TestPercorsoCondiviso::RigheInAttesa(TfrmSportelli *sportello)
                   for (int i = 0; i < lista->lstRecords->model()->rowCount(); ++i)
                       righe << lista->lstRecords->model()->index(i, 0).data().toString();
                   QTest::mouseClick(lista->btnChiudi, Qt::LeftButton);
+                  AttendiLavori();
               });
     return righe;
 }
 
-void TestPercorsoCondiviso::unClienteDuePostazioni()
+void TestPercorso::unCliente_data()
 {
-    const TCartella ricezione(m_condivisione->Postazione(0) + m_caso);
-    const TCartella ufficio(m_condivisione->Postazione(1) + m_caso);
-    const TCartella server(m_condivisione->Server() + m_caso);
+    QTest::addColumn<bool>("condivisa");
+    // How long a display tick may take to show what changed.
+    QTest::addColumn<int>("attesaMs");
+    QTest::newRow("local folder") << false << 3000;
+    QTest::newRow("SMB share") << true << 5000;
+}
+
+void TestPercorso::unCliente()
+{
+    QFETCH(bool, condivisa);
+    QFETCH(int, attesaMs);
+
+    // The place: where reception works, where office B and the display work,
+    // and where a check reads what landed.
+    QString ricezioneVista, ufficioVisto, serverVisto;
+    if (condivisa) {
+        SM_RICHIEDI_CONDIVISIONE(m_condivisione);
+        m_caso = m_condivisione->NuovaCartella(QStringLiteral("percorso"));
+        QVERIFY(!m_caso.isEmpty());
+        m_caso += QLatin1Char('/');
+        ricezioneVista = m_condivisione->Postazione(0) + m_caso;
+        ufficioVisto = m_condivisione->Postazione(1) + m_caso;
+        serverVisto = m_condivisione->Server() + m_caso;
+    } else {
+        // A folder of its own, so the temporary folder's other files (user
+        // settings, the PDF) do not mix with the program's.
+        ricezioneVista = ufficioVisto = serverVisto = m_ambiente->File(QStringLiteral("programma/"));
+        QVERIFY(QDir().mkpath(serverVisto));
+    }
+    const TCartella ricezione(ricezioneVista);
+    const TCartella ufficio(ufficioVisto);
+    const TCartella server(serverVisto);
+    const bool duePostazioni = ricezione.Percorso() != ufficio.Percorso();
     const TUfficio &b = *Uffici::PerLettera(QLatin1Char('B'));
+    QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"),
+                        server.Avviso()));
 
     TImpostazioni(ufficio).ScriviUfficio(
         b, TDatiUfficio{QStringLiteral("Dott.ssa Laura Bianchi"), QStringLiteral("Dichiarazioni dei redditi")});
@@ -114,7 +155,7 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     PubblicaChiamata(ufficio, QStringLiteral("UFFICIO A"), QStringLiteral("Rag. Paolo Verdi"),
                      QStringLiteral("Paghe"), QStringLiteral("A12"));
 
-    // The windows of the office's workstation, its display ticking on that client.
+    // The windows of the office's workstation, its display ticking there.
     TCartella::ImpostaProgramma(ufficio.Percorso());
     CreaFinestre();
     TFinestre &f = Finestre();
@@ -123,13 +164,18 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     auto *sportello = qobject_cast<TfrmSportelli *>(f.frmSportelli);
     auto *scelta = qobject_cast<TfrmStampaBiglietti *>(f.frmStampaBiglietti);
     QVERIFY(display && menu && sportello && scelta);
-    QTRY_COMPARE_WITH_TIMEOUT(display->txtNumeroNew->text(), QStringLiteral("A12"), 5000);
+    QVERIFY(display->tmrAggiorna->isActive());
+    // One second after start every copy alerts once, on the call already on the board.
+    QTRY_COMPARE_WITH_TIMEOUT(m_ambiente->Suoni().size(), 1, attesaMs);
+    QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("A12"));
 
-    // Reception's workstation: the tile of office B, "Assegna numero", "Stampa
-    // biglietto", "Chiudi". This process is one program folder at a time, so
-    // the display rests meanwhile.
-    display->tmrAggiorna->stop();
-    TCartella::ImpostaProgramma(ricezione.Percorso());
+    // Reception: the tile of office B, "Assegna numero", "Stampa biglietto",
+    // "Chiudi". This process is one program folder at a time, so on two
+    // workstations the display rests meanwhile.
+    if (duePostazioni) {
+        display->tmrAggiorna->stop();
+        TCartella::ImpostaProgramma(ricezione.Percorso());
+    }
     scelta->show();
     QVERIFY(AttendiLavori());
     QString numero;
@@ -141,17 +187,33 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
                       AttendiLavori();
                       numero = w->lblNumero->text();
                       QTest::mouseClick(w->btnStampa, Qt::LeftButton);
+                      AttendiLavori();
                       QTest::mouseClick(w->btnChiudi, Qt::LeftButton);
+                      AttendiLavori();
                   });
     QCOMPARE(biglietto, QStringLiteral("TfrmBiglietti"));
     QCOMPARE(numero, QStringLiteral("B7"));
     scelta->hide();
     QCOMPARE(TAmbiente::Schede(server.ArchivioOggi(b)).size(), 7);
+    // The ticket printed once: its number, its office, and the operator and
+    // services the office set, as reception reads them.
+    QCOMPARE(m_stampe, 1);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed to read the printed ticket");
+    QProcess lettore;
+    lettore.start(pdftotext, {m_ambiente->File(QStringLiteral("stampa.pdf")), QStringLiteral("-")});
+    QVERIFY(lettore.waitForFinished(20000));
+    const QString stampato = QString::fromUtf8(lettore.readAllStandardOutput());
+    for (const char *atteso : {"B7", "UFFICIO B", "Dott.ssa Laura Bianchi", "Dichiarazioni dei redditi", "14/12/2021"})
+        QVERIFY2(stampato.contains(QLatin1String(atteso)), qPrintable(QLatin1String(atteso) + QStringLiteral(" not in: ") + stampato));
 
     // Back to the office's workstation: the calling menu, the counter window.
-    TCartella::ImpostaProgramma(ufficio.Percorso());
-    display->tmrAggiorna->start();
+    if (duePostazioni) {
+        TCartella::ImpostaProgramma(ufficio.Percorso());
+        display->tmrAggiorna->start();
+    }
     menu->show();
+    QVERIFY(AttendiLavori());
     QTest::mouseClick(menu->btnSportello[1], Qt::LeftButton);
     QVERIFY(AttendiLavori());
     QVERIFY(sportello->isVisible());
@@ -160,35 +222,46 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     QCOMPARE(attesa.size(), 7);
     QVERIFY(attesa.last().startsWith(QStringLiteral("Biglietto n. B7 ")));
 
-    // Choose B7 in the list, call it: the display shows it under the alert.
+    // Step 1: find B7 in the list and double-click it.
     ConModale([&] { QTest::mouseClick(sportello->btnSelCliente, Qt::LeftButton); },
               [&](QWidget *finestra) {
                   auto *lista = qobject_cast<TfrmInAttesa *>(finestra);
                   AttendiLavori(); // the list is read beside the window
                   QTest::keyClicks(lista->txtTrova, QStringLiteral("b7"));
                   QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
+                  AttendiLavori();
                   QListView *elenco = lista->lstRecords;
                   const QRect posto = elenco->visualRect(elenco->currentIndex());
                   QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                  AttendiLavori();
                   QTest::mouseDClick(elenco->viewport(), Qt::LeftButton, {}, posto.center());
+                  AttendiLavori();
               });
     QCOMPARE(sportello->Stato(), TfrmSportelli::TStato::BigliettoCaricato);
     QCOMPARE(sportello->txtNumeroNew->text(), QStringLiteral("B7"));
+    QCOMPARE(sportello->lblPosizione->text(), QStringLiteral("7"));
+
+    // Step 2: call it; within a tick the display shows it under the alert.
     const int suoniPrima = m_ambiente->Suoni().size();
     QTest::mouseClick(sportello->btnChiamaCliente, Qt::LeftButton);
-    AttendiLavori();
-    QTRY_COMPARE_WITH_TIMEOUT(display->txtNumeroNew->text(), QStringLiteral("B7"), 5000);
+    QVERIFY(AttendiLavori());
+    QTRY_COMPARE_WITH_TIMEOUT(display->txtNumeroNew->text(), QStringLiteral("B7"), attesaMs);
     QVERIFY(!display->panAvviso->isHidden());
     QCOMPARE(m_ambiente->Suoni().size(), suoniPrima + 1);
+    QCOMPARE(m_ambiente->Suoni().last(), QStringLiteral("played ") + ufficio.Avviso());
     QCOMPARE(display->txtUfficioNew->text(), QStringLiteral("UFFICIO B"));
     QCOMPARE(display->txtOperatoreNew->text(), QStringLiteral("Dott.ssa Laura Bianchi"));
+    QCOMPARE(display->txtServiziNew->text(), QStringLiteral("Dichiarazioni dei redditi"));
     QCOMPARE(display->txtPrecedente01->text(), QStringLiteral("UFFICIO A - Biglietto n. A12"));
     // The call as reception's workstation reads it.
     QCOMPARE(LeggiTabellone(ricezione).Numero, QStringLiteral("B7"));
+    // One tick later the alert is gone, and no second sound.
+    QTRY_VERIFY_WITH_TIMEOUT(display->panAvviso->isHidden(), attesaMs);
+    QCOMPARE(m_ambiente->Suoni().size(), suoniPrima + 1);
 
-    // Served: written through the share, and B7 leaves the waiting list.
+    // Step 3: served; the window is ready for the next customer.
     QTest::mouseClick(sportello->btnServito, Qt::LeftButton);
-    AttendiLavori();
+    QVERIFY(AttendiLavori());
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
     QCOMPARE(sportello->Stato(), TfrmSportelli::TStato::Idle);
@@ -196,16 +269,21 @@ void TestPercorsoCondiviso::unClienteDuePostazioni()
     QCOMPARE(schede.size(), 7);
     QCOMPARE(schede.at(6).Scheda.Numero, QStringLiteral("B7"));
     QCOMPARE(schede.at(6).Scheda.Stato, QStringLiteral("SERVITO"));
+
+    // B7 has left the waiting list; the six earlier customers still wait.
     const QStringList righe = RigheInAttesa(sportello);
     QCOMPARE(righe.size(), 6);
     for (const QString &riga : righe)
         QVERIFY(!riga.startsWith(QStringLiteral("Biglietto n. B7 ")));
-    QTest::mouseClick(sportello->btnChiudiSportello, Qt::LeftButton);
 
-    // Nothing but the program's own files stayed in the shared folder.
+    QTest::mouseClick(sportello->btnChiudiSportello, Qt::LeftButton);
+    QVERIFY(AttendiLavori());
+    QVERIFY(menu->isVisible());
+
+    // Nothing but the program's own files stayed in the program folder.
     QCOMPARE(Voci(server.Percorso()), (QStringList{QStringLiteral("2021.ufb"), QStringLiteral("Avviso.mp3"),
-                                QStringLiteral("Smistaturni.ini")}));
+                                                   QStringLiteral("Smistaturni.ini")}));
 }
 
-SM_TEST_MAIN(TestPercorsoCondiviso)
+SM_TEST_MAIN(TestPercorso)
 #include "tst_reale_percorso.moc"
