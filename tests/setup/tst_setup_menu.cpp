@@ -408,6 +408,7 @@ private slots:
         QCOMPARE(filtri, QStringList({QStringLiteral("Immagine JPEG (*.jpg *.jpeg)"),
                                       QStringLiteral("Immagine Bitmap (*.bmp)")}));
         QCOMPARE(filtroScelto, filtri.value(0));
+        QVERIFY(AttendiLavori()); // the chosen picture is read beside the screen
         QCOMPARE(Simili(schermo.Logo(), disegno), caricato);
         QCOMPARE(schermo.Logo() == schermo.imgBlank, !caricato);
     }
