@@ -6,28 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 const QString NomeCondivisione = QStringLiteral("turni");
-
-// Found in PATH or, for a user whose PATH lacks them, in the system folders.
-QString Programma(const QString &nome)
-{
-    const QString trovato = QStandardPaths::findExecutable(nome);
-    return trovato.isEmpty() ? QStandardPaths::findExecutable(nome, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                                    QStringLiteral("/usr/bin"), QStringLiteral("/bin")})
-                             : trovato;
-}
 
 bool ScriviFile(const QString &percorso, const QByteArray &dati, QFileDevice::Permissions permessi)
 {
@@ -76,58 +65,8 @@ bool Montata(const QString &puntoDiMontaggio)
     return f.readAll().contains(cercato);
 }
 
-// Every process below `radice` (children of smbd and smbnetfs serve their
-// connections), found through /proc; deepest last.
-QList<qint64> Discendenti(qint64 radice)
-{
-    QMultiHash<qint64, qint64> figli;
-    const QStringList voci = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &voce : voci) {
-        bool numero = false;
-        const qint64 pid = voce.toLongLong(&numero);
-        if (!numero)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + voce + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray riga = stat.readAll();
-        const qsizetype chiusa = riga.lastIndexOf(')');
-        const QList<QByteArray> campi = riga.mid(chiusa + 2).split(' ');
-        if (campi.size() > 1)
-            figli.insert(campi[1].toLongLong(), pid);
-    }
-    QList<qint64> tutti;
-    QList<qint64> daVedere{radice};
-    while (!daVedere.isEmpty()) {
-        const qint64 p = daVedere.takeFirst();
-        for (qint64 f : figli.values(p)) {
-            tutti << f;
-            daVedere << f;
-        }
-    }
-    return tutti;
-}
-
-// Ends our own process and what it started: SIGTERM, a grace period, SIGKILL.
-void Termina(QProcess &processo)
-{
-    if (processo.state() == QProcess::NotRunning)
-        return;
-    const QList<qint64> figli = Discendenti(processo.processId());
-    processo.terminate();
-    if (!processo.waitForFinished(5000)) {
-        processo.kill();
-        processo.waitForFinished(5000);
-    }
-    for (qint64 f : figli)
-        ::kill(pid_t(f), SIGKILL);
-}
-
-void MuoreColGenitore()
-{
-    // A test that crashes must not leave a server or a mount behind it.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
+// A server and its clients get this long to end on SIGTERM.
+constexpr int AttesaFine = 5000;
 
 } // namespace
 
@@ -147,7 +86,7 @@ TCondivisione::TCondivisione()
         return;
     for (const QString &programma : {QStringLiteral("smbd"), QStringLiteral("smbnetfs"),
                                      QStringLiteral("fusermount3"), QStringLiteral("unshare")}) {
-        if (Programma(programma).isEmpty()) {
+        if (TServizio::Trova(programma).isEmpty()) {
             m_errore = programma + QStringLiteral(" is not installed (scripts/prepara.sh installs it)");
             return;
         }
@@ -212,6 +151,8 @@ bool TCondivisione::AvviaServer()
         QDir().mkpath(stato + QLatin1Char('/') + QLatin1String(sotto));
     QDir().mkpath(Server());
 
+    // smbd serves each connection in a child of its own: stopped with it.
+    m_server.ConDiscendenti();
     // A loopback address of this run's own: Linux routes all of 127/8 to lo.
     for (int tentativo = 0; tentativo < 8; ++tentativo) {
         auto *caso = QRandomGenerator::global();
@@ -258,24 +199,21 @@ bool TCondivisione::AvviaServer()
             m_errore = QStringLiteral("cannot write ") + percorsoConf;
             return false;
         }
-        m_server = std::make_unique<QProcess>();
-        m_server->setProcessChannelMode(QProcess::MergedChannels);
-        m_server->setStandardOutputFile(stato + QStringLiteral("/smbd.out"));
-        m_server->setChildProcessModifier(MuoreColGenitore);
-        m_server->start(Programma(QStringLiteral("smbd")), {QStringLiteral("--foreground"),
-                                                 QStringLiteral("-s"), percorsoConf});
-        if (!m_server->waitForStarted(10000)) {
-            m_errore = QStringLiteral("smbd did not start: ") + m_server->errorString();
+        // What smbd says outside its own log file goes to smbd.out.
+        if (!m_server.Avvia(QStringLiteral("smbd"),
+                            {QStringLiteral("--foreground"), QStringLiteral("-s"), percorsoConf},
+                            QProcessEnvironment::systemEnvironment(), stato + QStringLiteral("/smbd.out"))) {
+            m_errore = QStringLiteral("smbd did not start: ") + m_server.Errore();
             return false;
         }
         QDeadlineTimer scadenza(15000);
-        while (!scadenza.hasExpired() && m_server->state() == QProcess::Running && !Risponde(indirizzo))
-            m_server->waitForFinished(50);
-        if (m_server->state() == QProcess::Running && Risponde(indirizzo))
+        while (!scadenza.hasExpired() && m_server.Attivo() && !Risponde(indirizzo))
+            m_server.Processo().waitForFinished(50);
+        if (m_server.Attivo() && Risponde(indirizzo))
             return true;
         // Another server took the address meanwhile, or this one failed: next address.
         m_errore = QStringLiteral("smbd did not answer on ") + m_indirizzo + QStringLiteral(": ") + CodaRegistro();
-        Termina(*m_server);
+        m_server.Ferma(AttesaFine);
     }
     return false;
 }
@@ -299,21 +237,18 @@ bool TCondivisione::Monta(int n)
     // too early may stay away; a fresh mount then tries again.
     for (int tentativo = 0; tentativo < 3; ++tentativo) {
         auto &client = m_client[n];
-        client = std::make_unique<QProcess>();
+        client = std::make_unique<TServizio>();
+        client->ConDiscendenti();
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("HOME"), casa);
-        client->setProcessEnvironment(ambiente);
-        client->setProcessChannelMode(QProcess::MergedChannels);
-        client->setStandardOutputFile(casa + QStringLiteral("/smbnetfs.out"));
-        client->setChildProcessModifier(MuoreColGenitore);
-        client->start(Programma(QStringLiteral("smbnetfs")), {punto, QStringLiteral("-f"), QStringLiteral("-o"),
-                                                   QStringLiteral("allow_other")});
-        if (!client->waitForStarted(10000)) {
-            m_errore = QStringLiteral("smbnetfs did not start: ") + client->errorString();
+        if (!client->Avvia(QStringLiteral("smbnetfs"),
+                           {punto, QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("allow_other")}, ambiente,
+                           casa + QStringLiteral("/smbnetfs.out"))) {
+            m_errore = QStringLiteral("smbnetfs did not start: ") + client->Errore();
             return false;
         }
         QDeadlineTimer scadenza(8000);
-        while (!scadenza.hasExpired() && client->state() == QProcess::Running) {
+        while (!scadenza.hasExpired() && client->Attivo()) {
             if (Montata(punto) && QFileInfo(cartella).isDir())
                 return true;
             QThread::msleep(200);
@@ -330,41 +265,40 @@ void TCondivisione::Smonta(int n)
         return;
     const QString punto = m_cartella->path() + QStringLiteral("/client%1/mnt").arg(n);
     if (Montata(punto)) {
-        QProcess::execute(Programma(QStringLiteral("fusermount3")), {QStringLiteral("-u"), punto});
+        QProcess::execute(TServizio::Trova(QStringLiteral("fusermount3")), {QStringLiteral("-u"), punto});
         if (Montata(punto)) {
             // Busy (a test left a file open): detach it now, it goes when released.
-            QProcess::execute(Programma(QStringLiteral("fusermount3")), {QStringLiteral("-u"), QStringLiteral("-z"), punto});
+            QProcess::execute(TServizio::Trova(QStringLiteral("fusermount3")), {QStringLiteral("-u"), QStringLiteral("-z"), punto});
         }
     }
-    QProcess &client = *m_client[n];
-    if (!client.waitForFinished(5000))
-        Termina(client);
+    // Unmounted, smbnetfs ends by itself.
+    TServizio &client = *m_client[n];
+    if (!client.Processo().waitForFinished(AttesaFine))
+        client.Ferma(AttesaFine);
     m_client[n].reset();
 }
 
 namespace {
-bool Segnala(QProcess *server, int segnale)
+bool Segnala(const TServizio &server, int segnale)
 {
-    if (!server || server->state() != QProcess::Running)
+    if (!server.Attivo())
         return false;
     bool tutti = true;
-    for (qint64 pid : QList<qint64>{server->processId()} + Discendenti(server->processId()))
+    for (qint64 pid : QList<qint64>{server.Pid()} + TServizio::Discendenti(server.Pid()))
         tutti = ::kill(pid_t(pid), segnale) == 0 && tutti;
     return tutti;
 }
 } // namespace
 
-bool TCondivisione::Sospendi() { return Segnala(m_server.get(), SIGSTOP); }
+bool TCondivisione::Sospendi() { return Segnala(m_server, SIGSTOP); }
 
-bool TCondivisione::Riprendi() { return Segnala(m_server.get(), SIGCONT); }
+bool TCondivisione::Riprendi() { return Segnala(m_server, SIGCONT); }
 
 void TCondivisione::FermaServer()
 {
     // A stopped server would not hear the end.
     Riprendi();
-    if (m_server)
-        Termina(*m_server);
-    m_server.reset();
+    m_server.Ferma(AttesaFine);
 }
 
 QString TCondivisione::NuovaCartella(const QString &nome)
@@ -393,7 +327,7 @@ QStringList TCondivisione::AltraMacchina(const QString &nome, const QString &pro
         "[ -f \"$f\" ] && { mount --bind \"$SM_ID\" \"$f\" || exit 98; }; done; "
         "exec \"$0\" \"$@\"");
     return QStringList{QStringLiteral("env"), QStringLiteral("SM_NOME=") + nome, QStringLiteral("SM_ID=") + id,
-                       Programma(QStringLiteral("unshare")), QStringLiteral("--uts"), QStringLiteral("--mount"),
+                       TServizio::Trova(QStringLiteral("unshare")), QStringLiteral("--uts"), QStringLiteral("--mount"),
                        QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("--"),
                        QStringLiteral("sh"), QStringLiteral("-c"), script, programma}
            + argomenti;

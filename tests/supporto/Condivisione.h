@@ -6,7 +6,8 @@
 // destructor unmounts both clients and stops the server by its own pid, also
 // when the test failed.
 
-#include <QProcess>
+#include "supporto/Servizio.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -61,8 +62,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_cartella;
     QString m_indirizzo;
     QString m_errore;
-    std::unique_ptr<QProcess> m_server;
-    std::unique_ptr<QProcess> m_client[2];
+    TServizio m_server;
+    // Null until that client is started, and again once it is unmounted.
+    std::unique_ptr<TServizio> m_client[2];
 };
 
 // In a test function: skips with the reason where the machine cannot, fails

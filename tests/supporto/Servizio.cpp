@@ -1,7 +1,9 @@
 #include "supporto/Servizio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -44,12 +46,17 @@ void TServizio::Ferma(int attesaMs)
     if (m_processo.state() == QProcess::NotRunning)
         return;
     const qint64 pid = m_processo.processId();
+    // Taken now: once the server has gone, its children belong to init and
+    // are no longer told apart.
+    const QList<qint64> discendenti = m_discendenti && pid > 0 ? Discendenti(pid) : QList<qint64>();
     if (pid > 0)
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     if (!m_processo.waitForFinished(attesaMs)) {
         m_processo.kill();
         m_processo.waitForFinished(3000);
     }
+    for (qint64 d : discendenti)
+        ::kill(static_cast<pid_t>(d), SIGKILL);
 }
 
 QString TServizio::Registro(int caratteri) const
@@ -70,6 +77,37 @@ QString TServizio::Trova(const QString &programma)
         percorso = QStandardPaths::findExecutable(
             programma,
             {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
-             QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
+             QStringLiteral("/bin"), QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
     return percorso;
+}
+
+QList<qint64> TServizio::Discendenti(qint64 radice)
+{
+    QMultiHash<qint64, qint64> figli;
+    const QStringList voci = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &voce : voci) {
+        bool numero = false;
+        const qint64 pid = voce.toLongLong(&numero);
+        if (!numero)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + voce + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const QByteArray riga = stat.readAll();
+        const qsizetype chiusa = riga.lastIndexOf(')');
+        const QList<QByteArray> campi = riga.mid(chiusa + 2).split(' ');
+        if (campi.size() > 1)
+            figli.insert(campi[1].toLongLong(), pid);
+    }
+    QList<qint64> tutti;
+    QList<qint64> daVedere{radice};
+    while (!daVedere.isEmpty()) {
+        const qint64 p = daVedere.takeFirst();
+        for (qint64 f : figli.values(p)) {
+            tutti << f;
+            daVedere << f;
+        }
+    }
+    return tutti;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A server a test starts for itself (a sound server, an X server, a print
-// spooler...): one child process, stopped by its own pid when the object
-// goes, whatever way the test ends.
+// spooler, a file server...): one child process, stopped by its own pid when
+// the object goes, whatever way the test ends; the kernel stops it should
+// the test itself die.
 
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -29,7 +31,11 @@ public:
     // Standard input stays open for writing through Processo() (a helper
     // that takes requests there); otherwise it reads nothing.
     void ApriIngresso() { m_ingresso = true; }
+    // Ferma() ends also every process the server forked (a server that
+    // serves each connection in a child of its own), so none outlives the test.
+    void ConDiscendenti() { m_discendenti = true; }
     // SIGTERM, then SIGKILL after `attesaMs`; waits for the process to end.
+    // With ConDiscendenti(), then SIGKILL to the processes that were below it.
     void Ferma(int attesaMs = 3000);
 
     bool Attivo() const { return m_processo.state() != QProcess::NotRunning; }
@@ -43,6 +49,8 @@ public:
     // The full path of an executable, or an empty text when it is not
     // installed (searched in PATH and in the usual system folders).
     static QString Trova(const QString &programma);
+    // Every process below `radice`, found through /proc; deepest last.
+    static QList<qint64> Discendenti(qint64 radice);
 
 private:
     QProcess m_processo;
@@ -51,4 +59,5 @@ private:
     QString m_registro;
     bool m_leggiUscita = false;
     bool m_ingresso = false;
+    bool m_discendenti = false;
 };
