@@ -2,13 +2,13 @@
 // numbering and the whole-file settings writes.
 
 #include "supporto/FileProva.h"
+#include "supporto/FileIntero.h"
 
 #include "data/Archivio.h"
 #include "data/Ini.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -111,8 +111,7 @@ private slots:
             Avvia({QStringLiteral("scrivi"), ini, QStringLiteral("K%1").arg(i), QString::number(scritture), via});
         QVERIFY(FileProva::Scrivi(via, "1"));
 
-        const QRegularExpression riga(QStringLiteral("^K([0-9])=K\\1-([0-9]+)$"));
-        std::vector<int> ultimo(scrittori, 0);
+        TFileIntero controllo(testa, coda, scrittori, scritture);
         int letture = 0;
         QString difetto;
         AttendiTutti([&] {
@@ -126,35 +125,7 @@ private slots:
             }
             const QByteArray dati = f.readAll();
             ++letture;
-            // A whole file: the untouched lines around, one line per key
-            // written so far, no key going back to an older value.
-            if (!dati.startsWith(testa) || !dati.endsWith(coda)) {
-                difetto = QStringLiteral("partial file: ") + QString::fromLatin1(dati);
-                return;
-            }
-            const QByteArray mezzo = dati.mid(testa.size(), dati.size() - testa.size() - coda.size());
-            QList<QByteArray> righe = mezzo.split('\n');
-            if (!righe.isEmpty() && righe.last().isEmpty())
-                righe.removeLast();
-            std::vector<bool> vista(scrittori, false);
-            for (const QByteArray &r : righe) {
-                const auto m = riga.match(QString::fromLatin1(r.chopped(r.endsWith('\r') ? 1 : 0)));
-                const int k = m.hasMatch() ? m.captured(1).toInt() : -1;
-                if (!r.endsWith('\r') || k < 0 || k >= scrittori || vista[k]) {
-                    difetto = QStringLiteral("bad line: ") + QString::fromLatin1(r);
-                    return;
-                }
-                vista[k] = true;
-                const int valore = m.captured(2).toInt();
-                if (valore < ultimo[k] || valore > scritture) {
-                    difetto = QStringLiteral("value went back: ") + QString::fromLatin1(r);
-                    return;
-                }
-                ultimo[k] = valore;
-            }
-            for (int k = 0; k < scrittori; ++k)
-                if (ultimo[k] > 0 && !vista[k])
-                    difetto = QStringLiteral("key K%1 lost").arg(k);
+            difetto = controllo.Difetto(dati);
         });
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         QVERIFY2(letture >= 10, "the reader did not overlap the writers");

@@ -6,6 +6,7 @@
 #include "supporto/Voci.h"
 #include "calling/supporto/Ambiente.h"
 #include "supporto/Condivisione.h"
+#include "supporto/FileIntero.h"
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
@@ -19,7 +20,6 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -189,8 +189,7 @@ private slots:
                            QStringLiteral("K%1").arg(i), QString::number(scritture), Via()}));
         QVERIFY(FileProva::Scrivi(Via(), "1"));
 
-        const QRegularExpression riga(QStringLiteral("^K([0-9])=K\\1-([0-9]+)$"));
-        std::vector<int> ultimo(scrittori, 0);
+        TFileIntero controllo(testa, coda, scrittori, scritture);
         int letture = 0;
         int illeggibili = 0;
         int assenze = 0;
@@ -247,35 +246,7 @@ private slots:
             f.open(d, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
             const QByteArray dati = f.readAll();
             f.close();
-            // A whole file: the untouched lines around, one line per key
-            // written so far, no key going back to an older value.
-            if (!dati.startsWith(testa) || !dati.endsWith(coda)) {
-                difetto = QStringLiteral("partial file: ") + QString::fromLatin1(dati);
-                return;
-            }
-            const QByteArray mezzo = dati.mid(testa.size(), dati.size() - testa.size() - coda.size());
-            QList<QByteArray> righe = mezzo.split('\n');
-            if (!righe.isEmpty() && righe.last().isEmpty())
-                righe.removeLast();
-            std::vector<bool> vista(scrittori, false);
-            for (const QByteArray &r : righe) {
-                const auto m = riga.match(QString::fromLatin1(r.chopped(r.endsWith('\r') ? 1 : 0)));
-                const int k = m.hasMatch() ? m.captured(1).toInt() : -1;
-                if (!r.endsWith('\r') || k < 0 || k >= scrittori || vista[k]) {
-                    difetto = QStringLiteral("bad line: ") + QString::fromLatin1(r);
-                    return;
-                }
-                vista[k] = true;
-                const int valore = m.captured(2).toInt();
-                if (valore < ultimo[k] || valore > scritture) {
-                    difetto = QStringLiteral("value went back: ") + QString::fromLatin1(r);
-                    return;
-                }
-                ultimo[k] = valore;
-            }
-            for (int k = 0; k < scrittori; ++k)
-                if (ultimo[k] > 0 && !vista[k])
-                    difetto = QStringLiteral("key K%1 lost").arg(k);
+            difetto = controllo.Difetto(dati);
         });
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         if (QTest::currentTestFailed())
