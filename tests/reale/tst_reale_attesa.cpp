@@ -178,8 +178,13 @@ void TestAttesaCondivisa::serverFermo()
     }
     finestra->show();
     QVERIFY(QTest::qWaitForWindowExposed(finestra));
-    if (azione == TAzione::SalvaImpostazioni)
+    if (azione == TAzione::SalvaImpostazioni) {
+        // The stored data are read beside the window: typed before they
+        // arrive, the name would be overwritten by them.
+        QVERIFY(AttendiLavori());
+        QVERIFY(impostazioni.txtDenominazione->isEnabled());
         impostazioni.txtDenominazione->setText(QStringLiteral("Studio Nuovo"));
+    }
     if (azione == TAzione::Chiama)
         sportello.CaricaBiglietto(TScheda{QString(), QString(), QStringLiteral("A7"), a.NomeVisualizzato,
                                           DataOggi(), OraAdesso(), StatoPrenotato},
