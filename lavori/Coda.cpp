@@ -6,9 +6,18 @@
 #include "data/Uffici.h"
 
 namespace {
-TErroreScrittura DaErrore(const EErrore &errore)
+// Runs a write of the data layer; nothing when it succeeded, otherwise the
+// error's own text and reason for the window to word.
+std::optional<TErroreScrittura> Scrivendo(const std::function<void()> &scrittura)
 {
-    return TErroreScrittura{errore.Messaggio(), errore.Motivo()};
+    try {
+        scrittura();
+    } catch (const EErrore &errore) {
+        return TErroreScrittura{errore.Messaggio(), errore.Motivo()};
+    } catch (const std::exception &errore) {
+        return TErroreScrittura{QString::fromUtf8(errore.what()), TMotivo::Nessuno};
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -52,11 +61,7 @@ bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio,
             // Scratch copies of what the publication moves; a board that
             // cannot be read gives empty texts, as a missing one does.
             risultato.first = ProvaLeggiTabellone(cartella).value_or(TTabellone{});
-            try {
-                PubblicaChiamata(cartella, ufficio, operatore, servizi, numero);
-            } catch (const EErrore &errore) {
-                risultato.second = DaErrore(errore);
-            }
+            risultato.second = Scrivendo([&] { PubblicaChiamata(cartella, ufficio, operatore, servizi, numero); });
             return risultato;
         },
         [this](TRisultato risultato) {
@@ -142,12 +147,9 @@ bool TLavoroImpostazioni::SalvaEnte(const TCartella &cartella, const std::option
     using TRisultato = std::pair<bool, std::optional<TErroreScrittura>>;
     return Avvia<TRisultato>(
         [=] {
-            try {
-                if (dati)
-                    TImpostazioni(cartella).ScriviDatiEnte(*dati);
-            } catch (const EErrore &errore) {
-                return TRisultato{false, DaErrore(errore)};
-            }
+            if (dati)
+                if (auto errore = Scrivendo([&] { TImpostazioni(cartella).ScriviDatiEnte(*dati); }))
+                    return TRisultato{false, errore};
             // The old logo stays whole when the new one cannot be written.
             const bool logoSalvato = !logo || SostituisciSottoBlocco(cartella.Logo(), *logo);
             return TRisultato{logoSalvato, std::nullopt};
@@ -172,14 +174,7 @@ bool TLavoroImpostazioni::SalvaUfficio(const TCartella &cartella, const TUfficio
 {
     const TUfficio copia = ufficio;
     return Avvia<std::optional<TErroreScrittura>>(
-        [cartella, copia, dati]() -> std::optional<TErroreScrittura> {
-            try {
-                TImpostazioni(cartella).ScriviUfficio(copia, dati);
-            } catch (const EErrore &errore) {
-                return DaErrore(errore);
-            }
-            return std::nullopt;
-        },
+        [cartella, copia, dati] { return Scrivendo([&] { TImpostazioni(cartella).ScriviUfficio(copia, dati); }); },
         [this](std::optional<TErroreScrittura> errore) {
             if (errore)
                 emit nonSalvato(*errore);
@@ -213,16 +208,7 @@ bool TLavoroPassword::Verifica(const TCartella &cartella, const QString &digitat
 bool TLavoroPassword::Scrivi(const TCartella &cartella, const QString &preparata)
 {
     return Avvia<std::optional<TErroreScrittura>>(
-        [cartella, preparata]() -> std::optional<TErroreScrittura> {
-            try {
-                Password::Scrivi(cartella, preparata);
-            } catch (const EErrore &errore) {
-                return DaErrore(errore);
-            } catch (const std::exception &errore) {
-                return TErroreScrittura{QString::fromUtf8(errore.what()), TMotivo::Nessuno};
-            }
-            return std::nullopt;
-        },
+        [cartella, preparata] { return Scrivendo([&] { Password::Scrivi(cartella, preparata); }); },
         [this](std::optional<TErroreScrittura> errore) {
             if (errore)
                 emit nonScritta(*errore);
