@@ -11,6 +11,7 @@
 #include "app/frmSplash.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Finestre.h"
+#include "supporto/Lavori.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,8 @@ class TestSchermate : public QObject {
     // Writes the PNG and checks it has the window's size and is not blank.
     static void Salva(QWidget *finestra, const QString &nome)
     {
+        // What the window reads beside it is shown first.
+        QVERIFY(AttendiLavori());
         QVERIFY(SalvaSchermata(finestra, Cartella(), nome));
         const QString file = Cartella() + QLatin1Char('/') + nome + QStringLiteral(".png");
         const QImage immagine(file);

@@ -80,6 +80,8 @@ private:
 
 void TestSchermate::Salva(QWidget *finestra, const QString &nome)
 {
+    // What the window reads beside it is shown first.
+    QVERIFY(AttendiLavori());
     const QString file = QDir(Cartella).filePath(nome + QStringLiteral(".png"));
     QFile::remove(file);
     QVERIFY(QTest::qWaitForWindowExposed(finestra));

@@ -7,6 +7,7 @@
 #include "app/kit/Controlli.h"
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"
+#include "supporto/Lavori.h"
 
 #include <QDir>
 #include <QLabel>
@@ -81,9 +82,11 @@ private slots:
                              QStringLiteral("Servizi=Dichiarazioni dei redditi, IMU")});
             editor.txtSportello->setText(QStringLiteral("UFFICIO B"));
             editor.show();
+            QVERIFY(AttendiLavori()); // its stored values arrive beside it
             finestra = &editor;
         } else {
             schermo.show();
+            QVERIFY(AttendiLavori()); // the stored data and logo arrive beside it
             Compila(schermo);
             finestra = &schermo;
         }

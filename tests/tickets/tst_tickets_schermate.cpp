@@ -27,6 +27,8 @@ class TestSchermate : public QObject {
     // Writes the PNG and checks it has the window's size and is not blank.
     static void Salva(QWidget *finestra, const QString &nome)
     {
+        // What the window reads beside it is shown first.
+        QVERIFY(AttendiLavori());
         QVERIFY(SalvaSchermata(finestra, Cartella(), nome));
         const QImage immagine(Cartella() + QLatin1Char('/') + nome + QStringLiteral(".png"));
         QVERIFY(!immagine.isNull());
