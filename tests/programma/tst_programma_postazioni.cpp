@@ -323,6 +323,12 @@ void TestPostazioni::unClienteDallaRicezioneAlDisplay()
         qPrintable(m_errore));
     QVERIFY2(Foto(ricezione, QStringLiteral("scelto")), qPrintable(m_errore));
 
+    // The display's first read of the board replaces its design-time "- - -"
+    // and so sounds the chime once; the call's chime is recorded after it.
+    QVERIFY2(m_accessibilita->Assente(display.Pid(), Nome(QStringLiteral("- - -"), Etichetta)),
+             qPrintable(m_accessibilita->Errore()));
+    QVERIFY2(m_audio->AttendiQuiete(), qPrintable(m_audio->Errore()));
+
     // The call: the waiting room sees the number within two seconds and
     // hears the chime.
     QVERIFY2(m_audio->AvviaRegistrazione(Schermate + QStringLiteral("chiamata.wav")),

@@ -1,6 +1,7 @@
 #include "supporto/ServerAudio.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -158,6 +159,38 @@ QString TServerAudio::SinkPredefinito() const
     return Comando({QStringLiteral("get-default-sink")}, &uscita)
                ? QString::fromLocal8Bit(uscita.trimmed())
                : QString();
+}
+
+bool TServerAudio::AttendiQuiete(int quiete, int entroMs)
+{
+    if (!m_avviato)
+        return false;
+    // The sink's state is RUNNING while any stream into it is not corked;
+    // a player that reached the end corks or closes its stream.
+    const auto suona = [this] {
+        QByteArray sink;
+        if (!Comando({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")},
+                     &sink))
+            return true;
+        for (const QByteArray &riga : sink.split('\n')) {
+            const QList<QByteArray> campi = riga.split('\t');
+            if (campi.size() >= 5 && campi.at(1) == Sink().toLatin1())
+                return campi.at(4).trimmed() == "RUNNING";
+        }
+        return true;
+    };
+    QElapsedTimer tutto, silenzio;
+    tutto.start();
+    silenzio.start();
+    while (tutto.elapsed() < entroMs) {
+        if (suona())
+            silenzio.restart();
+        else if (silenzio.elapsed() >= quiete)
+            return true;
+        QThread::msleep(50);
+    }
+    m_errore = QStringLiteral("the sink still plays after %1 ms").arg(entroMs);
+    return false;
 }
 
 bool TServerAudio::AvviaRegistrazione(const QString &wav)

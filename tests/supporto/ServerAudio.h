@@ -69,6 +69,11 @@ public:
     // The name of the default sink as the server reports it.
     QString SinkPredefinito() const;
 
+    // Waits until nothing has played into the sink for `quiete` ms in a row
+    // (no stream of it running), so a recording started next holds only
+    // what comes after. False when something still plays after `entroMs`.
+    bool AttendiQuiete(int quiete = 400, int entroMs = 15000);
+
     // Starts recording the sink's monitor into `wav` (16-bit mono, 44.1 kHz)
     // and returns once the recorder is connected, so nothing played after
     // this call is lost. False, with Errore() set, when it cannot start.
