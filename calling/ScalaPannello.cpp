@@ -96,3 +96,50 @@ QFont TScalaPannello::Font(const QWidget *controllo) const
 {
     return m_controlli.value(controllo).Font;
 }
+
+QRect TScalaPannello::TMappa::Porta(const QRect &posto) const
+{
+    const auto x = [this](qreal v) { return int(std::lround(A.x() + (v - Da.x()) * FattoreX())); };
+    const auto y = [this](qreal v) { return int(std::lround(A.y() + (v - Da.y()) * FattoreY())); };
+    const int sinistra = x(posto.x());
+    const int alto = y(posto.y());
+    return QRect(sinistra, alto, x(posto.x() + posto.width()) - sinistra,
+                 y(posto.y() + posto.height()) - alto);
+}
+
+void TScalaPannello::ApplicaMappe(QSize pannello,
+                                  const std::function<TMappa(const QWidget *)> &mappa)
+{
+    if (pannello.isEmpty())
+        return;
+    m_fattore = qMin(qreal(pannello.width()) / m_progetto.width(),
+                     qreal(pannello.height()) / m_progetto.height());
+    m_pannello->setFixedSize(pannello);
+    for (const QWidget *chiave : std::as_const(m_ordine)) {
+        const TProgetto &progetto = m_controlli[chiave];
+        QWidget *controllo = progetto.Controllo;
+        if (!controllo)
+            continue;
+        TMappa m;
+        QWidget *padre = controllo->parentWidget();
+        if (padre == m_pannello) {
+            m = mappa(controllo);
+        } else {
+            // Inside another control: its design box to its box now.
+            const QRect daPadre = m_controlli.value(padre).Posto;
+            m.Da = QRectF(QPointF(0, 0), QSizeF(daPadre.size()));
+            m.A = QRectF(QPointF(0, 0), QSizeF(padre->size()));
+        }
+        const qreal fattore = m.FattoreFont();
+        if (progetto.ConFont)
+            controllo->setFont(Scala(progetto.Font, fattore));
+        if (auto *rettangolo = qobject_cast<TRettangolo *>(controllo))
+            rettangolo->ImpostaSpessore(progetto.Spessore * fattore);
+        if (progetto.Crescente) {
+            controllo->move(m.Porta(progetto.Posto).topLeft());
+            controllo->adjustSize();
+        } else {
+            controllo->setGeometry(m.Porta(progetto.Posto));
+        }
+    }
+}

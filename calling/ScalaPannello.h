@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QLabel;
 class QWidget;
@@ -23,6 +24,24 @@ public:
     void Crescente(QLabel *etichetta);
     void Applica(qreal fattore);
     qreal Fattore() const { return m_fattore; }
+
+    // Where a part of the design goes when the panel takes another shape:
+    // the design rectangle `Da` is drawn in `A`, each axis with its own
+    // factor; type grows by the smaller of the two, so it never outgrows
+    // its box.
+    struct TMappa {
+        QRectF Da;
+        QRectF A;
+        qreal FattoreX() const { return Da.width() > 0 ? A.width() / Da.width() : 1; }
+        qreal FattoreY() const { return Da.height() > 0 ? A.height() / Da.height() : 1; }
+        qreal FattoreFont() const { return qMin(FattoreX(), FattoreY()); }
+        QRect Porta(const QRect &posto) const;
+    };
+    // Lays the panel out at `pannello` with each control of it carried by the
+    // map `mappa` gives for it; a control inside another control keeps its
+    // place in its parent, stretched with it. Fattore() becomes the smaller
+    // of the panel's two factors.
+    void ApplicaMappe(QSize pannello, const std::function<TMappa(const QWidget *)> &mappa);
 
     // The largest factor at which `progetto` fits in `spazio`.
     static qreal Adatta(QSize progetto, QSize spazio);

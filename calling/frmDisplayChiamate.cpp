@@ -7,6 +7,7 @@
 #include "calling/Disegni.h"
 #include "calling/MediaPlayer.h"
 #include "calling/ScalaPannello.h"
+#include "calling/Scritta.h"
 #include "calling/SintesiVocale.h"
 #include "data/Annunci.h"
 #include "data/Cartella.h"
@@ -17,6 +18,7 @@
 #include "data/Uffici.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -50,7 +52,8 @@ QLabel *Etichetta(QWidget *padre, const char *nome, const QString &testo, const 
                   const QFont &font, const QColor &colore,
                   Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    return NuovaEtichetta(padre, QString::fromLatin1(nome), testo, posto, font, colore, allineamento);
+    return PreparaEtichetta(new TScritta(padre), QString::fromLatin1(nome), testo, posto, font,
+                            colore, allineamento);
 }
 
 // A label whose size follows its text, from a fixed top-left corner.
@@ -90,6 +93,42 @@ TRettangolo *Forma(QWidget *padre, const char *nome, const QRect &posto, const Q
     auto *forma = new TRettangolo(padre, posto, riempimento, bordo, spessore);
     forma->setObjectName(QString::fromLatin1(nome));
     return forma;
+}
+
+// The design's parts, in its units: the header down to the date bar, the
+// call area, the foot with the opening hours; inside the call area the
+// ticket with the number and, beside it, where to go and the previous calls.
+const QRectF ProgettoTesta(0, 0, 995, 152);
+const QRectF ProgettoChiamata(24, 152, 946, 481);
+const QRectF ProgettoPiede(0, 633, 995, 59);
+const QRectF ProgettoNumero(38, 158, 436, 471);
+const QRectF ProgettoDestra(488, 178, 462, 431);
+
+// The design's shape holds within this share: past it the panel would
+// leave bands of unused screen, and the screen's own layout is used.
+constexpr qreal TolleranzaForma = 0.02;
+
+// The largest type at which `testo` fills `scatola`: as tall as the box
+// allows, narrowed down to three quarters of its width if need be, then
+// smaller until it fits the width.
+QFont FontPerScatola(QFont font, const QString &testo, QSize scatola, qreal riempimento = 0.94)
+{
+    font.setStretch(QFont::Unstretched);
+    font.setPixelSize(100);
+    const qreal altezza = QFontMetricsF(font).height();
+    int pixel = qMax(6, int(scatola.height() * 100 / altezza));
+    font.setPixelSize(pixel);
+    const qreal largo = scatola.width() * riempimento;
+    qreal misura = QFontMetricsF(font).horizontalAdvance(testo);
+    if (misura > largo) {
+        font.setStretch(qMax(75, int(100 * largo / misura)));
+        misura = QFontMetricsF(font).horizontalAdvance(testo);
+        if (misura > largo) {
+            pixel = qMax(6, int(pixel * largo / misura));
+            font.setPixelSize(pixel);
+        }
+    }
+    return font;
 }
 
 } // namespace
@@ -137,7 +176,7 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
 
     // Call area.
     Forma(p, "shpChiamata", QRect(24, 152, 946, 481), Qt::white);
-    NuovaImmagine(p, QStringLiteral("imgNumero"), QRect(38, 158, 436, 471),
+    imgNumero = NuovaImmagine(p, QStringLiteral("imgNumero"), QRect(38, 158, 436, 471),
                   [](QPainter &pittore, const QRect &r) {
                       Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
                   });
@@ -236,6 +275,7 @@ TfrmDisplayChiamate::~TfrmDisplayChiamate() = default;
 void TfrmDisplayChiamate::showEvent(QShowEvent *evento)
 {
     TFinestraLavoro::showEvent(evento);
+    QTimer::singleShot(0, this, [this] { Disponi(size()); });
     if (!evento->spontaneous())
         FormShow();
 }
@@ -254,6 +294,7 @@ void TfrmDisplayChiamate::IntestazioneLetta(const TDatiEnte &ente, const TFileLe
     ImpostaCrescente(txtIndirizzo, ente.Indirizzo);
     ImpostaCrescente(txtRecapiti, ente.Recapiti);
     txtOrari->setText(QStringLiteral("ORARI :   ") + ente.Orari);
+    AdattaTesti();
     const QImage immagine = logo.Dati ? LogoDaDati(*logo.Dati) : QImage();
     m_logoSegnaposto = immagine.isNull();
     m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(immagine);
@@ -298,6 +339,7 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
     ImpostaCrescente(txtPrecedente02, tabellone.Seconda);
     ImpostaCrescente(txtPrecedente03, tabellone.Terza);
     ImpostaCrescente(txtPrecedente04, tabellone.Quarta);
+    AdattaTesti();
 
     // Only the number counts: the office, operator or services alone never
     // raise the alert. Letter case counts.
@@ -417,6 +459,10 @@ void TfrmDisplayChiamate::changeEvent(QEvent *evento)
     // The menu and the pointer follow the window, whoever changed it (the
     // window manager included).
     mnuSchermoIntero->setChecked(isFullScreen());
+    // Some window managers settle the final size without a new resize
+    // once the state changes: the panel is laid out again for the size the
+    // window has when the change is over.
+    QTimer::singleShot(0, this, [this] { Disponi(size()); });
     if (isFullScreen())
         setCursor(Qt::BlankCursor);
     else
@@ -425,8 +471,111 @@ void TfrmDisplayChiamate::changeEvent(QEvent *evento)
 
 void TfrmDisplayChiamate::resizeEvent(QResizeEvent *evento)
 {
-    m_scala->Applica(TScalaPannello::Adatta(m_scala->Progetto(), evento->size()));
-    MostraLogo();
+    Disponi(evento->size());
     // Centres the panel at its new size.
     TFinestraLavoro::resizeEvent(evento);
+}
+
+bool TfrmDisplayChiamate::FormaDelProgetto(QSize finestra)
+{
+    if (finestra.isEmpty())
+        return true;
+    const qreal progetto = 995.0 / 692.0;
+    const qreal forma = qreal(finestra.width()) / finestra.height();
+    return qAbs(forma / progetto - 1) <= TolleranzaForma;
+}
+
+void TfrmDisplayChiamate::Disponi(QSize finestra)
+{
+    m_tv = !FormaDelProgetto(finestra);
+    if (!m_tv) {
+        m_scala->Applica(TScalaPannello::Adatta(m_scala->Progetto(), finestra));
+    } else {
+        // The screen's own layout: the header and foot bands across the whole
+        // width, the call area between them, the number as large as its half
+        // (its upper part on a screen standing up) allows.
+        const qreal w = finestra.width(), h = finestra.height();
+        const qreal fx = w / 995.0;
+        const bool inPiedi = w < h * 995.0 / 692.0;
+        const qreal fb = inPiedi ? fx : h / 692.0; // the bands' height
+        const QRectF testa(0, 0, w, ProgettoTesta.height() * fb);
+        const QRectF piede(0, h - ProgettoPiede.height() * fb, w, ProgettoPiede.height() * fb);
+        const QRectF chiamata(QPointF(24 * fx, testa.bottom()),
+                              QPointF(w - 25 * fx, piede.top()));
+        const qreal margine = 14 * fx;
+        QRectF numero, destra;
+        if (inPiedi) {
+            const qreal taglio = chiamata.top() + chiamata.height() * 0.46;
+            numero = QRectF(QPointF(chiamata.left() + margine, chiamata.top() + 6 * fb),
+                            QPointF(chiamata.right() - margine, taglio));
+            destra = QRectF(QPointF(chiamata.left() + margine, taglio + 16 * fb),
+                            QPointF(chiamata.right() - margine, chiamata.bottom() - 16 * fb));
+        } else {
+            const qreal taglio = chiamata.left() + chiamata.width() * 0.5;
+            numero = QRectF(QPointF(chiamata.left() + margine, chiamata.top() + 6 * fb),
+                            QPointF(taglio, chiamata.bottom() - 4 * fb));
+            destra = QRectF(QPointF(taglio + margine, chiamata.top() + 26 * fb),
+                            QPointF(chiamata.right() - 20 * fx, chiamata.bottom() - 24 * fb));
+        }
+        m_scala->ApplicaMappe(finestra, [&](const QWidget *controllo) {
+            const QRectF progetto = m_scala->Posto(controllo);
+            if (progetto.top() < ProgettoTesta.bottom())
+                return TScalaPannello::TMappa{ProgettoTesta, testa};
+            if (progetto.top() >= ProgettoPiede.top())
+                return TScalaPannello::TMappa{ProgettoPiede, piede};
+            if (ProgettoNumero.contains(progetto))
+                return TScalaPannello::TMappa{ProgettoNumero, numero};
+            if (ProgettoDestra.contains(progetto))
+                return TScalaPannello::TMappa{ProgettoDestra, destra};
+            if (progetto == ProgettoChiamata)
+                return TScalaPannello::TMappa{ProgettoChiamata, chiamata};
+            // The frame and the body: the whole window.
+            return TScalaPannello::TMappa{QRectF(0, 0, 995, 692), QRectF(0, 0, w, h)};
+        });
+        // The ticket picture gives its place to the number.
+        txtNumeroNew->setGeometry(numero.toAlignedRect());
+    }
+    imgNumero->setVisible(!m_tv);
+    AdattaTesti();
+    MostraLogo();
+
+    // The right-click menu in the type of the screen it opens on.
+    QFont menu = QApplication::font(this);
+    menu.setPixelSize(qRound(QFontInfo(QApplication::font(this)).pixelSize()
+                             * qMax<qreal>(1, m_scala->Fattore())));
+    popDisplay->setFont(menu);
+    // The whole window is drawn again: a window manager that grows the window
+    // while it is being mapped may leave the new area showing what the screen
+    // had there before (the window at its old size) until something repaints it.
+    update();
+}
+
+void TfrmDisplayChiamate::AdattaTesti()
+{
+    // A label that grows with its text stops at the edge of its box.
+    const auto limita = [](QLabel *etichetta, const QWidget *scatola) {
+        static_cast<TScritta *>(etichetta)->ImpostaLarghezzaMassima(
+            scatola->geometry().right() + 1 - etichetta->x());
+        etichetta->adjustSize();
+    };
+    QWidget *p = Contenitore();
+    const auto scatola = [p](const char *nome) {
+        return p->findChild<QWidget *>(QString::fromLatin1(nome));
+    };
+    for (QLabel *etichetta : {txtDenominazione, txtIndirizzo, txtRecapiti})
+        limita(etichetta, scatola("shpTestata"));
+    limita(txtOra, scatola("shpData"));
+    for (QLabel *etichetta : {txtPrecedente01, txtPrecedente02, txtPrecedente03, txtPrecedente04})
+        limita(etichetta, scatola("shpPrecedenti"));
+    if (!m_tv)
+        return;
+    // On the screen's own layout the number and the office fill their boxes.
+    txtNumeroNew->setFont(
+        FontPerScatola(m_scala->Font(txtNumeroNew), txtNumeroNew->text(), txtNumeroNew->size()));
+    QFont ufficio = FontPerScatola(m_scala->Font(txtUfficioNew), txtUfficioNew->text(),
+                                   txtUfficioNew->size(), 1.0);
+    ufficio.setStretch(QFont::Unstretched);
+    txtUfficioNew->setFont(TScritta::FontCheEntra(ufficio, txtUfficioNew->text(),
+                                                  txtUfficioNew->contentsRect().width(),
+                                                  TScritta::Minimo(ufficio.pixelSize())));
 }

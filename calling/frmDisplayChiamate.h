@@ -59,6 +59,7 @@ public:
     QLabel *txtOrari;
     QLabel *memNumero; // never shown: the number before the current tick
     QLabel *imgLogo;
+    TImmagine *imgNumero; // the ticket in the hand, behind the number
     TImmagine *imgSegnaposto; // never shown: the placeholder logo
     QWidget *panAvviso;
     TMediaPlayer *MediaPlayer;
@@ -74,6 +75,9 @@ public:
 
     // The panel's design and the factor it is drawn at now.
     const TScalaPannello &Scala() const { return *m_scala; }
+    // Whether a window of this size shows the design itself, scaled whole.
+    static bool FormaDelProgetto(QSize finestra);
+    bool LayoutSchermo() const { return m_tv; }
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -91,8 +95,14 @@ private:
     void ImpostaSchermoIntero(bool attivo);
     void MemorizzaScelte();
     void MostraLogo();
+    // Lays the panel out for the window's size: the design scaled whole on a
+    // window of its shape, the screen's own layout on any other.
+    void Disponi(QSize finestra);
+    // The texts' type and widths for their boxes, again after each new text.
+    void AdattaTesti();
 
     std::unique_ptr<TScalaPannello> m_scala;
     QPixmap m_logo; // as read: drawn again at each size, never from a smaller copy
     bool m_logoSegnaposto = true;
+    bool m_tv = false; // the screen's own layout is in use
 };

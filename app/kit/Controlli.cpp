@@ -398,7 +398,15 @@ QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString
                        const QRect &posto, const QFont &font, const QColor &colore,
                        Qt::Alignment allineamento)
 {
-    auto *etichetta = new QLabel(testo, padre);
+    return PreparaEtichetta(new QLabel(padre), nomeOggetto, testo, posto, font, colore,
+                            allineamento);
+}
+
+QLabel *PreparaEtichetta(QLabel *etichetta, const QString &nomeOggetto, const QString &testo,
+                         const QRect &posto, const QFont &font, const QColor &colore,
+                         Qt::Alignment allineamento)
+{
+    etichetta->setText(testo);
     etichetta->setObjectName(nomeOggetto);
     etichetta->setGeometry(posto);
     etichetta->setFont(font);

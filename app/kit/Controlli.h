@@ -166,6 +166,10 @@ void Striscia(QPainter &pittore, const QRectF &area, const QString &testo, const
 QLabel *NuovaEtichetta(QWidget *padre, const QString &nomeOggetto, const QString &testo,
                        const QRect &posto, const QFont &font, const QColor &colore = Qt::black,
                        Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);
+// The same set-up for a label of a kind of its own, made by the caller.
+QLabel *PreparaEtichetta(QLabel *etichetta, const QString &nomeOggetto, const QString &testo,
+                         const QRect &posto, const QFont &font, const QColor &colore = Qt::black,
+                         Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);
 
 // A one-line label too narrow for its text keeps drawing it cut, as designed,
 // and offers the whole text as its tooltip (shown literally, never as markup)

@@ -8,6 +8,7 @@
 #include "app/kit/Logo.h"
 #include "calling/MediaPlayer.h"
 #include "calling/ScalaPannello.h"
+#include "calling/Scritta.h"
 #include "calling/SintesiVocale.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"
@@ -62,6 +63,10 @@ private slots:
 
     void scala_data();
     void scala();
+    void layoutSchermo_data();
+    void layoutSchermo();
+    void testiCheEntrano_data();
+    void testiCheEntrano();
     void disegnoNitido();
     void schermoIntero_data();
     void schermoIntero();
@@ -536,9 +541,8 @@ qreal Sfumatura(const QImage &immagine, const QRect &area, bool chiaroSuScuro)
 void TestDisplay::scala_data()
 {
     QTest::addColumn<QSize>("finestra");
-    const QSize dimensioni[] = {{995, 692},   {1016, 713},  {1280, 800},  {1366, 768},
-                                {1920, 1080}, {2560, 1440}, {3840, 2160}, {1080, 1920},
-                                {2160, 3840}, {800, 600}};
+    // Windows of the design's shape; any other shape has a layout of its own.
+    const QSize dimensioni[] = {{995, 692}, {1016, 713}, {1990, 1384}, {2880, 2003}, {700, 487}};
     for (const QSize &d : dimensioni)
         QTest::addRow("%dx%d", d.width(), d.height()) << d;
 }
@@ -563,9 +567,11 @@ void TestDisplay::scala()
             auto *l = pannelloProgetto->findChild<QLabel *>(QString::fromLatin1(etichetta));
             const QRect box =
                 pannelloProgetto->findChild<QWidget *>(QString::fromLatin1(scatola))->geometry();
-            l->setText(testo);
-            l->adjustSize();
-            return box.contains(NelPannello(l, pannelloProgetto));
+            // The text's own width from the label's corner: a label stops at
+            // its box's edge, the text would not.
+            const QRect testoIntero(NelPannello(l, pannelloProgetto).topLeft(),
+                                    QSize(QFontMetrics(l->font()).horizontalAdvance(testo), 1));
+            return box.contains(testoIntero);
         };
     };
     const auto largo = [&](const char *etichetta) {
@@ -1032,3 +1038,180 @@ void TestDisplay::voceBloccata()
 
 SM_TEST_MAIN(TestDisplay)
 #include "tst_calling_display.moc"
+
+namespace {
+// Rows of the picture with ink (dark pixels) inside `area`: the height of the
+// glyphs drawn there.
+int AltezzaInchiostro(const QImage &immagine, const QRect &area)
+{
+    int primo = -1, ultimo = -1;
+    const QRect r = area.intersected(immagine.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(immagine.pixel(x, y)) < 80) {
+                if (primo < 0)
+                    primo = y;
+                ultimo = y;
+                break;
+            }
+    return primo < 0 ? 0 : ultimo - primo + 1;
+}
+
+// What a text label draws: the whole text, or whole words and "…", at no
+// less than the smallest size allowed.
+QString Disegnato(const QLabel *etichetta, QFont *usato)
+{
+    const int largo = etichetta->contentsRect().width();
+    *usato = TScritta::FontCheEntra(etichetta->font(), etichetta->text(), largo,
+                                   TScritta::Minimo(etichetta->font().pixelSize()));
+    return TScritta::TestoCheEntra(etichetta->text(), *usato, largo);
+}
+} // namespace
+
+void TestDisplay::layoutSchermo_data()
+{
+    QTest::addColumn<QSize>("finestra");
+    QTest::addColumn<bool>("numeroGrande"); // the number at least a fifth of the height
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << true;
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << true;
+    QTest::newRow("1080x1920") << QSize(1080, 1920) << true;
+    QTest::newRow("2160x3840") << QSize(2160, 3840) << true;
+    QTest::newRow("1366x768") << QSize(1366, 768) << true;
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+    QTest::newRow("800x600") << QSize(800, 600) << false;
+}
+
+void TestDisplay::layoutSchermo()
+{
+    QFETCH(QSize, finestra);
+    QFETCH(bool, numeroGrande);
+    QVERIFY(!TfrmDisplayChiamate::FormaDelProgetto(finestra));
+    TImpostazioni(TCartella(m_ambiente->Cartella()))
+        .ScriviDatiEnte({QStringLiteral("Studio Associato Commercialisti Rossi Bianchi Verdi "
+                                        "Neri e Partners Consulenza del Lavoro"),
+                         QStringLiteral("Via Giuseppe Garibaldi 112, scala B, interno 14 - 20121 "
+                                        "Milano (MI) - Italia - presso il centro direzionale"),
+                         QStringLiteral("Tel. 02 1234567 - segreteria@studiorossibianchi.example.it"),
+                         QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30, il "
+                                        "sabato 9:00-12:00, la domenica chiuso")});
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A118"));
+    Pubblica(QStringLiteral("UFFICIO PRATICHE DI SUCCESSIONE E CATASTO"), QStringLiteral("B12"),
+             QStringLiteral("Dott.ssa Maria Letizia Bianchi Ferraris Lucà-Santori"),
+             QStringLiteral("Dichiarazioni dei redditi, successioni, pratiche catastali"));
+
+    auto display = Display();
+    display->resize(finestra);
+    display->show();
+    AttendiLavori();
+    display->FormShow();
+    display->tmrAggiornaTimer();
+    AttendiLavori();
+    display->tmrAggiornaTimer(); // the alert picture gives way to the call
+    AttendiLavori();
+    QVERIFY(display->LayoutSchermo());
+
+    // The whole window is used: no band left around the panel, the call
+    // area across the width.
+    QWidget *pannello = display->Contenitore();
+    QCOMPARE(pannello->geometry(), QRect(QPoint(0, 0), finestra));
+    const QWidget *chiamata = pannello->findChild<QWidget *>(QStringLiteral("shpChiamata"));
+    QVERIFY2(chiamata->x() <= finestra.width() * 0.05
+                 && chiamata->geometry().right() >= finestra.width() * 0.95,
+             QTest::toString(chiamata->geometry()));
+    QVERIFY(chiamata->height() >= finestra.height() * 0.6);
+
+    // Every label in its box (the number in the call area: the ticket
+    // picture gives it its place), every text drawn whole or ending after
+    // a whole word with "…", never below the smallest size.
+    for (const auto &[nome, nomeScatola] : Contenitori()) {
+        const QString etichetta = QString::fromLatin1(nome);
+        const QString scatola = etichetta == QLatin1String("txtNumeroNew")
+                                    ? QStringLiteral("shpChiamata")
+                                    : QString::fromLatin1(nomeScatola);
+        const QWidget *l = pannello->findChild<QWidget *>(etichetta);
+        const QWidget *box = pannello->findChild<QWidget *>(scatola);
+        QVERIFY2(box->geometry().contains(NelPannello(l, pannello)),
+                 qPrintable(etichetta + QLatin1Char(' ') + QString::fromLatin1(QTest::toString(NelPannello(l, pannello)))
+                            + QStringLiteral(" outside ") + QString::fromLatin1(QTest::toString(box->geometry()))));
+    }
+    int accorciati = 0;
+    for (const QLabel *etichetta : pannello->findChildren<QLabel *>()) {
+        if (!qobject_cast<const TScritta *>(etichetta) || etichetta->isHidden())
+            continue;
+        QFont usato;
+        const QString disegnato = Disegnato(etichetta, &usato);
+        const QByteArray cosa = etichetta->objectName().toUtf8() + " \"" + disegnato.toUtf8() + "\"";
+        QVERIFY2(QFontMetrics(usato).horizontalAdvance(disegnato)
+                     <= etichetta->contentsRect().width(),
+                 cosa.constData());
+        QVERIFY2(usato.pixelSize() >= TScritta::Minimo(etichetta->font().pixelSize()),
+                 cosa.constData());
+        if (disegnato != etichetta->text()) {
+            ++accorciati;
+            QVERIFY2(disegnato.endsWith(QStringLiteral("…")), cosa.constData());
+            const QString parte = disegnato.chopped(1);
+            QVERIFY2(etichetta->text().startsWith(parte + QLatin1Char(' ')), cosa.constData());
+        }
+    }
+    // The texts above are longer than their boxes on a small wide screen.
+    if (finestra == QSize(1366, 768))
+        QVERIFY(accorciati > 0);
+    // What is read back is always the whole text.
+    QCOMPARE(display->txtOperatoreNew->text(),
+             QStringLiteral("Dott.ssa Maria Letizia Bianchi Ferraris Lucà-Santori"));
+
+    // The number as large as its place allows: on a wide or standing
+    // screen at least a fifth of the height, and taller than the office.
+    const QImage immagine = display->grab().toImage();
+    const auto inFinestra = [&](const QWidget *w) {
+        return QRect(w->mapTo(display.get(), QPoint()), w->size());
+    };
+    const int numero = AltezzaInchiostro(immagine, inFinestra(display->txtNumeroNew));
+    QVERIFY2(numero > 0, "no number drawn");
+    if (numeroGrande)
+        QVERIFY2(numero >= finestra.height() / 5, qPrintable(QString::number(numero)));
+    QVERIFY(display->txtNumeroNew->font().pixelSize() > display->txtUfficioNew->font().pixelSize());
+
+    // The right-click menu in the screen's scale.
+    const qreal fattore = qMin(finestra.width() / 995.0, finestra.height() / 692.0);
+    QCOMPARE(display->popDisplay->font().pixelSize(),
+             qRound(QFontInfo(QApplication::font(display.get())).pixelSize() * qMax<qreal>(1, fattore)));
+}
+
+void TestDisplay::testiCheEntrano_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<int>("larghezza");
+    QTest::addColumn<QString>("atteso"); // empty: whole words then "…"
+    QTest::newRow("fits") << QStringLiteral("UFFICIO B") << 400 << QStringLiteral("UFFICIO B");
+    QTest::newRow("shrinks") << QStringLiteral("Dichiarazioni dei redditi") << 330
+                             << QStringLiteral("Dichiarazioni dei redditi");
+    QTest::newRow("words") << QStringLiteral("Dichiarazioni dei redditi, successioni, catasto")
+                           << 300 << QString();
+    QTest::newRow("one long word") << QStringLiteral("Precipitevolissimevolmente") << 120
+                                   << QString();
+}
+
+void TestDisplay::testiCheEntrano()
+{
+    QFETCH(QString, testo);
+    QFETCH(int, larghezza);
+    QFETCH(QString, atteso);
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(true);
+    font.setPixelSize(28);
+    const QFont usato = TScritta::FontCheEntra(font, testo, larghezza, TScritta::Minimo(28));
+    const QString disegnato = TScritta::TestoCheEntra(testo, usato, larghezza);
+    QVERIFY(usato.pixelSize() >= TScritta::Minimo(28));
+    QVERIFY(QFontMetrics(usato).horizontalAdvance(disegnato) <= larghezza);
+    if (!atteso.isEmpty()) {
+        QCOMPARE(disegnato, atteso);
+        return;
+    }
+    QVERIFY(disegnato.endsWith(QStringLiteral("…")));
+    QVERIFY(disegnato.size() > 1);
+    QCOMPARE(usato.pixelSize(), TScritta::Minimo(28)); // shrunk as far as allowed first
+    if (testo.contains(QLatin1Char(' ')))
+        QVERIFY(testo.startsWith(disegnato.chopped(1) + QLatin1Char(' ')));
+}

@@ -1,0 +1,122 @@
+// The waiting-room display opened as the program opens it, on the X server
+// named by DISPLAY under a real window manager, several times in one run.
+// After each opening it waits until the window manager has settled the window,
+// prints one line of JSON with what a viewer would measure, and saves the
+// screen as a PNG. The test that starts it reads both.
+//
+//   banco_display --cartella DIR --volte N --foto PREFIX [--schermo-intero]
+//                 [--numero B12]
+
+#include "calling/MediaPlayer.h"
+#include "calling/frmDisplayChiamate.h"
+#include "data/Cartella.h"
+#include "data/PreferenzeLocali.h"
+#include "data/Tabellone.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+QJsonArray Rettangolo(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+QRect Globale(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+void Aspetta(int millisecondi)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < millisecondi) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// Settled: shown, exposed, and neither place nor size nor state changed for
+// `quiete` ms (the window manager may maximise, then make full screen).
+void AttendiAssestata(QWidget *finestra, int quiete = 1500, int entro = 15000)
+{
+    QElapsedTimer tutto, fermo;
+    tutto.start();
+    fermo.start();
+    QRect ultima;
+    Qt::WindowStates stato;
+    while (tutto.elapsed() < entro) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QRect ora = finestra->geometry();
+        const bool esposta = finestra->windowHandle() && finestra->windowHandle()->isExposed();
+        if (ora != ultima || finestra->windowState() != stato || !esposta) {
+            ultima = ora;
+            stato = finestra->windowState();
+            fermo.restart();
+        } else if (fermo.elapsed() >= quiete) {
+            return;
+        }
+        QThread::msleep(10);
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser argomenti;
+    argomenti.addOption({QStringLiteral("cartella"), QStringLiteral("program folder"), QStringLiteral("dir")});
+    argomenti.addOption({QStringLiteral("volte"), QStringLiteral("openings"), QStringLiteral("n"), QStringLiteral("2")});
+    argomenti.addOption({QStringLiteral("foto"), QStringLiteral("PNG prefix"), QStringLiteral("prefix")});
+    argomenti.addOption({QStringLiteral("numero"), QStringLiteral("number on the board"), QStringLiteral("n"), QStringLiteral("B12")});
+    argomenti.addOption({QStringLiteral("schermo-intero"), QStringLiteral("full screen remembered")});
+    argomenti.process(app);
+
+    TCartella::ImpostaProgramma(argomenti.value(QStringLiteral("cartella")));
+    // No sound card needed: the alert is only noted.
+    TMediaPlayer::ImpostaOsservatore([](const QString &) {});
+    if (argomenti.isSet(QStringLiteral("schermo-intero")))
+        ScriviPreferenzeDisplay({true, false});
+    PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), QStringLiteral("Rossi"),
+                     QStringLiteral("Contabilità"), argomenti.value(QStringLiteral("numero")));
+
+    auto *display = new TfrmDisplayChiamate;
+    const int volte = argomenti.value(QStringLiteral("volte")).toInt();
+    for (int i = 0; i < volte; ++i) {
+        // As the calling menu's button does.
+        display->showMaximized();
+        AttendiAssestata(display);
+        // The board read beside the window, and one tick after it.
+        Aspetta(2500);
+        AttendiAssestata(display, 500);
+        QScreen *schermo = display->screen();
+        QJsonObject riga{
+            {QStringLiteral("apertura"), i},
+            {QStringLiteral("schermo"), Rettangolo(schermo->geometry())},
+            {QStringLiteral("finestra"), Rettangolo(display->geometry())},
+            {QStringLiteral("schermoIntero"), display->isFullScreen()},
+            {QStringLiteral("pannello"), Rettangolo(Globale(display->Contenitore()))},
+            {QStringLiteral("numero"), Rettangolo(Globale(display->txtNumeroNew))},
+            {QStringLiteral("testoNumero"), display->txtNumeroNew->text()},
+            {QStringLiteral("ufficio"), Rettangolo(Globale(display->txtUfficioNew))},
+            {QStringLiteral("chiamata"), Rettangolo(Globale(display->Contenitore()->findChild<QWidget *>(QStringLiteral("shpChiamata"))))},
+            {QStringLiteral("layoutSchermo"), display->LayoutSchermo()},
+            {QStringLiteral("fontMenu"), QFontInfo(display->popDisplay->font()).pixelSize()},
+            {QStringLiteral("fontApplicazione"), QFontInfo(QApplication::font()).pixelSize()},
+        };
+        if (argomenti.isSet(QStringLiteral("foto")))
+            schermo->grabWindow(0).save(argomenti.value(QStringLiteral("foto"))
+                                        + QString::number(i) + QStringLiteral(".png"));
+        std::printf("%s\n", QJsonDocument(riga).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+        display->hide();
+        Aspetta(500);
+    }
+    delete display;
+    return 0;
+}
