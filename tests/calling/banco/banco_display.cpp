@@ -91,9 +91,9 @@ int main(int argc, char **argv)
         // As the calling menu's button does.
         display->showMaximized();
         AttendiAssestata(display);
-        // The board read beside the window, and one tick after it.
-        Aspetta(2500);
-        AttendiAssestata(display, 500);
+        // The board read beside the window, and the tick after the alert.
+        Aspetta(2200);
+        AttendiAssestata(display, 300);
         QScreen *schermo = display->screen();
         QJsonObject riga{
             {QStringLiteral("apertura"), i},
@@ -104,14 +104,20 @@ int main(int argc, char **argv)
             {QStringLiteral("numero"), Rettangolo(Globale(display->txtNumeroNew))},
             {QStringLiteral("testoNumero"), display->txtNumeroNew->text()},
             {QStringLiteral("ufficio"), Rettangolo(Globale(display->txtUfficioNew))},
-            {QStringLiteral("chiamata"), Rettangolo(Globale(display->Contenitore()->findChild<QWidget *>(QStringLiteral("shpChiamata"))))},
+            {QStringLiteral("chiamata"),
+             Rettangolo(Globale(display->Contenitore()->findChild<QWidget *>(
+                 QStringLiteral("shpChiamata"))))},
             {QStringLiteral("layoutSchermo"), display->LayoutSchermo()},
             {QStringLiteral("fontMenu"), QFontInfo(display->popDisplay->font()).pixelSize()},
             {QStringLiteral("fontApplicazione"), QFontInfo(QApplication::font()).pixelSize()},
         };
-        if (argomenti.isSet(QStringLiteral("foto")))
-            schermo->grabWindow(0).save(argomenti.value(QStringLiteral("foto"))
-                                        + QString::number(i) + QStringLiteral(".png"));
+        // What the screen shows, and what the window itself draws: the two
+        // must agree, or the screen shows something stale.
+        if (argomenti.isSet(QStringLiteral("foto"))) {
+            const QString prefisso = argomenti.value(QStringLiteral("foto")) + QString::number(i);
+            schermo->grabWindow(0).save(prefisso + QStringLiteral(".png"));
+            display->grab().save(prefisso + QStringLiteral("-finestra.png"));
+        }
         std::printf("%s\n", QJsonDocument(riga).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
         display->hide();

@@ -1,0 +1,156 @@
+// The waiting-room display on real screens: an X server of each size with a
+// window manager, the display opened as the program opens it with full screen
+// remembered from the last time, several starts and openings each. Every
+// opening must fill the screen, and the screen must show what the window
+// draws, with the number as large as the layout promises.
+
+#include "supporto/Postazione.h"
+#include "supporto/Servizio.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QRect Rettangolo(const QJsonValue &valore)
+{
+    const QJsonArray a = valore.toArray();
+    return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
+}
+
+int AltezzaInchiostro(const QImage &immagine, const QRect &area)
+{
+    int primo = -1, ultimo = -1;
+    const QRect r = area.intersected(immagine.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(immagine.pixel(x, y)) < 80) {
+                if (primo < 0)
+                    primo = y;
+                ultimo = y;
+                break;
+            }
+    return primo < 0 ? 0 : ultimo - primo + 1;
+}
+
+// Share of pixels that differ clearly between the screen and the window's
+// own drawing, outside the clock (which may tick between the two pictures).
+double Differenza(const QImage &schermo, const QImage &finestra, const QRect &orologio)
+{
+    if (schermo.size() != finestra.size())
+        return 1;
+    qint64 diversi = 0;
+    for (int y = 0; y < schermo.height(); y += 2)
+        for (int x = 0; x < schermo.width(); x += 2) {
+            if (orologio.contains(x, y))
+                continue;
+            const QRgb a = schermo.pixel(x, y), b = finestra.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 48)
+                ++diversi;
+        }
+    return double(diversi) / (qint64(schermo.width() / 2) * (schermo.height() / 2));
+}
+} // namespace
+
+class TestSchermi : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void ogniApertura_data();
+    void ogniApertura();
+};
+
+void TestSchermi::initTestCase()
+{
+    const QString mancante = TPostazione::Mancante();
+    if (!mancante.isEmpty())
+        QSKIP(qPrintable(mancante));
+    QVERIFY(QFile::exists(QStringLiteral(SM_BANCO_DISPLAY)));
+}
+
+void TestSchermi::ogniApertura_data()
+{
+    QTest::addColumn<QSize>("schermo");
+    QTest::addColumn<int>("avvii");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 2;
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << 4;
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << 2;
+    QTest::newRow("1080x1920") << QSize(1080, 1920) << 2;
+}
+
+void TestSchermi::ogniApertura()
+{
+    QFETCH(QSize, schermo);
+    QFETCH(int, avvii);
+    TPostazione postazione(schermo);
+    QVERIFY2(postazione.Avviata(), qPrintable(postazione.Errore()));
+    QTemporaryDir cartella, utente;
+    QVERIFY(cartella.isValid() && utente.isValid());
+    QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_PROGRAMMA "/Avviso.mp3"),
+                        cartella.filePath(QStringLiteral("Avviso.mp3"))));
+
+    QProcessEnvironment ambiente = postazione.Ambiente();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), utente.path());
+    const int aperture = 2;
+    for (int avvio = 0; avvio < avvii; ++avvio) {
+        const QString foto = cartella.filePath(QStringLiteral("avvio%1-").arg(avvio));
+        QProcess banco;
+        banco.setProcessEnvironment(ambiente);
+        banco.start(QStringLiteral(SM_BANCO_DISPLAY),
+                    {QStringLiteral("--cartella"), cartella.path(), QStringLiteral("--volte"),
+                     QString::number(aperture), QStringLiteral("--foto"), foto,
+                     QStringLiteral("--schermo-intero")});
+        const bool finito = banco.waitForFinished(120000);
+        if (!finito)
+            banco.kill();
+        QVERIFY2(finito && banco.exitCode() == 0,
+                 banco.readAllStandardError().right(2000).constData());
+        const QList<QByteArray> righe = banco.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(righe.size(), aperture);
+        for (int i = 0; i < aperture; ++i) {
+            const QJsonObject riga = QJsonDocument::fromJson(righe.at(i)).object();
+            const QByteArray cosa = QByteArray("start ") + QByteArray::number(avvio) + ", opening "
+                                    + QByteArray::number(i) + ": " + righe.at(i);
+            const QRect tutto(QPoint(0, 0), schermo);
+            // The window and its panel take the whole screen.
+            QVERIFY2(riga.value(QStringLiteral("schermoIntero")).toBool(), cosa.constData());
+            QVERIFY2(Rettangolo(riga.value(QStringLiteral("finestra"))) == tutto, cosa.constData());
+            QVERIFY2(Rettangolo(riga.value(QStringLiteral("pannello"))) == tutto, cosa.constData());
+            const QRect chiamata = Rettangolo(riga.value(QStringLiteral("chiamata")));
+            QVERIFY2(chiamata.left() <= schermo.width() * 0.05
+                         && chiamata.right() >= schermo.width() * 0.95,
+                     cosa.constData());
+            // The right-click menu in the screen's scale.
+            const qreal fattore = qMin(schermo.width() / 995.0, schermo.height() / 692.0);
+            QVERIFY2(riga.value(QStringLiteral("fontMenu")).toInt()
+                         == qRound(riga.value(QStringLiteral("fontApplicazione")).toInt() * fattore),
+                     cosa.constData());
+
+            // What the screen shows is what the window draws, and the
+            // number on it is at least a fifth of the screen's height.
+            const QString prefisso = foto + QString::number(i);
+            const QImage visto(prefisso + QStringLiteral(".png"));
+            const QImage disegnato(prefisso + QStringLiteral("-finestra.png"));
+            QCOMPARE(visto.size(), schermo);
+            const QRect data(0, 0, schermo.width(), chiamata.top());
+            const double diversi = Differenza(visto.convertToFormat(QImage::Format_RGB32),
+                                              disegnato.convertToFormat(QImage::Format_RGB32), data);
+            const QByteArray quanto = cosa + " differs on " + QByteArray::number(diversi * 100)
+                                      + "% of the screen";
+            QVERIFY2(diversi < 0.01, quanto.constData());
+            const int numero =
+                AltezzaInchiostro(visto, Rettangolo(riga.value(QStringLiteral("numero"))));
+            const QByteArray alto = cosa + " number " + QByteArray::number(numero) + " px";
+            QVERIFY2(numero >= schermo.height() / 5, alto.constData());
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSchermi)
+#include "tst_calling_schermi.moc"
