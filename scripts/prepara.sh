@@ -14,7 +14,7 @@
 # qt6-speech-*, speech-dispatcher, espeak-ng: the display says the calls aloud
 # (Qt's text-to-speech headers need qt6-declarative-dev). samba, smbnetfs,
 # fuse3, smbclient: the tests on a real network share (a private Samba server
-# mounted by two SMB clients).
+# mounted by two SMB clients). lintian: the Debian package is checked as it is built.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -29,6 +29,7 @@ pacchetti=(
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   speech-dispatcher speech-dispatcher-espeak-ng
   samba smbnetfs fuse3 smbclient
+  lintian
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
