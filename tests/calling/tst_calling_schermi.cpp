@@ -111,7 +111,20 @@ void TestSchermi::ogniApertura()
             banco.kill();
         QVERIFY2(finito && banco.exitCode() == 0,
                  banco.readAllStandardError().right(2000).constData());
-        const QList<QByteArray> righe = banco.readAllStandardOutput().trimmed().split('\n');
+        QList<QByteArray> righe;
+        for (const QByteArray &riga : banco.readAllStandardOutput().trimmed().split('\n')) {
+            // Left full screen for the maximised window: the panel follows
+            // the window's new size, whatever the window manager made it.
+            const QJsonObject oggetto = QJsonDocument::fromJson(riga).object();
+            if (!oggetto.value(QStringLiteral("massimizzata")).toBool()) {
+                righe << riga;
+                continue;
+            }
+            const QRect finestra = Rettangolo(oggetto.value(QStringLiteral("finestra")));
+            QVERIFY2(!oggetto.value(QStringLiteral("schermoIntero")).toBool(), riga.constData());
+            QVERIFY2(finestra.width() >= schermo.width() * 0.9, riga.constData());
+            QVERIFY2(Rettangolo(oggetto.value(QStringLiteral("pannello"))) == finestra, riga.constData());
+        }
         QCOMPARE(righe.size(), aperture);
         for (int i = 0; i < aperture; ++i) {
             const QJsonObject riga = QJsonDocument::fromJson(righe.at(i)).object();

@@ -88,9 +88,24 @@ int main(int argc, char **argv)
     auto *display = new TfrmDisplayChiamate;
     const int volte = argomenti.value(QStringLiteral("volte")).toInt();
     for (int i = 0; i < volte; ++i) {
-        // As the calling menu's button does.
+        // As the calling menu's button does; the second time through it also
+        // leaves the full screen and takes it again, as F11 does.
         display->showMaximized();
         AttendiAssestata(display);
+        if (i % 2 == 1) {
+            for (const bool schermoIntero : {false, true}) {
+                display->mnuSchermoInteroClick(schermoIntero);
+                AttendiAssestata(display);
+                if (!schermoIntero) {
+                    const QJsonObject cambio{
+                        {QStringLiteral("massimizzata"), true},
+                        {QStringLiteral("schermoIntero"), display->isFullScreen()},
+                        {QStringLiteral("finestra"), Rettangolo(display->geometry())},
+                        {QStringLiteral("pannello"), Rettangolo(Globale(display->Contenitore()))}};
+                    std::printf("%s\n", QJsonDocument(cambio).toJson(QJsonDocument::Compact).constData());
+                }
+            }
+        }
         // The board read beside the window, and the tick after the alert.
         Aspetta(2200);
         AttendiAssestata(display, 300);
