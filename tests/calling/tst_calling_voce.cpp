@@ -178,15 +178,18 @@ void TestVoce::cleanupTestCase()
 void TestVoce::chiamataDettaDopoIlSuono_data()
 {
     // The speech server started by the engine inherits the program's LANG.
+    QTest::addColumn<bool>("mancante");
     QTest::addColumn<QByteArray>("lang"); // empty: as the environment has it
 
-    QTest::newRow("installed locale") << QByteArray();
-    QTest::newRow("LANG naming a locale that is not installed") << LocaleMancante();
+    QTest::newRow("installed locale") << false << QByteArray();
+    QTest::newRow("LANG naming a locale that is not installed") << true << LocaleMancante();
 }
 
 void TestVoce::chiamataDettaDopoIlSuono()
 {
+    QFETCH(bool, mancante);
     QFETCH(QByteArray, lang);
+    QCOMPARE(!lang.isEmpty(), mancante);
     // Each case starts its own speech server, in its own environment.
     m_dispatcher->Ferma();
     QVERIFY(!TDispatcherVocale::Vivo(m_dispatcher->Pid()));
@@ -334,6 +337,7 @@ void TestVoce::voceMancanteDettaSulloSchermo()
     script.close();
     QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QByteArray lang = LocaleMancante();
+    QVERIFY(!lang.isEmpty());
     TVariabili variabili;
     variabili.Togli("LC_ALL");
     variabili.Imposta("LANG", lang);
