@@ -1,6 +1,9 @@
 #include "calling/SintesiVocale.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QTimer>
@@ -12,22 +15,87 @@ std::function<std::unique_ptr<TMotoreVocale>()> &Fabbrica()
     return fabbrica;
 }
 
+// libspeechd starts the speech server at the first connection, in this
+// process's environment: a LANG naming a locale that is not installed makes
+// the server exit at once, and the voice is missing. The second try starts
+// the server itself in C.UTF-8, which every system has, with the address and
+// command libspeechd would use; the program's own environment and locale
+// stay as they are.
+QString CartellaRuntime()
+{
+    // As GLib's g_get_user_runtime_dir(), which libspeechd asks.
+    QString cartella = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (cartella.isEmpty()) {
+        cartella = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (!QDir::isAbsolutePath(cartella))
+            cartella = QDir::homePath() + QStringLiteral("/.cache");
+    }
+    return cartella;
+}
+
+void AvviaServerInCUtf8()
+{
+    QString comando = qEnvironmentVariable("SPEECHD_CMD");
+    if (comando.isEmpty())
+        comando = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
+    if (comando.isEmpty())
+        return;
+    QString presa = qEnvironmentVariable("SPEECHD_ADDRESS");
+    const QString suPresa = QStringLiteral("unix_socket:");
+    if (!presa.isEmpty()) {
+        // A server on another machine is not ours to start.
+        if (!presa.startsWith(suPresa))
+            return;
+        presa = presa.mid(suPresa.size());
+    }
+    if (presa.isEmpty())
+        presa = CartellaRuntime() + QStringLiteral("/speech-dispatcher/speechd.sock");
+
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const QString &nome : ambiente.keys())
+        if (nome.startsWith(QLatin1String("LC_")))
+            ambiente.remove(nome);
+    ambiente.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QProcess server;
+    server.setProcessEnvironment(ambiente);
+    server.setStandardInputFile(QProcess::nullDevice());
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    // With --spawn it returns once the server answers (or at once, with an
+    // error, when one already runs there).
+    server.start(comando, {QStringLiteral("--spawn"), QStringLiteral("--communication-method"),
+                           QStringLiteral("unix_socket"), QStringLiteral("--socket-path"), presa});
+    if (server.waitForStarted(10000) && !server.waitForFinished(30000)) {
+        server.kill();
+        server.waitForFinished(3000);
+    }
+}
+
 // The system's text-to-speech (speech-dispatcher with espeak-ng on Linux),
 // in Italian, on a thread of its own: making the engine starts the speech
 // server and lists its voices, which takes seconds, and the display must go
 // on ticking meanwhile. With no engine, or one that fails, every sentence
-// ends at once in silence: the display still has its alert sound, and no
-// message is due.
+// ends at once in silence: the display still has its alert sound.
 class TVoceDiSistema final : public QObject {
     Q_OBJECT
 public:
     void Prepara()
     {
-        if (m_voce || QTextToSpeech::availableEngines().isEmpty())
+        if (m_provato)
             return;
-        m_voce = new QTextToSpeech(this);
-        if (m_voce->state() == QTextToSpeech::Error)
+        m_provato = true;
+        const QStringList motori = QTextToSpeech::availableEngines();
+        if (!motori.isEmpty()) {
+            m_voce = Collega();
+            if (!m_voce && motori.contains(QStringLiteral("speechd"))) {
+                AvviaServerInCUtf8();
+                m_voce = Collega();
+            }
+        }
+        if (!m_voce) {
+            emit Indisponibile();
             return;
+        }
         m_voce->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
         connect(m_voce, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State stato) {
             if (!m_inCorso)
@@ -67,9 +135,22 @@ public:
 
 signals:
     void Finito();
+    void Indisponibile();
 
 private:
+    // The default engine, or nothing when it cannot speak (its server is
+    // not there, or it has no voice module).
+    QTextToSpeech *Collega()
+    {
+        auto *voce = new QTextToSpeech(this);
+        if (voce->state() != QTextToSpeech::Error)
+            return voce;
+        delete voce;
+        return nullptr;
+    }
+
     QTextToSpeech *m_voce = nullptr;
+    bool m_provato = false;  // the engine is made once: a failed one is not tried at each sentence
     bool m_inCorso = false;  // a sentence of ours is under way
     bool m_iniziato = false; // the engine has started saying it
 };
@@ -81,6 +162,7 @@ public:
         m_voce->moveToThread(&m_filo);
         connect(&m_filo, &QThread::finished, m_voce, &QObject::deleteLater);
         connect(m_voce, &TVoceDiSistema::Finito, this, &TMotoreVocale::Finito);
+        connect(m_voce, &TVoceDiSistema::Indisponibile, this, &TMotoreVocale::Indisponibile);
         m_filo.start();
         QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Prepara);
     }
@@ -158,6 +240,12 @@ void TSintesiVocale::Prepara()
         return;
     m_motore = Fabbrica() ? Fabbrica()() : std::make_unique<TMotoreSistema>();
     connect(m_motore.get(), &TMotoreVocale::Finito, this, &TSintesiVocale::Concluso);
+    connect(m_motore.get(), &TMotoreVocale::Indisponibile, this, [this] {
+        if (m_muta)
+            return;
+        m_muta = true;
+        emit VoceMancante();
+    });
 }
 
 void TSintesiVocale::Avanza()

@@ -24,6 +24,9 @@ public:
 
 signals:
     void Finito();
+    // The engine cannot speak at all (none installed, or a speech server
+    // that would not start): said once, when the engine finds out.
+    void Indisponibile();
 };
 
 class TSintesiVocale final : public QObject {
@@ -43,6 +46,8 @@ public:
     // Sentences not yet started.
     QStringList Coda() const { return m_coda; }
     bool Parlando() const { return m_parlando; }
+    // The engine has said it cannot speak: sentences end at once, in silence.
+    bool Muta() const { return m_muta; }
 
     // What holds back the next sentence (the alert sound playing).
     void ImpostaOccupato(std::function<bool()> occupato) { m_occupato = std::move(occupato); }
@@ -56,12 +61,18 @@ public:
     static void ImpostaFabbrica(std::function<std::unique_ptr<TMotoreVocale>()> fabbrica);
     static void RimuoviFabbrica();
 
+signals:
+    // Once, when the engine finds it cannot speak: the display has only its
+    // alert sound from then on, and someone should be told.
+    void VoceMancante();
+
 private:
     void Avanza();
     void Concluso();
 
     QStringList m_coda;
     bool m_parlando = false;
+    bool m_muta = false;
     std::function<bool()> m_occupato;
     std::unique_ptr<TMotoreVocale> m_motore; // made at the first sentence
     QTimer *m_avanza;                        // next sentence, once the current event is over

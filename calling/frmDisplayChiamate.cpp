@@ -4,6 +4,7 @@
 #include "app/kit/Finestre.h"
 #include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
+#include "calling/AvvisoVoce.h"
 #include "calling/Disegni.h"
 #include "calling/MediaPlayer.h"
 #include "calling/ScalaPannello.h"
@@ -243,6 +244,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     Voce = new TSintesiVocale(this);
     Voce->ImpostaOccupato([this] { return MediaPlayer->Suonando(); });
     connect(MediaPlayer, &TMediaPlayer::Terminato, Voce, &TSintesiVocale::Riprendi);
+    panVoceMancante = new TAvvisoVoce(this);
+    connect(Voce, &TSintesiVocale::VoceMancante, this, &TfrmDisplayChiamate::VoceMancante);
 
     popDisplay = new QMenu(this);
     popDisplay->setObjectName(QStringLiteral("popDisplay"));
@@ -377,6 +380,12 @@ void TfrmDisplayChiamate::Annuncia(const QList<TChiamata> &chiamate)
         Voce->Accoda(TestoAnnuncio(chiamata));
 }
 
+void TfrmDisplayChiamate::VoceMancante()
+{
+    if (mnuAnnuncioVocale->isChecked())
+        panVoceMancante->Mostra();
+}
+
 void TfrmDisplayChiamate::setVisible(bool visibile)
 {
     if (visibile && isHidden()) {
@@ -402,8 +411,10 @@ void TfrmDisplayChiamate::mnuSchermoInteroClick(bool attivo)
 void TfrmDisplayChiamate::mnuAnnuncioVocaleClick(bool attivo)
 {
     mnuAnnuncioVocale->setChecked(attivo);
-    if (!attivo)
+    if (!attivo) {
         Voce->Svuota();
+        panVoceMancante->hide();
+    }
     else if (isVisible())
         Voce->Prepara();
     MemorizzaScelte();

@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTimer;
+class TAvvisoVoce;
 class TImmagine;
 class TMediaPlayer;
 class TScalaPannello;
@@ -64,6 +65,7 @@ public:
     QWidget *panAvviso;
     TMediaPlayer *MediaPlayer;
     TSintesiVocale *Voce;
+    TAvvisoVoce *panVoceMancante; // says once that the calls are not said aloud
     QTimer *tmrAggiorna;
     // Reads the board beside the window: a tick never waits on the share.
     TLavoroTabellone *lavTabellone;
@@ -92,6 +94,7 @@ private:
     void TabelloneLetto(const std::optional<TTabellone> &letto);
     void IntestazioneLetta(const TDatiEnte &ente, const TFileLetto &logo);
     void Annuncia(const QList<TChiamata> &chiamate);
+    void VoceMancante();
     void ImpostaSchermoIntero(bool attivo);
     void MemorizzaScelte();
     void MostraLogo();

@@ -12,7 +12,8 @@
 # python3-pyatspi (controls found by their text). qt6-translations-l10n: the
 # toolkit's dialogs and standard buttons in Italian.
 # qt6-speech-*, speech-dispatcher, espeak-ng: the display says the calls aloud
-# (Qt's text-to-speech headers need qt6-declarative-dev). samba, smbnetfs,
+# (Qt's text-to-speech headers need qt6-declarative-dev); the espeak-ng program
+# renders the phrases the voice test compares its recording with. samba, smbnetfs,
 # fuse3, smbclient: the tests on a real network share (a private Samba server
 # mounted by two SMB clients). lintian: the Debian package is checked as it is built.
 set -euo pipefail
@@ -27,7 +28,7 @@ pacchetti=(
   xvfb openbox xdotool imagemagick dbus at-spi2-core python3-pyatspi
   qt6-translations-l10n
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
-  speech-dispatcher speech-dispatcher-espeak-ng
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   samba smbnetfs fuse3 smbclient
   lintian
 )

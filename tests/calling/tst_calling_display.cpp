@@ -6,6 +6,7 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Logo.h"
+#include "calling/AvvisoVoce.h"
 #include "calling/MediaPlayer.h"
 #include "calling/ScalaPannello.h"
 #include "calling/Scritta.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +79,7 @@ private slots:
     void voceSoloSulloSchermo();
     void voceNascostaTace();
     void voceDopoIlSuono();
+    void voceSenzaMotore_data();
     void voceSenzaMotore();
     void voceBloccata();
 
@@ -995,30 +998,63 @@ void TestDisplay::voceDopoIlSuono()
     QTRY_COMPARE(m_ambiente->Suoni(), QStringList({QStringLiteral("said Numero C 1, Ufficio C")}));
 }
 
+void TestDisplay::voceSenzaMotore_data()
+{
+    QTest::addColumn<bool>("voce"); // "Annuncio vocale" on
+
+    QTest::newRow("voice on") << true;
+    QTest::newRow("voice off: nothing to say") << false;
+}
+
 void TestDisplay::voceSenzaMotore()
 {
-    // No speech engine on this machine: the system's voice finds none, the
-    // display goes on with its alert sound alone and says nothing about it.
+    // No speech engine on this machine: the display goes on with its alert
+    // sound alone and, while the voice is on, says so once on its own screen
+    // (no message box: it runs unattended). A speech server that will not
+    // start is tried in the voice's own test, on a real sound server.
+    QFETCH(bool, voce);
     TSintesiVocale::RimuoviFabbrica();
     QTemporaryDir vuota;
     const QStringList percorsi = QCoreApplication::libraryPaths();
+    const auto ripristina = qScopeGuard([&] { QCoreApplication::setLibraryPaths(percorsi); });
     QCoreApplication::setLibraryPaths({vuota.path()});
-    QVERIFY(ScriviPreferenzeDisplay({false, true}));
-    {
-        auto display = Display();
-        display->show();
-        AttendiLavori();
-        display->tmrAggiornaTimer();
-        AttendiLavori();
-        Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
-        Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
-        display->tmrAggiornaTimer();
-        AttendiLavori();
-        QTRY_VERIFY(display->Voce->Coda().isEmpty() && !display->Voce->Parlando());
-        QCOMPARE(m_ambiente->Suoni().size(), 2); // the two alerts
-        QVERIFY(m_ambiente->Messaggi().isEmpty());
+    QVERIFY(ScriviPreferenzeDisplay({false, voce}));
+    auto display = Display();
+    display->resize(1280, 720);
+    display->show();
+    AttendiLavori();
+    display->tmrAggiornaTimer();
+    AttendiLavori();
+    if (voce) {
+        QTRY_VERIFY(display->panVoceMancante->isVisible());
+        QCOMPARE(display->panVoceMancante->text(),
+                 QStringLiteral("Annuncio vocale non disponibile: si sente solo il segnale "
+                                "acustico."));
+        QVERIFY(display->Voce->Muta());
+        const QString png = QStringLiteral(SM_CARTELLA_SCHERMATE "/display_voce_mancante.png");
+        QDir().mkpath(QFileInfo(png).path());
+        QVERIFY(display->grab().save(png));
+        // Over the window, wholly inside it, its text whole.
+        const QRect posto = display->panVoceMancante->geometry();
+        QVERIFY(display->rect().contains(posto));
+        QVERIFY(QFontMetrics(display->panVoceMancante->font())
+                    .horizontalAdvance(display->panVoceMancante->text())
+                < posto.width());
+        // Its time up, it stays down: the calls that follow do not bring it back.
+        display->panVoceMancante->ImpostaDurata(1);
+        QTRY_VERIFY(!display->panVoceMancante->isVisible());
     }
-    QCoreApplication::setLibraryPaths(percorsi);
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
+    display->tmrAggiornaTimer();
+    AttendiLavori();
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
+    display->tmrAggiornaTimer();
+    AttendiLavori();
+    QTRY_VERIFY(display->Voce->Coda().isEmpty() && !display->Voce->Parlando());
+    QCOMPARE(m_ambiente->Suoni().size(), 3); // the alerts, every one
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    QVERIFY(!display->panVoceMancante->isVisible());
+    QCOMPARE(display->panVoceMancante->Mostrato(), voce);
 }
 
 void TestDisplay::voceBloccata()

@@ -1,15 +1,21 @@
 // The call said aloud as the waiting room hears it: a private sound server's
 // null sink stands in for the speaker, the display's real player and the
 // system's real speech engine (speech-dispatcher with espeak-ng) play into it,
-// and the recording must hold the chime, then the spoken call.
+// and the recording must hold the chime, then the spoken call: the phrase
+// itself, told apart from the same phrase with another number. A LANG naming
+// a locale that is not installed stops the speech server's first start; the
+// second, in C.UTF-8, must give the same voice. A server that will not start
+// at all leaves the chime, and the display says the voice is missing.
 
 #include "calling/supporto/Ambiente.h"
+#include "calling/AvvisoVoce.h"
 #include "calling/MediaPlayer.h"
 #include "calling/SintesiVocale.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"
 #include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
+#include "supporto/Parlato.h"
 #include "supporto/ServerAudio.h"
 #include "supporto/Servizio.h"
 #include "supporto/Lavori.h"
@@ -18,10 +24,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
 #include <QtTest>
 
+#include <clocale>
 #include <csignal>
 #include <memory>
 #include <sys/types.h>
@@ -67,6 +75,61 @@ public:
 private:
     QTemporaryDir m_runtime;
 };
+
+// Environment variables of this process set for one test and put back after it.
+class TVariabili {
+public:
+    ~TVariabili()
+    {
+        for (auto i = m_prima.cbegin(); i != m_prima.cend(); ++i)
+            if (i.value().isNull())
+                qunsetenv(i.key().constData());
+            else
+                qputenv(i.key().constData(), i.value());
+    }
+    void Imposta(const char *nome, const QByteArray &valore)
+    {
+        Ricorda(nome);
+        qputenv(nome, valore);
+    }
+    void Togli(const char *nome)
+    {
+        Ricorda(nome);
+        qunsetenv(nome);
+    }
+
+private:
+    void Ricorda(const char *nome)
+    {
+        if (!m_prima.contains(nome))
+            m_prima.insert(nome, qgetenv(nome));
+    }
+    QMap<QByteArray, QByteArray> m_prima;
+};
+
+// A locale name this machine has not installed.
+QByteArray LocaleMancante()
+{
+    for (const char *nome : {"it_IT.UTF-8", "it_SM.UTF-8", "xx_XX.UTF-8"}) {
+        const locale_t locale = ::newlocale(LC_ALL_MASK, nome, locale_t(nullptr));
+        if (!locale)
+            return nome;
+        ::freelocale(locale);
+    }
+    return {};
+}
+
+// One variable of a running process's environment.
+QByteArray VariabileDi(qint64 pid, const QByteArray &nome)
+{
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &voce : file.readAll().split('\0'))
+        if (voce.startsWith(QByteArray(nome + '=')))
+            return voce.mid(nome.size() + 1);
+    return {};
+}
 } // namespace
 
 class TestVoce : public QObject {
@@ -74,7 +137,9 @@ class TestVoce : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void chiamataDettaDopoIlSuono_data();
     void chiamataDettaDopoIlSuono();
+    void voceMancanteDettaSulloSchermo();
 
 private:
     std::unique_ptr<TServerAudio> m_audio;
@@ -90,6 +155,8 @@ void TestVoce::initTestCase()
         mancanti << QStringLiteral("speech-dispatcher not installed");
     if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
         mancanti << QStringLiteral("no speechd engine for Qt (qt6-speech-speechd-plugin)");
+    if (!TParlato::Mancante().isEmpty())
+        mancanti << TParlato::Mancante();
     if (!mancanti.isEmpty())
         QSKIP(qPrintable(mancanti.join(QStringLiteral("; "))));
     m_audio = std::make_unique<TServerAudio>();
@@ -108,8 +175,30 @@ void TestVoce::cleanupTestCase()
     m_audio.reset();
 }
 
+void TestVoce::chiamataDettaDopoIlSuono_data()
+{
+    // The speech server started by the engine inherits the program's LANG.
+    QTest::addColumn<bool>("mancante");
+    QTest::addColumn<QByteArray>("lang"); // empty: as the environment has it
+
+    QTest::newRow("installed locale") << false << QByteArray();
+    QTest::newRow("LANG naming a locale that is not installed") << true << LocaleMancante();
+}
+
 void TestVoce::chiamataDettaDopoIlSuono()
 {
+    QFETCH(bool, mancante);
+    QFETCH(QByteArray, lang);
+    QCOMPARE(!lang.isEmpty(), mancante);
+    // Each case starts its own speech server, in its own environment.
+    m_dispatcher->Ferma();
+    QVERIFY(!TDispatcherVocale::Vivo(m_dispatcher->Pid()));
+    TVariabili variabili;
+    if (!lang.isEmpty()) {
+        variabili.Togli("LC_ALL");
+        variabili.Togli("LC_MESSAGES");
+        variabili.Imposta("LANG", lang);
+    }
     TAmbiente ambiente;
     ambiente.CopiaAvviso();
     // The real player and the real speech engine.
@@ -157,6 +246,12 @@ void TestVoce::chiamataDettaDopoIlSuono()
     QVERIFY(m_audio->FermaRegistrazione());
     QVERIFY2(TDispatcherVocale::Vivo(m_dispatcher->Pid()),
              qPrintable(m_dispatcher->FilePid() + QStringLiteral(" names no running server")));
+    QVERIFY(!display.panVoceMancante->Mostrato());
+    if (!lang.isEmpty()) {
+        // The server runs in C.UTF-8, the program still in its own LANG.
+        QCOMPARE(VariabileDi(m_dispatcher->Pid(), "LANG"), QByteArray("C.UTF-8"));
+        QCOMPARE(qgetenv("LANG"), lang);
+    }
 
     const double chime = lettore->duration() / 1000.0;
     const auto analisi = TServerAudio::Analizza(wav, 0.01, 0.03);
@@ -191,6 +286,117 @@ void TestVoce::chiamataDettaDopoIlSuono()
     QVERIFY2(parlato >= 1.0 && frase >= 1.5 && frase <= 8.0, misura.constData());
     // Said as the chime ends, not at some later moment.
     QVERIFY2(inizioFrase - fineSuono < 2.0, misura.constData());
+
+    // What is said is the call: the recording, from the chime's end, is
+    // nearer espeak-ng's rendering of the phrase than of the same phrase with
+    // another number (or in an English voice), by a clear margin.
+    const auto segnale = TServerAudio::Segnale(wav);
+    QVERIFY(segnale);
+    const auto sentito = TParlato::Da(*segnale, fineSuono, ultimo.Inizio + ultimo.Durata + 0.05);
+    QVERIFY2(sentito, misura.constData());
+    QString errore;
+    const auto atteso = TParlato::Sintetizza(QStringLiteral("Numero B 7, Ufficio B"),
+                                             QStringLiteral("it"), &errore);
+    QVERIFY2(atteso, qPrintable(errore));
+    const double distanzaAttesa = sentito->Distanza(*atteso);
+    const QList<QPair<QString, QString>> altre = {
+        {QStringLiteral("it"), QStringLiteral("Numero B 4, Ufficio B")},
+        {QStringLiteral("it"), QStringLiteral("Numero B 17, Ufficio B")},
+        {QStringLiteral("it"), QStringLiteral("Numero B 1, Ufficio B")},
+        {QStringLiteral("en"), QStringLiteral("Numero B 7, Ufficio B")},
+    };
+    for (const auto &[voce, testo] : altre) {
+        const auto altra = TParlato::Sintetizza(testo, voce, &errore);
+        QVERIFY2(altra, qPrintable(errore));
+        const double distanza = sentito->Distanza(*altra);
+        const QByteArray confronto =
+            QStringLiteral("\"Numero B 7, Ufficio B\" %1, %2 \"%3\" %4 (%5 s heard)")
+                .arg(distanzaAttesa, 0, 'f', 2)
+                .arg(voce, testo)
+                .arg(distanza, 0, 'f', 2)
+                .arg(sentito->Durata())
+                .toUtf8();
+        qInfo().noquote() << confronto;
+        QVERIFY2(distanzaAttesa < 0.9 * distanza, confronto.constData());
+    }
+}
+
+void TestVoce::voceMancanteDettaSulloSchermo()
+{
+    // A speech server that will not start, in the environment's locale nor in
+    // C.UTF-8: a stand-in for it notes each start's locale and fails, at an
+    // address no server listens on. The display keeps its chime and says once,
+    // on its screen, that the calls are not said aloud.
+    QTemporaryDir cartella;
+    const QString tentativi = cartella.filePath(QStringLiteral("tentativi"));
+    const QString server = cartella.filePath(QStringLiteral("server-muto"));
+    QFile script(server);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"LANG=$LANG LC_ALL=$LC_ALL\" >> '" + tentativi.toLocal8Bit()
+                 + "'\nexit 1\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray lang = LocaleMancante();
+    QVERIFY(!lang.isEmpty());
+    TVariabili variabili;
+    variabili.Togli("LC_ALL");
+    variabili.Imposta("LANG", lang);
+    variabili.Imposta("SPEECHD_CMD", server.toLocal8Bit());
+    variabili.Imposta("SPEECHD_ADDRESS", "unix_socket:"
+                                             + cartella.filePath(QStringLiteral("speechd.sock"))
+                                                   .toLocal8Bit());
+
+    TAmbiente ambiente;
+    ambiente.CopiaAvviso();
+    TMediaPlayer::RimuoviOsservatore();
+    TSintesiVocale::RimuoviFabbrica();
+    QVERIFY(ScriviPreferenzeDisplay({false, true}));
+    TfrmDisplayChiamate display;
+    display.tmrAggiorna->stop();
+    display.show();
+    QTRY_VERIFY_WITH_TIMEOUT(display.panVoceMancante->isVisible(), 60000);
+    QCOMPARE(display.panVoceMancante->text(), TAvvisoVoce::Testo());
+    // Tried as the environment has it (libspeechd's own start), then once in C.UTF-8.
+    QFile file(tentativi);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList righe =
+        QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString nostra = QStringLiteral("LANG=C.UTF-8 LC_ALL=");
+    QVERIFY2(righe.count(nostra) == 1 && righe.indexOf(nostra) > 0
+                 && righe.first() == QStringLiteral("LANG=%1 LC_ALL=").arg(QString::fromLatin1(lang)),
+             qPrintable(righe.join(QStringLiteral(" | "))));
+    QCOMPARE(qgetenv("LANG"), lang);
+
+    display.tmrAggiornaTimer();
+    AttendiLavori();
+    const QMediaPlayer *lettore = display.MediaPlayer->Lettore();
+    QVERIFY(lettore);
+    QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    display.panVoceMancante->ImpostaDurata(1);
+    QTRY_VERIFY(!display.panVoceMancante->isVisible());
+
+    // A call: the chime is heard, and the notice does not come back.
+    const QString cartellaWav = QStringLiteral(SM_CARTELLA_SCHERMATE "/suono");
+    QDir().mkpath(cartellaWav);
+    const QString wav = cartellaWav + QStringLiteral("/chiamata_senza_voce.wav");
+    QVERIFY(m_audio->AttendiQuiete());
+    QVERIFY2(m_audio->AvviaRegistrazione(wav), qPrintable(m_audio->Errore()));
+    PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO B"),
+                     QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("B7"));
+    display.tmrAggiornaTimer();
+    AttendiLavori();
+    QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QTRY_VERIFY(display.Voce->Coda().isEmpty() && !display.Voce->Parlando());
+    QTest::qWait(500);
+    QVERIFY(m_audio->FermaRegistrazione());
+    QVERIFY(!display.panVoceMancante->isVisible());
+    QVERIFY(display.panVoceMancante->Mostrato());
+    QVERIFY(ambiente.Messaggi().isEmpty());
+    const auto analisi = TServerAudio::Analizza(wav, 0.01, 0.03);
+    QVERIFY2(analisi, qPrintable(wav));
+    const double chime = lettore->duration() / 1000.0;
+    QVERIFY2(!analisi->Tratti.isEmpty() && analisi->Tratti.first().Durata >= chime - 0.3,
+             qPrintable(QStringLiteral("chime %1 s, sound %2 s").arg(chime).arg(analisi->DurataSonora())));
 }
 
 QTEST_MAIN(TestVoce)

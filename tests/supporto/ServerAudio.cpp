@@ -238,13 +238,34 @@ bool TServerAudio::FermaRegistrazione()
     return m_registratore.Processo().exitStatus() == QProcess::NormalExit;
 }
 
-std::optional<TAnalisiWav> TServerAudio::Analizza(const QString &wav, double soglia,
-                                                  double pausaMinima)
+namespace {
+// A WAV file of 16-bit integer or 32-bit float samples, as read.
+struct TWav {
+    QByteArray Byte;
+    bool Intero16 = false;
+    int Canali = 0;
+    int Larghezza = 0; // bytes a sample
+    quint32 Frequenza = 0;
+    qsizetype InizioDati = 0;
+    qsizetype Fotogrammi = 0;
+
+    double Campione(qsizetype fotogramma, int canale) const
+    {
+        const char *p = Byte.constData() + InizioDati + (fotogramma * Canali + canale) * Larghezza;
+        if (Intero16)
+            return qFromLittleEndian<qint16>(p) / 32768.0;
+        return qFromLittleEndian<float>(p);
+    }
+};
+
+std::optional<TWav> LeggiWav(const QString &wav)
 {
     QFile file(wav);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray byte = file.readAll();
+    TWav letto;
+    letto.Byte = file.readAll();
+    const QByteArray &byte = letto.Byte;
     if (byte.size() < 12 || !byte.startsWith("RIFF") || byte.mid(8, 4) != "WAVE")
         return std::nullopt;
 
@@ -277,14 +298,44 @@ std::optional<TAnalisiWav> TServerAudio::Analizza(const QString &wav, double sog
     const bool virgola32 = formato == 3 && bit == 32;
     if (inizioDati < 0 || canali <= 0 || frequenza == 0 || !(intero16 || virgola32))
         return std::nullopt;
+    letto.Intero16 = intero16;
+    letto.Canali = canali;
+    letto.Larghezza = bit / 8;
+    letto.Frequenza = frequenza;
+    letto.InizioDati = inizioDati;
+    letto.Fotogrammi = lunghezzaDati / (letto.Larghezza * canali);
+    return letto;
+}
+} // namespace
 
-    const int larghezza = bit / 8;
-    const qsizetype fotogrammi = lunghezzaDati / (larghezza * canali);
-    const auto campione = [&](qsizetype fotogramma, int canale) -> double {
-        const char *p = byte.constData() + inizioDati + (fotogramma * canali + canale) * larghezza;
-        if (intero16)
-            return qFromLittleEndian<qint16>(p) / 32768.0;
-        return qFromLittleEndian<float>(p);
+std::optional<TSegnale> TServerAudio::Segnale(const QString &wav)
+{
+    const auto letto = LeggiWav(wav);
+    if (!letto)
+        return std::nullopt;
+    TSegnale segnale;
+    segnale.Frequenza = letto->Frequenza;
+    segnale.Campioni.reserve(letto->Fotogrammi);
+    for (qsizetype f = 0; f < letto->Fotogrammi; ++f) {
+        double somma = 0;
+        for (int c = 0; c < letto->Canali; ++c)
+            somma += letto->Campione(f, c);
+        segnale.Campioni << float(somma / letto->Canali);
+    }
+    return segnale;
+}
+
+std::optional<TAnalisiWav> TServerAudio::Analizza(const QString &wav, double soglia,
+                                                  double pausaMinima)
+{
+    const auto letto = LeggiWav(wav);
+    if (!letto)
+        return std::nullopt;
+    const qsizetype fotogrammi = letto->Fotogrammi;
+    const int canali = letto->Canali;
+    const quint32 frequenza = letto->Frequenza;
+    const auto campione = [&](qsizetype fotogramma, int canale) {
+        return letto->Campione(fotogramma, canale);
     };
 
     TAnalisiWav analisi;

@@ -38,6 +38,12 @@ struct TAnalisiWav {
     double DurataSonora() const;
 };
 
+// The samples of a WAV file, its channels averaged into one.
+struct TSegnale {
+    double Frequenza = 0; // samples a second
+    QList<float> Campioni; // -1..1 of full scale
+};
+
 class TServerAudio {
 public:
     // Starts the server and waits until it answers; see Avviato().
@@ -87,6 +93,8 @@ public:
     // cannot be read or is not such a WAV.
     static std::optional<TAnalisiWav> Analizza(const QString &wav, double soglia = 0.01,
                                                double pausaMinima = 0.15);
+    // The samples of such a WAV file, mono; nothing as for Analizza().
+    static std::optional<TSegnale> Segnale(const QString &wav);
 
 private:
     bool Comando(const QStringList &argomenti, QByteArray *uscita = nullptr) const;
