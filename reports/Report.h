@@ -46,11 +46,11 @@
 // logo) are printed on rolls only, and left out when they have nothing to
 // show; a picture takes the height it needs at the printable width, up to its
 // box's. The margins are the layout's, raised to the unprintable edges the
-// printer reports plus "gioco" millimetres, or the wider "marginiSenzaBordi"
-// when it reports none
-// (receipt heads do not print near the edges, whatever their queue says). The
-// paper is the one the user picked in the dialog, or, if the page was left as
-// offered, the default paper of the chosen printer.
+// printer reports plus "gioco" millimetres (a roll wanders sideways), or the
+// wider "marginiSenzaBordi" when it reports none (receipt heads do not print
+// near the edges, whatever their queue says). The paper is the one the user
+// picked in the dialog, or, if the page was left as offered, the default
+// paper of the chosen printer.
 //
 // Black and white. On a roll, on a printer that has no colour, or when the
 // dialog asked for greys, the page is drawn in pure black on white
@@ -175,7 +175,6 @@ public:
     // Roll paper form (see above).
     bool HaFormaRotolo() const { return m_rotolo.Presente; }
     QMarginsF MarginiRotolo() const { return m_rotolo.Margini; } // mm
-    QMarginsF MarginiRotoloSenzaBordi() const { return m_rotolo.MarginiSenzaBordi; } // mm
     QStringList CampiIngranditi() const { return m_rotolo.Ingrandisci; }
     // Lays the roll form out afresh on one page for paper `larghezzaMm` wide,
     // with the layout's margins raised to `minimiMm`, the unprintable edges
@@ -190,9 +189,8 @@ public:
     const QList<TPezzoReport> &Pezzi(int pagina) const { return m_pagine.at(pagina); }
     const QList<TBandaReport> &BandePreparate() const { return m_preparate; }
 
-    // Pure black on white (see above); Stampa() decides it for the printer chosen.
+    // Pure black on white (see above), as Stampa() decided it for the printer chosen.
     bool BiancoNero() const { return m_biancoNero; }
-    void ImpostaBiancoNero(bool biancoNero) { m_biancoNero = biancoNero; }
 
     // Draws prepared page `pagina` (0-based) with the painter's origin at the
     // top-left corner of the printable area; the painter's device gives the scale.
