@@ -82,4 +82,37 @@ QStringList ACapo(const TElementoReport &e, const QString &testo, qreal larghezz
     impaginazione.endLayout();
     return righe;
 }
+
+void Restringi(TElementoReport &e)
+{
+    if (e.Tipo != TElementoReport::TTipo::Testo || e.PiuRighe)
+        return;
+    const QString testo = e.Testo();
+    const qreal interno = e.Posto.width() - 2 * e.Rientro;
+    const qreal avanzamento = Avanzamento(e, e.Punti, testo);
+    if (interno <= 0 || avanzamento <= interno + Tolleranza)
+        return;
+    // Widths grow with the size in proportion; a hair less keeps rounding inside.
+    const qreal suUnaRiga = e.Punti * interno / avanzamento * 0.995;
+    if (suUnaRiga >= e.PuntiMinimi) {
+        e.Punti = suUnaRiga;
+        return;
+    }
+    // Two lines: the largest size, in quarter points, at which both fit.
+    TElementoReport prova = e;
+    for (qreal punti = e.Punti; punti > suUnaRiga; punti -= 0.25) {
+        prova.Punti = punti;
+        const QStringList righe = ACapo(prova, testo, interno);
+        const qreal passo = Interlinea(prova);
+        if (righe.size() <= 2 && righe.size() * passo <= e.Posto.height() + Tolleranza) {
+            e.Punti = punti;
+            e.PiuRighe = true;
+            e.Righe = righe;
+            e.AltezzaRiga = passo;
+            e.InizioRighe = (e.Posto.height() - righe.size() * passo) / 2;
+            return;
+        }
+    }
+    e.Punti = suUnaRiga;
+}
 } // namespace MisureReport

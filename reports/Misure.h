@@ -30,4 +30,9 @@ qreal Interlinea(const TElementoReport &e);
 // `testo` in lines no wider than `larghezza`: broken between words, or inside
 // a word longer than a whole line.
 QStringList ACapo(const TElementoReport &e, const QString &testo, qreal larghezza);
+
+// A one-line field whose text is wider than its box: the largest size at
+// which it fits on one line, or, below e.PuntiMinimi, on two lines within the
+// box's height. A text that fits is left as it is.
+void Restringi(TElementoReport &e);
 } // namespace MisureReport

@@ -130,6 +130,11 @@ bool TReport::Carica(const QString &layout)
                 throw QStringLiteral("banda \"%1\": tipo \"%2\" non valido").arg(banda.Nome, tipo);
             banda.Altezza = Numero(ob, "altezza");
             banda.Divisibile = Vero(ob, "divisibile");
+            const QString solo = Stringa(ob, "solo");
+            if (solo == QLatin1String("rotolo"))
+                banda.SoloRotolo = true;
+            else if (!solo.isEmpty())
+                throw QStringLiteral("banda \"%1\": \"solo\" \"%2\" non valido").arg(banda.Nome, solo);
             for (const QJsonValue &ve : ob.value(QLatin1String("elementi")).toArray()) {
                 const QJsonObject oe = ve.toObject();
                 TElementoReport e;
@@ -139,6 +144,8 @@ bool TReport::Carica(const QString &layout)
                     e.Tipo = TElementoReport::TTipo::Rettangolo;
                 else if (tipoElemento == QLatin1String("testo"))
                     e.Tipo = TElementoReport::TTipo::Testo;
+                else if (tipoElemento == QLatin1String("immagine"))
+                    e.Tipo = TElementoReport::TTipo::Immagine;
                 else
                     throw QStringLiteral("elemento \"%1\": tipo \"%2\" non valido")
                             .arg(e.Nome, tipoElemento);
@@ -162,6 +169,8 @@ bool TReport::Carica(const QString &layout)
                     e.PiuRighe = Vero(oe, "piuRighe");
                     e.Rientro = Numero(oe, "rientro", e.Rientro);
                     e.Espressioni = Vero(oe, "espressioni");
+                    e.Restringi = Vero(oe, "restringi");
+                    e.PuntiMinimi = Numero(oe, "puntiMinimi", e.PuntiMinimi);
                     const QString testo = Stringa(oe, "testo");
                     e.Righe = e.PiuRighe ? testo.split(QLatin1Char('\n')) : QStringList{testo};
                     if (e.PiuRighe && testo.isEmpty())
@@ -172,11 +181,11 @@ bool TReport::Carica(const QString &layout)
                         font.setPixelSize(qMax(1, qRound(e.Punti * UnitaReport::PerPollice / 72.0)));
                         e.AltezzaRiga = QFontMetricsF(font).lineSpacing();
                     }
-                    if (!e.Nome.isEmpty()) {
-                        if (nomi.contains(e.Nome))
-                            throw QStringLiteral("campo \"%1\" ripetuto").arg(e.Nome);
-                        nomi << e.Nome;
-                    }
+                }
+                if (e.Tipo != TElementoReport::TTipo::Rettangolo && !e.Nome.isEmpty()) {
+                    if (nomi.contains(e.Nome))
+                        throw QStringLiteral("campo \"%1\" ripetuto").arg(e.Nome);
+                    nomi << e.Nome;
                 }
                 banda.Elementi << e;
             }
@@ -189,6 +198,13 @@ bool TReport::Carica(const QString &layout)
             const QJsonObject mr = o.value(QLatin1String("margini")).toObject();
             m_rotolo.Margini = QMarginsF(Numero(mr, "sinistro", 3), Numero(mr, "alto", 3),
                                          Numero(mr, "destro", 3), Numero(mr, "basso", 3));
+            // Without its own value, a printer that reports no edges gets the layout's margins.
+            const QJsonObject ms = o.value(QLatin1String("marginiSenzaBordi")).toObject();
+            m_rotolo.MarginiSenzaBordi =
+                    QMarginsF(Numero(ms, "sinistro", m_rotolo.Margini.left()), Numero(ms, "alto", m_rotolo.Margini.top()),
+                              Numero(ms, "destro", m_rotolo.Margini.right()),
+                              Numero(ms, "basso", m_rotolo.Margini.bottom()));
+            m_rotolo.Gioco = Numero(o, "gioco", 0);
             for (const QJsonValue &v : o.value(QLatin1String("ingrandisci")).toArray()) {
                 if (!nomi.contains(v.toString()))
                     throw QStringLiteral("rotolo: campo \"%1\" inesistente").arg(v.toString());
@@ -212,17 +228,27 @@ void TReport::Verifica() const
 
 TElementoReport &TReport::Campo(const QString &campo)
 {
-    return const_cast<TElementoReport &>(std::as_const(*this).Campo(campo));
+    return Elemento(campo, TElementoReport::TTipo::Testo);
 }
 
 const TElementoReport &TReport::Campo(const QString &campo) const
 {
+    return Elemento(campo, TElementoReport::TTipo::Testo);
+}
+
+TElementoReport &TReport::Elemento(const QString &nome, TElementoReport::TTipo tipo)
+{
+    return const_cast<TElementoReport &>(std::as_const(*this).Elemento(nome, tipo));
+}
+
+const TElementoReport &TReport::Elemento(const QString &nome, TElementoReport::TTipo tipo) const
+{
     Verifica();
     for (const TBandaReport &banda : m_bande)
         for (const TElementoReport &e : banda.Elementi)
-            if (e.Tipo == TElementoReport::TTipo::Testo && e.Nome == campo)
+            if (e.Tipo == tipo && e.Nome == nome)
                 return e;
-    throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha il campo \"%2\"").arg(m_nome, campo));
+    throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha il campo \"%2\"").arg(m_nome, nome));
 }
 
 TBandaReport &TReport::Banda(const QString &banda)
@@ -315,4 +341,14 @@ qreal TReport::AltezzaBanda(const QString &banda) const { return Banda(banda).Al
 void TReport::ImpostaAltezzaBanda(const QString &banda, qreal unita)
 {
     Banda(banda).Altezza = qMax<qreal>(0, unita);
+}
+
+void TReport::ImpostaImmagine(const QString &nome, const QImage &immagine)
+{
+    Elemento(nome, TElementoReport::TTipo::Immagine).Immagine = immagine;
+}
+
+QImage TReport::Immagine(const QString &nome) const
+{
+    return Elemento(nome, TElementoReport::TTipo::Immagine).Immagine;
 }

@@ -46,12 +46,20 @@ void TReport::Prepara()
     Verifica();
     m_pagine.clear();
     m_inRotolo = false;
-    m_preparate = m_bande;
-    for (TBandaReport &banda : m_preparate)
-        for (TElementoReport &e : banda.Elementi)
+    m_preparate.clear();
+    for (const TBandaReport &originale : std::as_const(m_bande)) {
+        if (originale.SoloRotolo)
+            continue;
+        TBandaReport banda = originale;
+        for (TElementoReport &e : banda.Elementi) {
             if (e.Espressioni)
                 for (QString &riga : e.Righe)
                     riga = SostituisciVariabili(riga);
+            if (e.Restringi)
+                Restringi(e);
+        }
+        m_preparate << banda;
+    }
 
     const qreal altezzaPagina = AreaStampabile().height();
     m_pagine.append(QList<TPezzoReport>());

@@ -8,8 +8,10 @@
 // pages, between two lines of its multi-line fields) and a footer band after
 // it. A band holds elements placed from its top-left corner: rectangles (fill
 // and border) and text fields (name, font, size, weight, colour, background,
-// alignment, one line or several lines). Texts are printed literally, never
-// wrapped or shrunk, and cut at the edges of their box; only fields marked
+// alignment, one line or several lines) and pictures the program supplies
+// (the logo). Texts are printed literally and cut at the edges of their box,
+// except fields marked "restringi", whose font shrinks until the text fits the
+// box (on two lines once one would be too small to read); only fields marked
 // "espressioni" replace the variable [DATE] with today's date text.
 //
 // Units: positions and heights are report units of 1/96 inch
@@ -40,10 +42,24 @@
 // order with the A4 vertical distances; the fields listed under "ingrandisci"
 // get the largest font at which their text fits the width; a text longer than
 // its row goes on over more lines (on A4 it is cut); the page is as long as
-// its content. The paper is the one the user picked in the dialog, or, if the
-// page was left as offered, the default paper of the chosen printer.
+// its content. Bands marked "solo": "rotolo" (the organisation's name and
+// logo) are printed on rolls only, and left out when they have nothing to
+// show; a picture takes the height it needs at the printable width, up to its
+// box's. The margins are the layout's, raised to the unprintable edges the
+// printer reports plus "gioco" millimetres (a roll wanders sideways), or the
+// wider "marginiSenzaBordi" when it reports none (receipt heads do not print
+// near the edges, whatever their queue says). The paper is the one the user
+// picked in the dialog, or, if the page was left as offered, the default
+// paper of the chosen printer.
+//
+// Black and white. On a roll, on a printer that has no colour, or when the
+// dialog asked for greys, the page is drawn in pure black on white
+// (BiancoNero): light tints are left out, dark fills and every text are black
+// (white on a dark fill), pictures are cut into black dots and white: receipt
+// heads and monochrome printers would otherwise print tints as a dithered grey.
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -72,7 +88,7 @@ inline const QString Riepilogo = QStringLiteral(":/reports/Riepilogo.json"); // 
 } // namespace Layout
 
 struct TElementoReport {
-    enum class TTipo { Rettangolo, Testo };
+    enum class TTipo { Rettangolo, Testo, Immagine };
     TTipo Tipo = TTipo::Testo;
     QString Nome;
     QRectF Posto; // report units, from the band's top-left corner
@@ -93,6 +109,11 @@ struct TElementoReport {
     qreal InizioRighe = 0; // from the box's top to the first line of a multi-line field
     qreal Rientro = 2;     // inner left and right padding
     bool Espressioni = false;
+    bool Restringi = false;  // shrinks to fit instead of being cut
+    qreal PuntiMinimi = 5;   // below this a shrinking text goes on two lines
+
+    // Pictures only: fitted to the box, centred, its proportions kept.
+    QImage Immagine;
 
     QString Testo() const { return Righe.join(QLatin1Char('\n')); }
 };
@@ -103,6 +124,7 @@ struct TBandaReport {
     QString Nome;
     qreal Altezza = 0;
     bool Divisibile = false;
+    bool SoloRotolo = false; // printed on roll paper only
     QList<TElementoReport> Elementi;
 };
 
@@ -142,6 +164,9 @@ public:
     qreal AltezzaRiga(const QString &campo) const;
     qreal AltezzaBanda(const QString &banda) const;
     void ImpostaAltezzaBanda(const QString &banda, qreal unita);
+    // The picture of element `nome`; a null image leaves it out.
+    void ImpostaImmagine(const QString &nome, const QImage &immagine);
+    QImage Immagine(const QString &nome) const;
 
     // Lays the bands out on pages afresh, with the texts as they are now.
     void Prepara();
@@ -152,7 +177,9 @@ public:
     QMarginsF MarginiRotolo() const { return m_rotolo.Margini; } // mm
     QStringList CampiIngranditi() const { return m_rotolo.Ingrandisci; }
     // Lays the roll form out afresh on one page for paper `larghezzaMm` wide,
-    // with the layout's margins raised to `minimiMm` where the printer needs more.
+    // with the layout's margins raised to `minimiMm`, the unprintable edges
+    // the printer reports, and their play (none reported: the margins for
+    // printers without edges).
     void PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm = QMarginsF());
     bool PreparatoRotolo() const { return Preparato() && m_inRotolo; }
     // The page of the prepared pages: A4 as LayoutPagina(), or the roll page
@@ -161,6 +188,9 @@ public:
     int NumeroPagine() const { return m_pagine.size(); }
     const QList<TPezzoReport> &Pezzi(int pagina) const { return m_pagine.at(pagina); }
     const QList<TBandaReport> &BandePreparate() const { return m_preparate; }
+
+    // Pure black on white (see above), as Stampa() decided it for the printer chosen.
+    bool BiancoNero() const { return m_biancoNero; }
 
     // Draws prepared page `pagina` (0-based) with the painter's origin at the
     // top-left corner of the printable area; the painter's device gives the scale.
@@ -173,6 +203,8 @@ private:
     void Verifica() const;
     TElementoReport &Campo(const QString &campo);
     const TElementoReport &Campo(const QString &campo) const;
+    TElementoReport &Elemento(const QString &nome, TElementoReport::TTipo tipo);
+    const TElementoReport &Elemento(const QString &nome, TElementoReport::TTipo tipo) const;
     TBandaReport &Banda(const QString &banda);
     const TBandaReport &Banda(const QString &banda) const;
     qreal PuntoDiTaglio(const TBandaReport &banda, qreal inizio, qreal limite) const;
@@ -192,8 +224,11 @@ private:
     struct TFormaRotolo {
         bool Presente = false;
         QMarginsF Margini; // mm
+        QMarginsF MarginiSenzaBordi; // mm
+        qreal Gioco = 0; // mm beyond each unprintable edge the printer reports
         QStringList Ingrandisci;
     } m_rotolo;
     bool m_inRotolo = false;
+    bool m_biancoNero = false;
     QPageLayout m_paginaRotolo;
 };

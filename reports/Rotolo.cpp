@@ -1,5 +1,6 @@
 // Laying a report's roll form out on one page of receipt paper as long as its
-// content: widths scaled to the paper, fields fitted or wrapped, rows grown.
+// content: widths scaled to the paper, fields fitted or wrapped, pictures
+// sized to the width, rows grown or closed up.
 
 #include "reports/Misure.h"
 #include "reports/Report.h"
@@ -11,14 +12,34 @@
 
 using namespace MisureReport;
 
+namespace {
+// A band for rolls only with no text and no picture to show.
+bool Vuota(const TBandaReport &banda)
+{
+    for (const TElementoReport &e : banda.Elementi) {
+        if (e.Tipo == TElementoReport::TTipo::Testo && !e.Testo().trimmed().isEmpty())
+            return false;
+        if (e.Tipo == TElementoReport::TTipo::Immagine && !e.Immagine.isNull())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
 {
     Verifica();
     if (!m_rotolo.Presente)
         throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha la forma per carta in rotolo").arg(m_nome));
-    const QMarginsF margini(qMax(m_rotolo.Margini.left(), minimiMm.left()), qMax(m_rotolo.Margini.top(), minimiMm.top()),
-                            qMax(m_rotolo.Margini.right(), minimiMm.right()),
-                            qMax(m_rotolo.Margini.bottom(), minimiMm.bottom()));
+    // A printer that reports no unprintable edge at all is not believed: receipt
+    // heads leave a few millimetres unprinted on each side. An edge it reports
+    // gets some play on top: a roll wanders sideways in the printer.
+    const QMarginsF base = minimiMm.isNull() ? m_rotolo.MarginiSenzaBordi : m_rotolo.Margini;
+    const auto margine = [this](qreal layout, qreal stampante) {
+        return stampante > 0 ? qMax(layout, stampante + m_rotolo.Gioco) : layout;
+    };
+    const QMarginsF margini(margine(base.left(), minimiMm.left()), margine(base.top(), minimiMm.top()),
+                            margine(base.right(), minimiMm.right()), margine(base.bottom(), minimiMm.bottom()));
     const qreal utile = UnitaReport::DaMm(larghezzaMm - margini.left() - margini.right());
     if (utile < UnitaReport::DaMm(10))
         throw EErrore(QStringLiteral("Carta larga %1 mm: troppo stretta per il modello di stampa \"%2\"")
@@ -35,9 +56,13 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
 
     QList<TPezzoReport> pagina;
     qreal y = 0;
-    for (int b = 0; b < m_bande.size(); ++b) {
-        TBandaReport banda = m_bande.at(b);
-        // Rows: text fields whose heights overlap share one (date and time).
+    for (const TBandaReport &originale : std::as_const(m_bande)) {
+        if (originale.SoloRotolo && Vuota(originale))
+            continue;
+        TBandaReport banda = originale;
+        // Rows: text fields and pictures whose heights overlap share one (date
+        // and time). A row grows by what its tallest member needs, or closes up
+        // when all its members need less (a missing picture).
         struct TRiga {
             qreal Alto;
             qreal Basso;
@@ -45,7 +70,7 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
         };
         QList<const TElementoReport *> testi;
         for (const TElementoReport &e : std::as_const(banda.Elementi))
-            if (e.Tipo == TElementoReport::TTipo::Testo)
+            if (e.Tipo != TElementoReport::TTipo::Rettangolo)
                 testi << &e;
         std::stable_sort(testi.begin(), testi.end(),
                          [](const TElementoReport *a, const TElementoReport *b) { return a->Posto.top() < b->Posto.top(); });
@@ -56,6 +81,8 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
             else
                 righe.append({e->Posto.top(), e->Posto.bottom(), 0});
         }
+        for (TRiga &r : righe)
+            r.Crescita = -(r.Basso - r.Alto);
         const auto rigaDi = [&righe](qreal alto) -> TRiga & {
             for (TRiga &r : righe)
                 if (alto >= r.Alto - Tolleranza && alto < r.Basso + Tolleranza)
@@ -68,13 +95,31 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
         for (TElementoReport &e : banda.Elementi) {
             altezzeA4 << e.Posto.height();
             e.Posto = QRectF(e.Posto.left() * k, e.Posto.top(), e.Posto.width() * k, e.Posto.height());
-            if (e.Tipo != TElementoReport::TTipo::Testo)
+            if (e.Tipo == TElementoReport::TTipo::Rettangolo)
                 continue;
+            const qreal alto = e.Posto.height();
+            TRiga &rigaElemento = rigaDi(e.Posto.top());
+            if (e.Tipo == TElementoReport::TTipo::Immagine) {
+                // As wide as the row allows, no taller than its box; nothing without a picture.
+                const QSizeF lato = e.Immagine.isNull() ? QSizeF(0, 0) : QSizeF(e.Immagine.size());
+                qreal h = 0;
+                if (lato.width() > 0 && lato.height() > 0)
+                    h = qMin(alto, e.Posto.width() * lato.height() / lato.width());
+                e.Posto.setHeight(h);
+                rigaElemento.Crescita = qMax(rigaElemento.Crescita, h - alto);
+                continue;
+            }
             if (e.Espressioni)
                 for (QString &riga : e.Righe)
                     riga = SostituisciVariabili(riga);
+            // The heading's texts take no room when they have nothing to say.
+            if (banda.SoloRotolo && e.Testo().trimmed().isEmpty()) {
+                e.Posto.setHeight(0);
+                rigaElemento.Crescita = qMax(rigaElemento.Crescita, -alto);
+                continue;
+            }
             const qreal interno = e.Posto.width() - 2 * e.Rientro;
-            const qreal alto = e.Posto.height();
+            rigaElemento.Crescita = qMax<qreal>(rigaElemento.Crescita, 0);
             if (interno <= 0 || e.PiuRighe)
                 continue;
             const qreal avanzamento = Avanzamento(e, e.Punti, e.Testo());
@@ -96,8 +141,7 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
                     e.Posto.setHeight(qMax(alto, 2 * e.InizioRighe + spezzate.size() * passo));
                 }
             }
-            TRiga &riga = rigaDi(e.Posto.top());
-            riga.Crescita = qMax(riga.Crescita, e.Posto.height() - alto);
+            rigaElemento.Crescita = qMax(rigaElemento.Crescita, e.Posto.height() - alto);
         }
 
         // A4 heights to roll heights: rows grow, the distances between them stay.
@@ -114,7 +158,7 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
         };
         for (int i = 0; i < banda.Elementi.size(); ++i) {
             TElementoReport &e = banda.Elementi[i];
-            if (e.Tipo == TElementoReport::TTipo::Testo) {
+            if (e.Tipo != TElementoReport::TTipo::Rettangolo) {
                 const TRiga &riga = rigaDi(e.Posto.top());
                 e.Posto.moveTop(mappa(riga.Alto) + (e.Posto.top() - riga.Alto));
             } else {
@@ -124,7 +168,7 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
         }
         banda.Altezza = mappa(banda.Altezza);
         banda.Divisibile = false;
-        pagina.append({b, 0, banda.Altezza, y});
+        pagina.append({int(m_preparate.size()), 0, banda.Altezza, y});
         y += banda.Altezza;
         m_preparate << banda;
     }

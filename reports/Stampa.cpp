@@ -1,5 +1,5 @@
 // Printing a report: the print dialog, the paper the chosen printer holds,
-// and the prepared pages sent to it.
+// whether it prints colours, and the prepared pages sent to it.
 
 #include "reports/DialogoStampa.h"
 #include "reports/Report.h"
@@ -22,6 +22,19 @@ QPageSize TReport::CartaScelta(const QPrinter &stampante, const QPageSize &offer
     return scelta;
 }
 
+namespace {
+// A printer that prints no colour, or a print the dialog asked in greys.
+bool SenzaColori(const QPrinter &stampante)
+{
+    if (stampante.colorMode() == QPrinter::GrayScale)
+        return true;
+    if (stampante.outputFormat() != QPrinter::NativeFormat)
+        return false;
+    const QPrinterInfo informazioni(stampante);
+    return !informazioni.isNull() && !informazioni.supportedColorModes().contains(QPrinter::Color);
+}
+} // namespace
+
 void TReport::Stampa(QWidget *padre)
 {
     Verifica();
@@ -41,8 +54,10 @@ void TReport::Stampa(QWidget *padre)
     const QPageSize offerta = stampante.pageLayout().pageSize();
     if (!DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
         return;
+    const QPageSize carta = CartaScelta(stampante, offerta);
+    // Receipt heads print black dots only.
+    m_biancoNero = SenzaColori(stampante) || CartaInRotolo(carta);
     if (m_rotolo.Presente) {
-        const QPageSize carta = CartaScelta(stampante, offerta);
         if (CartaInRotolo(carta)) {
             // The printer's own unprintable edges on that paper.
             stampante.setPageSize(carta);
@@ -71,6 +86,8 @@ void TReport::Stampa(QWidget *padre)
     if (prima > ultima)
         return;
 
+    if (m_biancoNero)
+        stampante.setColorMode(QPrinter::GrayScale);
     const QString destinazione = stampante.outputFileName().isEmpty()
                                          ? stampante.printerName()
                                          : stampante.outputFileName();

@@ -97,6 +97,14 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->setTextFormat(Qt::PlainText);
     lblFile->hide();
+    // The organisation's name and logo head the ticket on receipt rolls.
+    lblDenominazione = new QLabel(c);
+    lblDenominazione->setObjectName(QStringLiteral("lblDenominazione"));
+    lblDenominazione->setTextFormat(Qt::PlainText);
+    lblDenominazione->hide();
+    imgLogo = new QLabel(c);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->hide();
 
     btnAssegna = NuovoPulsante(c, QStringLiteral("btnAssegna"), QStringLiteral("Assegna numero"),
                                QRect(304, 637, 186, 34), FontVerdana(12));
@@ -211,6 +219,8 @@ void TfrmBiglietti::btnStampaClick()
             {"lblUfficio", lblUfficio},     {"lblData", lblData},       {"lblOra", lblOra}};
     for (const auto &[nome, etichetta] : campi)
         repDocumento.ImpostaTesto(QLatin1String(nome), Trim(etichetta->text()));
+    repDocumento.ImpostaTesto(QStringLiteral("lblDenominazione"), Trim(lblDenominazione->text()));
+    repDocumento.ImpostaImmagine(QStringLiteral("imgLogo"), imgLogo->pixmap().toImage());
     repDocumento.Prepara();
     repDocumento.Stampa(this);
     icoManoAssegna->hide();

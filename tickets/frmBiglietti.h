@@ -1,7 +1,8 @@
 #pragma once
 // The ticket window: issues one ticket for one office. The chooser fills its
 // labels (archive path, operator, services, office, date and time of the
-// click), shows it modally and destroys it when it closes. "Assegna numero"
+// click, and the organisation's name and logo for receipt rolls), shows it
+// modally and destroys it when it closes. "Assegna numero"
 // numbers and stores the ticket, "Stampa biglietto" prints it, the trash can
 // opens the archive reset.
 
@@ -32,6 +33,8 @@ public:
     QLabel *lblUfficio;
     QLabel *lblData;
     QLabel *lblOra;
+    QLabel *lblDenominazione; // not shown: heads the ticket on receipt rolls
+    QLabel *imgLogo;          // not shown: its picture, when there is a logo
     QPushButton *btnAssegna;
     QPushButton *btnStampa;
     QPushButton *btnChiudi;

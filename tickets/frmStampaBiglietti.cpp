@@ -3,6 +3,7 @@
 #include "app/frmGuida.h"
 #include "app/kit/Attesa.h"
 #include "app/kit/Finestre.h"
+#include "app/kit/Logo.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
 #include "data/Orologio.h"
@@ -39,6 +40,7 @@ TfrmStampaBiglietti::TfrmStampaBiglietti(QWidget *padre)
     lavUffici = new TLavoroImpostazioni(this);
     frmAttesa = new TAvvisoAttesa(this, lavUffici, QStringLiteral("Lettura degli operatori e dei servizi degli uffici."));
     connect(lavUffici, &TLavoroImpostazioni::ufficiLetti, this, &TfrmStampaBiglietti::UfficiLetti);
+    connect(lavUffici, &TLavoroImpostazioni::enteLetto, this, &TfrmStampaBiglietti::EnteLetto);
     connect(lavUffici, &TLavoro::annullato, this, [this] { m_scelto = nullptr; });
     using namespace DisegniBiglietti;
 
@@ -173,6 +175,17 @@ void TfrmStampaBiglietti::UfficiLetti(const QList<TDatiUfficio> &uffici)
         TestoInteroSeTagliato(operatore);
         TestoInteroSeTagliato(servizi);
     }
+    // Then the organisation's name and logo, which head receipt tickets; a
+    // tile chosen meanwhile still waits for them.
+    m_denominazione.clear();
+    m_logo = QImage();
+    lavUffici->LeggiEnte(TCartella::Programma(), true);
+}
+
+void TfrmStampaBiglietti::EnteLetto(const TDatiEnte &ente, const TFileLetto &logo)
+{
+    m_denominazione = Trim(ente.Denominazione);
+    m_logo = logo.Dati ? LogoDaDati(*logo.Dati) : QImage();
     if (const TUfficio *scelto = std::exchange(m_scelto, nullptr))
         appUfficioClick(*scelto);
 }
@@ -200,6 +213,9 @@ void TfrmStampaBiglietti::appUfficioClick(const TUfficio &ufficio)
     biglietti.lblUfficio->setText(ufficio.NomeVisualizzato);
     biglietti.lblData->setText(TestoData(adesso.date()));
     biglietti.lblOra->setText(TestoOra(adesso.time()));
+    biglietti.lblDenominazione->setText(m_denominazione);
+    if (!m_logo.isNull())
+        biglietti.imgLogo->setPixmap(QPixmap::fromImage(m_logo));
     biglietti.MostraModale();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The ticket office chooser: ten office tiles, each showing the operator and
 // services of that office as the settings file held them when the chooser was
-// last shown. A click on a tile opens a ticket window for that office.
+// last shown. A click on a tile opens a ticket window for that office, with
+// the organisation's name and logo read at the same showing.
 // Created once at start-up, then only shown and hidden.
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
 #include "lavori/Coda.h"
 
+#include <QImage>
 #include <array>
 #include <functional>
 
@@ -50,8 +52,12 @@ private:
     void appUfficioClick(const TUfficio &ufficio);
     void imgGuidaClick();
     void UfficiLetti(const QList<TDatiUfficio> &uffici);
+    void EnteLetto(const TDatiEnte &ente, const TFileLetto &logo);
 
     // The office chosen while its data were still being read: its ticket
     // window opens when they arrive.
     const TUfficio *m_scelto = nullptr;
+    // The organisation's name and logo as read when the chooser was shown.
+    QString m_denominazione;
+    QImage m_logo;
 };

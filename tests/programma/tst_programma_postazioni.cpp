@@ -3,15 +3,19 @@
 // counter workstation and the waiting-room display, each a copy of the real
 // executable on its own X server with a window manager. Controls are found by
 // their visible text through the accessibility bus and pressed with the mouse
-// and keyboard; the ticket goes to a real print queue, the chime to a sound
-// server whose speaker is recorded. A screenshot of each step is kept in the
-// build folder (schermate/postazioni).
+// and keyboard; the ticket goes through the real print dialog to real print
+// queues (the office's A4 printer, then a black-and-white 80 mm receipt
+// printer), where the paper is checked as a person would check it; the chime
+// goes to a sound server whose speaker is recorded. A screenshot of each step
+// is kept in the build folder (schermate/postazioni).
 
 #include "data/Archivio.h"
 #include "data/Cartella.h"
+#include "data/Impostazioni.h"
 #include "data/Installazione.h"
 #include "data/Uffici.h"
 #include "supporto/Accessibilita.h"
+#include "supporto/PaginaStampata.h"
 #include "supporto/Postazione.h"
 #include "supporto/ServerAudio.h"
 #include "supporto/ServerStampa.h"
@@ -20,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QRegularExpression>
@@ -54,6 +59,58 @@ TRicerca Inizio(const QString &inizio, const QString &ruolo)
 const QString Pulsante = QStringLiteral("push button");
 const QString Etichetta = QStringLiteral("label");
 const QString Immagine = QStringLiteral("filler"); // a picture that acts as a button
+
+const QString Denominazione = QStringLiteral("Studio Associato Bianchi");
+
+// What a printed ticket must show, by the test's own measure.
+struct TAtteso {
+    QString Numero;
+    qreal Larghezza;       // paper, mm
+    QMarginsF Bordi;       // mm no ink may come nearer the edges than
+    qreal NumeroMinimo;    // height of the number's glyphs, mm
+    qreal NumeroMassimo;
+    bool BiancoNero;       // the queue prints black dots only
+    bool ConDenominazione; // the organisation's name heads the ticket
+};
+
+// The paper cups-pdf wrote for the ticket, checked against `atteso`; the page
+// rendered is kept as <png>.
+void ControllaBiglietto(const QString &pdf, const TAtteso &atteso, const QString &png)
+{
+    QCOMPARE(PaginaStampata::Pagine(pdf), 1);
+    const QSizeF carta = PaginaStampata::MisuraMm(pdf);
+    QVERIFY2(qAbs(carta.width() - atteso.Larghezza) < 0.5, qPrintable(QString::number(carta.width())));
+    // The number and the name read back from the paper.
+    const QString testo = PaginaStampata::Testo(pdf).simplified();
+    QVERIFY2(testo.contains(atteso.Numero), qPrintable(testo));
+    QVERIFY2(testo.contains(Denominazione) == atteso.ConDenominazione, qPrintable(testo));
+    const int dpi = 200;
+    const QImage fine = PaginaStampata::Immagine(pdf, dpi);
+    const QImage grezza = PaginaStampata::Immagine(pdf, dpi, PaginaStampata::TResa::Grezza);
+    QVERIFY(!fine.isNull() && !grezza.isNull());
+    fine.save(png);
+    // The number's glyphs, measured on the paper.
+    const QRectF numero = PaginaStampata::InchiostroParolaMm(pdf, fine, dpi, atteso.Numero);
+    QVERIFY2(numero.height() >= atteso.NumeroMinimo && numero.height() <= atteso.NumeroMassimo,
+             qPrintable(QStringLiteral("number %1 mm high").arg(numero.height())));
+    // Nothing in the edges the printer cannot print (a pixel, and the point by
+    // which the spooler rounds the page, allowed).
+    const qreal tolleranza = 25.4 / dpi + 25.4 / 72;
+    const QRectF inchiostro = PaginaStampata::InchiostroMm(grezza, dpi);
+    QVERIFY2(!inchiostro.isEmpty() && inchiostro.left() >= atteso.Bordi.left() - tolleranza
+                     && inchiostro.top() >= atteso.Bordi.top() - tolleranza
+                     && inchiostro.right() <= carta.width() - atteso.Bordi.right() + tolleranza
+                     && inchiostro.bottom() <= carta.height() - atteso.Bordi.bottom() + tolleranza,
+             qPrintable(QStringLiteral("ink %1 to %2 mm across, %3 to %4 mm down on %5 x %6 mm")
+                                .arg(inchiostro.left()).arg(inchiostro.right()).arg(inchiostro.top())
+                                .arg(inchiostro.bottom()).arg(carta.width()).arg(carta.height())));
+    // Black dots only: no pixel other than black or white without
+    // anti-aliasing, none with a hue with it.
+    if (atteso.BiancoNero) {
+        QCOMPARE(PaginaStampata::PuntiNonPuri(grezza), 0);
+        QCOMPARE(PaginaStampata::PuntiColorati(fine), 0);
+    }
+}
 } // namespace
 
 class TestPostazioni : public QObject {
@@ -86,6 +143,7 @@ private:
     // Declared in the order they start; Ferma() stops them the other way round.
     std::unique_ptr<TServerAudio> m_audio;
     std::unique_ptr<TServerStampa> m_stampa;
+    QString m_scontrini; // the receipt printer's queue
     std::unique_ptr<TPostazione> m_sportello;
     std::unique_ptr<TPostazione> m_sala;
     std::unique_ptr<TAccessibilita> m_accessibilita;
@@ -112,6 +170,21 @@ void TestPostazioni::initTestCase()
         QVERIFY2(QFile::copy(origine, programma + QLatin1Char('/') + QString::fromLatin1(nome)),
                  qPrintable(origine + QStringLiteral(" missing: build the program first")));
     }
+    // The practice's name and logo, as the office setup would have stored them.
+    TImpostazioni(TCartella(programma)).ScriviDatiEnte({Denominazione, QStringLiteral("Via Roma 1, Padova"),
+                                                        QStringLiteral("049 123456"), QStringLiteral("9-13")});
+    QImage logo(240, 120, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1F, 0x6F, 0xB0));
+        p.drawEllipse(QRectF(10, 10, 100, 100));
+        p.setBrush(QColor(0xE0, 0x40, 0x20));
+        p.drawRect(QRectF(120, 40, 110, 40));
+    }
+    QVERIFY(logo.save(programma + QStringLiteral("/Logo.jpg"), "JPG"));
     QDir(Schermate).removeRecursively();
     QVERIFY(QDir().mkpath(Schermate));
 
@@ -119,6 +192,14 @@ void TestPostazioni::initTestCase()
     QVERIFY2(m_audio->Avviato(), qPrintable(m_audio->Errore()));
     m_stampa = std::make_unique<TServerStampa>();
     QVERIFY2(m_stampa->Avviato(), qPrintable(m_stampa->Errore()));
+    // The reception's receipt printer: a thermal head on an 80 mm roll that
+    // prints black dots only and nothing in the 4 mm at each side.
+    TStampanteProva termica;
+    termica.BiancoNero = true;
+    termica.Carta = QSizeF(80, 297);
+    termica.BordiMm = QMarginsF(4, 0, 4, 0);
+    m_scontrini = m_stampa->AggiungiCoda(QStringLiteral("scontrini"), termica);
+    QVERIFY2(!m_scontrini.isEmpty(), qPrintable(m_stampa->Errore()));
     m_sportello = std::make_unique<TPostazione>();
     QVERIFY2(m_sportello->Avviata(), qPrintable(m_sportello->Errore()));
     m_sala = std::make_unique<TPostazione>();
@@ -280,6 +361,32 @@ void TestPostazioni::unClienteDallaRicezioneAlDisplay()
                 scuri += qGray(pagina.pixel(x, y)) < 96;
         QVERIFY2(scuri > 200, qPrintable(QString::number(scuri)));
     }
+    // The A4 ticket as it always was: at the page's 10 mm margins, the number
+    // in 50-point type (capitals 12.6 mm), in colour, no name on it.
+    ControllaBiglietto(pdf, {QStringLiteral("B1"), 210, QMarginsF(10, 10, 10, 10), 12.0, 13.3, false, false},
+                       Schermate + QStringLiteral("biglietto_a4.png"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The same ticket again, on the receipt printer, now the desk's default:
+    // the dialog offers it, and the ticket comes out on the roll.
+    QVERIFY2(m_stampa->ImpostaPredefinita(m_scontrini), qPrintable(m_stampa->Errore()));
+    QVERIFY2(Clicca(ricezione, Nome(QStringLiteral("Stampa biglietto"), Pulsante)),
+             qPrintable(m_errore));
+    QVERIFY2(Vede(ricezione, stampa), qPrintable(m_errore));
+    QVERIFY2(Vede(ricezione, Nome(m_scontrini, QStringLiteral("combo box"))), qPrintable(m_errore));
+    QVERIFY2(Foto(ricezione, QStringLiteral("dialogo_scontrini")), qPrintable(m_errore));
+    QVERIFY2(Clicca(ricezione, stampa), qPrintable(m_errore));
+    QVERIFY2(m_accessibilita->Assente(ricezione.Pid(), stampa),
+             qPrintable(m_accessibilita->Errore()));
+    const QString scontrino = m_stampa->AttendiPdf();
+    QVERIFY2(!scontrino.isEmpty(), qPrintable(m_stampa->Errore()));
+    // Black on white, nothing within 4 mm of the edges, the practice's name
+    // on it, the number far larger than on A4.
+    ControllaBiglietto(scontrino, {QStringLiteral("B1"), 80, QMarginsF(4, 4, 4, 4), 25, 60, true, true},
+                       Schermate + QStringLiteral("biglietto_80mm.png"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(Clicca(ricezione,
                     Nome(QStringLiteral("Chiudi"), Pulsante, QStringLiteral("Stampa Biglietti"))),
              qPrintable(m_errore));

@@ -3,9 +3,12 @@
 // system's default printer, to cups-pdf queues (an A4 printer and receipt
 // printers with 80 and 58 mm rolls). What cups-pdf wrote is checked for its
 // page size and compared, rendered, with the page the PDF seam draws for the
-// same data.
+// same data; and, on black-and-white thermal queues and A4 ones, against
+// expectations of its own: the words on it, the number's height, nothing
+// outside the printable area, no grey or colour where the queue prints black.
 
 #include "app/kit/Applicazione.h"
+#include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
 #include "calling/frmInAttesa.h"
 #include "data/Archivio.h"
@@ -14,6 +17,7 @@
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "supporto/Lavori.h"
+#include "supporto/PaginaStampata.h"
 #include "supporto/ServerStampa.h"
 
 #include <QComboBox>
@@ -223,6 +227,9 @@ class TestStampanteCups : public QObject {
     QString m_a4;
     QString m_rotolo80;
     QString m_rotolo58;
+    QString m_termica80; // black and white, 80 mm with 4 mm unprintable each side
+    QString m_termica58; // black and white, 58 mm with 5 mm unprintable each side
+    QString m_a4BiancoNero;
     QProcessEnvironment m_ambiente; // this process's, before the spooler
 
     static QString Schermate() { return QStringLiteral(SM_CARTELLA_SCHERMATE); }
@@ -278,12 +285,31 @@ private slots:
         m_rotolo80 = m_server->AggiungiCoda(QStringLiteral("scontrini80"), QStringLiteral("Custom.80x297mm"));
         m_rotolo58 = m_server->AggiungiCoda(QStringLiteral("scontrini58"), QStringLiteral("Custom.58x297mm"));
         QVERIFY2(!m_a4.isEmpty() && !m_rotolo80.isEmpty() && !m_rotolo58.isEmpty(), qPrintable(m_server->Errore()));
+        TStampanteProva termica;
+        termica.BiancoNero = true;
+        termica.Carta = QSizeF(80, 297);
+        termica.BordiMm = QMarginsF(4, 0, 4, 0);
+        m_termica80 = m_server->AggiungiCoda(QStringLiteral("termica80"), termica);
+        termica.Carta = QSizeF(58, 297);
+        termica.BordiMm = QMarginsF(5, 0, 5, 0);
+        m_termica58 = m_server->AggiungiCoda(QStringLiteral("termica58"), termica);
+        TStampanteProva laser;
+        laser.BiancoNero = true;
+        m_a4BiancoNero = m_server->AggiungiCoda(QStringLiteral("laserbn"), laser);
+        QVERIFY2(!m_termica80.isEmpty() && !m_termica58.isEmpty() && !m_a4BiancoNero.isEmpty(),
+                 qPrintable(m_server->Errore()));
         QVERIFY2(m_server->ImpostaPredefinita(m_a4), qPrintable(m_server->Errore()));
         // Qt sees the scheduler's queues and papers.
         QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), m_a4);
         QVERIFY(!CartaInRotolo(QPrinterInfo::printerInfo(m_a4).defaultPageSize()));
         QVERIFY(qAbs(QPrinterInfo::printerInfo(m_rotolo80).defaultPageSize().size(QPageSize::Millimeter).width() - 80) < 0.5);
         QVERIFY(qAbs(QPrinterInfo::printerInfo(m_rotolo58).defaultPageSize().size(QPageSize::Millimeter).width() - 58) < 0.5);
+        // ...and what the thermal queues' PPDs say: their roll, no colour.
+        const QPrinterInfo termica80 = QPrinterInfo::printerInfo(m_termica80);
+        QVERIFY(qAbs(termica80.defaultPageSize().size(QPageSize::Millimeter).width() - 80) < 0.5);
+        QVERIFY(!termica80.supportedColorModes().contains(QPrinter::Color));
+        QVERIFY(!QPrinterInfo::printerInfo(m_a4BiancoNero).supportedColorModes().contains(QPrinter::Color));
+        QVERIFY(QPrinterInfo::printerInfo(m_a4).supportedColorModes().contains(QPrinter::Color));
         QDir().mkpath(Schermate());
     }
 
@@ -422,6 +448,114 @@ private slots:
                 Confronta(QStringLiteral("stampante_biglietto_rotolo_%1mm").arg(larghezza), reale, Pagina(seam));
         QVERIFY2(differenza.isEmpty(), qPrintable(differenza));
         QVERIFY(reale.save(Schermate() + QStringLiteral("/stampante_biglietto_rotolo_%1mm.png").arg(larghezza)));
+    }
+
+    void bigliettoControllato_data()
+    {
+        QTest::addColumn<QString>("coda");
+        QTest::addColumn<int>("larghezza");          // mm
+        QTest::addColumn<QMarginsF>("bordi");        // mm no ink may come nearer the edges than
+        QTest::addColumn<bool>("biancoNero");
+        QTest::addColumn<qreal>("numeroMinimo");     // height of the number's glyphs, mm
+        QTest::addColumn<qreal>("numeroMassimo");
+        // Arial at 50 points: capitals and digits 0.716 of 50 pt, 12.6 mm.
+        QTest::newRow("A4 a colori") << QStringLiteral("a4") << 210 << QMarginsF(10, 10, 10, 10) << false << 12.0 << 13.3;
+        QTest::newRow("A4 bianco e nero") << QStringLiteral("a4bn") << 210 << QMarginsF(10, 10, 10, 10) << true << 12.0 << 13.3;
+        // Receipt rolls: the queue's own unprintable edges (at least 4 mm),
+        // 5 mm where it reports none; the number far larger than on A4.
+        QTest::newRow("termica 80 mm bianco e nero") << QStringLiteral("termica80") << 80 << QMarginsF(4, 4, 4, 4) << true
+                                                    << 25.0 << 60.0;
+        QTest::newRow("termica 58 mm bianco e nero") << QStringLiteral("termica58") << 58 << QMarginsF(5, 4, 5, 4) << true
+                                                    << 19.0 << 45.0;
+        QTest::newRow("rotolo 80 mm senza bordi dichiarati") << QStringLiteral("rotolo80") << 80 << QMarginsF(5, 5, 5, 5)
+                                                            << true << 25.0 << 60.0;
+        QTest::newRow("rotolo 58 mm senza bordi dichiarati") << QStringLiteral("rotolo58") << 58 << QMarginsF(5, 5, 5, 5)
+                                                            << true << 19.0 << 45.0;
+    }
+
+    // The ticket, with the organisation's name and a coloured logo, printed
+    // through the real dialog on the queue, and the paper checked as a person
+    // would: the number and the name read back, the number's height measured,
+    // no ink in the unprintable edges, no grey or colour where the queue
+    // prints black dots only.
+    void bigliettoControllato()
+    {
+        QFETCH(QString, coda);
+        QFETCH(int, larghezza);
+        QFETCH(QMarginsF, bordi);
+        QFETCH(bool, biancoNero);
+        QFETCH(qreal, numeroMinimo);
+        QFETCH(qreal, numeroMassimo);
+        const QString nome = coda == QLatin1String("a4")          ? m_a4
+                             : coda == QLatin1String("a4bn")      ? m_a4BiancoNero
+                             : coda == QLatin1String("termica80") ? m_termica80
+                             : coda == QLatin1String("termica58") ? m_termica58
+                             : coda == QLatin1String("rotolo80")  ? m_rotolo80
+                                                                  : m_rotolo58;
+        QVERIFY(m_server->ImpostaPredefinita(nome));
+        TBanco banco;
+        TfrmBiglietti b;
+        b.lblDenominazione->setText(QStringLiteral("Studio Associato Bianchi"));
+        b.imgLogo->setPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(240, 240))));
+        Biglietto(b, banco);
+        QString offerta;
+        const QString pdf = StampaReale(b.btnStampa, QString(), &offerta);
+        QVERIFY2(!pdf.startsWith(QLatin1Char('!')), qPrintable(pdf));
+        QCOMPARE(offerta, nome);
+        QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Messaggi().join(QLatin1Char('\n'))));
+
+        QCOMPARE(PaginaStampata::Pagine(pdf), 1);
+        const QSizeF carta = PaginaStampata::MisuraMm(pdf);
+        QVERIFY2(qAbs(carta.width() - larghezza) < 0.5, qPrintable(QString::number(carta.width())));
+        const bool rotolo = larghezza < 100;
+        QVERIFY2(rotolo ? carta.height() < 200 : qAbs(carta.height() - 297) < 0.5,
+                 qPrintable(QString::number(carta.height())));
+
+        // The words, read back from the paper.
+        const QString testo = PaginaStampata::Testo(pdf).simplified();
+        for (const char *atteso : {"B7", "UFFICIO B", "Dott. Mario Rossi", "14/12/2021", "09:05:33"})
+            QVERIFY2(testo.contains(QLatin1String(atteso)), qPrintable(QLatin1String(atteso) + QStringLiteral(" not in: ") + testo));
+        // The organisation's name heads the roll, above the number; the A4 ticket is as it always was.
+        QCOMPARE(testo.contains(QLatin1String("Studio Associato Bianchi")), rotolo);
+        if (rotolo)
+            QVERIFY(PaginaStampata::ParolaMm(pdf, QStringLiteral("Studio")).bottom()
+                    < PaginaStampata::ParolaMm(pdf, QStringLiteral("B7")).top());
+
+        const int dpi = 200;
+        const QImage fine = PaginaStampata::Immagine(pdf, dpi);
+        const QImage grezza = PaginaStampata::Immagine(pdf, dpi, PaginaStampata::TResa::Grezza);
+        QVERIFY(!fine.isNull() && !grezza.isNull());
+        const QString cartella = Schermate() + QStringLiteral("/stampante_controllato_") + coda;
+        fine.save(cartella + QStringLiteral(".png"));
+
+        // The number's glyphs, measured on the paper.
+        const QRectF numero = PaginaStampata::InchiostroParolaMm(pdf, fine, dpi, QStringLiteral("B7"));
+        QVERIFY2(numero.height() >= numeroMinimo && numero.height() <= numeroMassimo,
+                 qPrintable(QStringLiteral("number %1 mm high").arg(numero.height())));
+
+        // No ink nearer the edges than the printer prints; allowed: a pixel's
+        // rounding, and the point by which the spooler rounds the page and
+        // may move what is on it.
+        const qreal pixel = 25.4 / dpi + 25.4 / 72;
+        const QRectF inchiostro = PaginaStampata::InchiostroMm(grezza, dpi);
+        const QByteArray dove = QStringLiteral("ink %1 to %2 mm across, %3 to %4 mm down, paper %5 x %6 mm")
+                                        .arg(inchiostro.left()).arg(inchiostro.right()).arg(inchiostro.top())
+                                        .arg(inchiostro.bottom()).arg(carta.width()).arg(carta.height()).toUtf8();
+        QVERIFY2(inchiostro.left() >= bordi.left() - pixel && inchiostro.top() >= bordi.top() - pixel
+                         && inchiostro.right() <= carta.width() - bordi.right() + pixel
+                         && inchiostro.bottom() <= carta.height() - bordi.bottom() + pixel,
+                 dove.constData());
+
+        // Rendered without anti-aliasing every pixel is black or white; rendered
+        // as a viewer shows it, none has a hue. The colour queue keeps its tints.
+        const int nonPuri = PaginaStampata::PuntiNonPuri(grezza);
+        const int colorati = PaginaStampata::PuntiColorati(fine);
+        if (biancoNero) {
+            QVERIFY2(nonPuri == 0, qPrintable(QStringLiteral("%1 grey or coloured pixels").arg(nonPuri)));
+            QVERIFY2(colorati == 0, qPrintable(QStringLiteral("%1 coloured pixels").arg(colorati)));
+        } else {
+            QVERIFY2(nonPuri > 1000 && colorati > 1000, qPrintable(QStringLiteral("%1 %2").arg(nonPuri).arg(colorati)));
+        }
     }
 
     // The clerk picks another printer in the dialog: its paper decides the layout.

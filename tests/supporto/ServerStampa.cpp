@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <unistd.h>
@@ -206,6 +207,72 @@ bool TServerStampa::Comando(const QString &programma, const QStringList &argomen
 
 QString TServerStampa::AggiungiCoda(const QString &nome, const QString &carta)
 {
+    return Aggiungi(nome, PpdCupsPdf, carta);
+}
+
+QString TServerStampa::AggiungiCoda(const QString &nome, const TStampanteProva &stampante)
+{
+    QString ppd = Leggi(PpdCupsPdf);
+    if (ppd.isEmpty()) {
+        m_errore = QStringLiteral("cannot read ") + PpdCupsPdf;
+        return QString();
+    }
+    if (stampante.BiancoNero) {
+        ppd.replace(QRegularExpression(QStringLiteral("\\*ColorDevice:\\s*True")), QStringLiteral("*ColorDevice: False"));
+        ppd.replace(QRegularExpression(QStringLiteral("\\*DefaultColorSpace:\\s*RGB")),
+                    QStringLiteral("*DefaultColorSpace: Gray"));
+    }
+    if (!stampante.Carta.isEmpty()) {
+        // PPD sizes are in points, the imageable area as left, bottom, right, top.
+        const auto pt = [](qreal mm) { return QString::number(mm * 72 / 25.4, 'f', 2); };
+        const QSizeF c = stampante.Carta;
+        const QMarginsF b = stampante.BordiMm;
+        const QString chiave = QStringLiteral("Rotolo%1x%2").arg(c.width()).arg(c.height());
+        const QString nomeCarta = chiave + QStringLiteral("/%1 x %2 mm").arg(c.width()).arg(c.height());
+        const QString misura = QStringLiteral("<</PageSize[%1 %2]/ImagingBBox null>>setpagedevice")
+                                   .arg(pt(c.width()), pt(c.height()));
+        const QStringList righe = ppd.split(QLatin1Char('\n'));
+        QStringList nuove;
+        const auto pt4 = [&](qreal sinistra, qreal basso, qreal destra, qreal alto) {
+            return QStringLiteral("%1 %2 %3 %4").arg(pt(sinistra), pt(basso), pt(destra), pt(alto));
+        };
+        for (const QString &riga : righe) {
+            // Our paper is the default one, listed before A4 in each of its four tables.
+            if (riga.startsWith(QLatin1String("*DefaultPageSize:")))
+                nuove << QStringLiteral("*DefaultPageSize: ") + chiave;
+            else if (riga.startsWith(QLatin1String("*DefaultPageRegion:")))
+                nuove << QStringLiteral("*DefaultPageRegion: ") + chiave;
+            else if (riga.startsWith(QLatin1String("*DefaultImageableArea:")))
+                nuove << QStringLiteral("*DefaultImageableArea: ") + chiave;
+            else if (riga.startsWith(QLatin1String("*DefaultPaperDimension:")))
+                nuove << QStringLiteral("*DefaultPaperDimension: ") + chiave;
+            else if (riga.startsWith(QLatin1String("*HWMargins:")))
+                nuove << QStringLiteral("*HWMargins: ") + pt4(b.left(), b.bottom(), b.right(), b.top());
+            else {
+                if (riga.startsWith(QLatin1String("*PageSize A4/")))
+                    nuove << QStringLiteral("*PageSize %1: \"%2\"").arg(nomeCarta, misura);
+                else if (riga.startsWith(QLatin1String("*PageRegion A4/")))
+                    nuove << QStringLiteral("*PageRegion %1: \"%2\"").arg(nomeCarta, misura);
+                else if (riga.startsWith(QLatin1String("*ImageableArea A4/")))
+                    nuove << QStringLiteral("*ImageableArea %1: \"%2\"")
+                                 .arg(nomeCarta, pt4(b.left(), b.bottom(), c.width() - b.right(), c.height() - b.top()));
+                else if (riga.startsWith(QLatin1String("*PaperDimension A4/")))
+                    nuove << QStringLiteral("*PaperDimension %1: \"%2 %3\"").arg(nomeCarta, pt(c.width()), pt(c.height()));
+                nuove << riga;
+            }
+        }
+        ppd = nuove.join(QLatin1Char('\n'));
+    }
+    const QString percorso = m_cartella.filePath(QStringLiteral("etc/") + nome + QStringLiteral(".ppd"));
+    if (!Scrivi(percorso, ppd.toLatin1())) {
+        m_errore = QStringLiteral("cannot write ") + percorso;
+        return QString();
+    }
+    return Aggiungi(nome, percorso, QString());
+}
+
+QString TServerStampa::Aggiungi(const QString &nome, const QString &ppd, const QString &carta)
+{
     if (!m_cupsd.Attivo()) {
         m_errore = QStringLiteral("the print spooler is not running");
         return QString();
@@ -227,9 +294,13 @@ QString TServerStampa::AggiungiCoda(const QString &nome, const QString &carta)
     QStringList argomenti{QStringLiteral("-p"), coda,
                           QStringLiteral("-E"), QStringLiteral("-v"),
                           QStringLiteral("cups-pdf:/") + coda, QStringLiteral("-P"),
-                          PpdCupsPdf};
+                          ppd};
     if (!carta.isEmpty())
         argomenti << QStringLiteral("-o") << QStringLiteral("media-default=") + carta;
+    // The job reaches cups-pdf as PostScript: made by Cairo its text stays
+    // text (a test reads it back with pdftotext); the default converter turns
+    // Qt's embedded fonts into unreadable glyphs.
+    argomenti << QStringLiteral("-o") << QStringLiteral("pdftops-renderer-default=pdftocairo");
     return Comando(QStringLiteral("lpadmin"), argomenti) ? coda : QString();
 }
 

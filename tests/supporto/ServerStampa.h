@@ -3,7 +3,10 @@
 // cupsd of its own (configuration, spool, cache and logs in a temporary
 // folder, reached through a socket there) with cups-pdf queues writing into
 // that folder. It starts with one A4 queue, its default printer; a test adds
-// others. Programs a test starts reach it through Ambiente(), the test's own
+// others, with cups-pdf's PPD or one made from it for a printer of its own
+// (no colour, a receipt roll with the edges its head cannot print). Jobs reach
+// cups-pdf as PostScript made by Cairo, so that what it writes can be read
+// back as text. Programs a test starts reach it through Ambiente(), the test's own
 // process (Qt's print support included) after UsaNelProcesso().
 // cups-pdf reads a queue's settings only from /etc/cups/cups-pdf-<queue>.conf:
 // that one file is written for each queue and removed with it. The spooler is
@@ -12,13 +15,26 @@
 
 #include "supporto/Servizio.h"
 
+#include <QMarginsF>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <vector>
+
+// A queue's printer as its PPD describes it to the programs that print.
+struct TStampanteProva {
+    // No colour (ColorDevice False): what a thermal receipt printer or a
+    // monochrome laser says.
+    bool BiancoNero = false;
+    // A paper of its own, `Carta` millimetres, as its default, with the
+    // unprintable edges `BordiMm` reported for it and for custom sizes.
+    QSizeF Carta;
+    QMarginsF BordiMm;
+};
 
 class TServerStampa {
 public:
@@ -52,6 +68,8 @@ public:
     // process; `carta`, if given, is its default paper as a CUPS media name
     // ("Custom.80x297mm"). Returns the queue's full name, empty on failure.
     QString AggiungiCoda(const QString &nome, const QString &carta = QString());
+    // The same with a PPD of its own, made from cups-pdf's for `stampante`.
+    QString AggiungiCoda(const QString &nome, const TStampanteProva &stampante);
     bool ImpostaPredefinita(const QString &coda);
 
     // Waits up to `ms` for a PDF file in the output folder that was not there
@@ -68,6 +86,7 @@ public:
 private:
     bool Comando(const QString &programma, const QStringList &argomenti,
                  QString *uscita = nullptr);
+    QString Aggiungi(const QString &nome, const QString &ppd, const QString &carta);
 
     struct TVariabile {
         const char *Nome;

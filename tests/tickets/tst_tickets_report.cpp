@@ -2,6 +2,7 @@
 // waiting-list summary, printed through the print dialog seam into PDF files.
 
 #include "tickets/supporto/Ambiente.h"
+#include "supporto/PaginaStampata.h"
 
 #include "app/kit/Applicazione.h"
 #include "data/Errori.h"
@@ -72,6 +73,30 @@ void RispondiConCarta(const QString &pdf, qreal larghezza)
     });
 }
 
+// A coloured logo: an orange disc with a dark blue bar across it, on white.
+QImage LogoColorato()
+{
+    QImage logo(300, 120, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0x8C, 0x00));
+    p.drawEllipse(QRectF(10, 10, 100, 100));
+    p.setBrush(QColor(0x1F, 0x45, 0x78));
+    p.drawRect(QRectF(120, 45, 170, 30));
+    return logo;
+}
+
+// The print dialog answered by asking for greys, into a PDF file.
+void RispondiInGrigi(const QString &pdf)
+{
+    DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
+        stampante.setColorMode(QPrinter::GrayScale);
+        return DialogoStampa::VersoPdf(pdf)(stampante);
+    });
+}
+
 // Bounding box of the dark pixels of `immagine` inside `area`.
 QRect Inchiostro(const QImage &immagine, const QRect &area)
 {
@@ -127,6 +152,12 @@ private slots:
     void rotoloMargini_data();
     void rotoloMargini();
     void rotoloNonPrevisto();
+    void serviziLunghiSuA4_data();
+    void serviziLunghiSuA4();
+    void intestazioneRotolo_data();
+    void intestazioneRotolo();
+    void biancoNero_data();
+    void biancoNero();
 };
 
 void TestReport::layoutSpediti_data()
@@ -136,7 +167,8 @@ void TestReport::layoutSpediti_data()
     QTest::addColumn<QStringList>("campi");
     QTest::addColumn<QSizeF>("areaMm");
     QTest::newRow("biglietto") << Layout::Biglietto << int(QPageLayout::Portrait)
-                               << QStringList{QStringLiteral("lblOperatore"), QStringLiteral("lblServizi"),
+                               << QStringList{QStringLiteral("lblDenominazione"), QStringLiteral("lblOperatore"),
+                                              QStringLiteral("lblServizi"),
                                               QStringLiteral("lblNumero"), QStringLiteral("lblUfficio"),
                                               QStringLiteral("lblData"), QStringLiteral("lblOra"),
                                               QStringLiteral("Memo2")}
@@ -527,9 +559,11 @@ void TestReport::rotolo()
                                "CONSERVARE ED ESIBIRE AL MOMENTO DELLA CHIAMATA"})
         QVERIFY2(testo.contains(QLatin1String(atteso)), atteso);
 
-    // Stacked in the A4 order, within the printable width; only date and time share a row.
+    // Stacked in the A4 order, within the printable width (5 mm from each
+    // edge: PDF paper reports no unprintable edges); only date and time share a row.
+    QCOMPARE(rep.BandePreparate().size(), 1); // no name, no logo: no heading
     const QList<TElementoReport> &elementi = rep.BandePreparate().at(0).Elementi;
-    const qreal utile = UnitaReport::DaMm(larghezza - 6);
+    const qreal utile = UnitaReport::DaMm(larghezza - 10);
     QStringList ordine;
     qreal fondo = -1;
     for (const TElementoReport &e : elementi) {
@@ -553,18 +587,22 @@ void TestReport::rotolo()
             numero = &e;
     QVERIFY(numero);
     // Between the outline's two sides (1 mm in from them), across the number's row.
-    const QRect riga(qRound(4 * pxMm), qRound((3 + UnitaReport::InMm(numero->Posto.top())) * pxMm),
-                     qRound((larghezza - 8) * pxMm), qRound(UnitaReport::InMm(numero->Posto.height()) * pxMm));
+    const QRect riga(qRound(6 * pxMm), qRound((5 + UnitaReport::InMm(numero->Posto.top())) * pxMm),
+                     qRound((larghezza - 12) * pxMm), qRound(UnitaReport::InMm(numero->Posto.height()) * pxMm));
     const QRect cifre = Inchiostro(immagine, riga);
-    QVERIFY2(cifre.width() > 0.85 * (larghezza - 8) * pxMm, qPrintable(QString::number(cifre.width() / pxMm)));
+    QVERIFY2(cifre.width() > 0.85 * (larghezza - 12) * pxMm, qPrintable(QString::number(cifre.width() / pxMm)));
     // Centred.
     QVERIFY(qAbs((cifre.left() - riga.left()) - (riga.right() - cifre.right())) < 2 * pxMm);
     // Taller than the A4 number (50 pt: digits about 12.5 mm high).
     QVERIFY2(cifre.height() > 12.5 * pxMm * (larghezza > 60 ? 1.5 : 1.1), qPrintable(QString::number(cifre.height() / pxMm)));
-    // The ticket's outline closes 3 mm above the page's foot: the page ends with the content.
+    // The ticket's outline closes 5 mm above the page's foot (the page rounded
+    // up to a whole millimetre, then to whole points): the page ends with the content.
     const QRect tutto = Inchiostro(immagine, immagine.rect());
-    QVERIFY2(qAbs((immagine.height() - tutto.bottom()) / pxMm - 3) < 1, qPrintable(QString::number(tutto.bottom())));
-    QVERIFY2(qAbs(tutto.top() / pxMm - 3) < 0.5, qPrintable(QString::number(tutto.top())));
+    const qreal sotto = (immagine.height() - tutto.bottom()) / pxMm;
+    QVERIFY2(sotto > 4.6 && sotto < 6.4, qPrintable(QString::number(sotto)));
+    QVERIFY2(qAbs(tutto.top() / pxMm - 5) < 0.5, qPrintable(QString::number(tutto.top())));
+    QVERIFY2(qAbs(tutto.left() / pxMm - 5) < 0.5, qPrintable(QString::number(tutto.left())));
+    QVERIFY2(qAbs((immagine.width() - 1 - tutto.right()) / pxMm - 5) < 0.5, qPrintable(QString::number(tutto.right())));
 }
 
 void TestReport::rotoloTestoLungo()
@@ -630,15 +668,19 @@ void TestReport::rotoloMargini_data()
     QTest::addColumn<qreal>("larghezza");
     QTest::addColumn<QMarginsF>("minimi");
     QTest::addColumn<QMarginsF>("margini");
-    QTest::newRow("80 mm, stampante senza bordi") << qreal(80) << QMarginsF() << QMarginsF(3, 3, 3, 3);
-    QTest::newRow("80 mm, 72 stampabili") << qreal(80) << QMarginsF(4, 0, 4, 0) << QMarginsF(4, 3, 4, 3);
-    QTest::newRow("58 mm, 48 stampabili") << qreal(58) << QMarginsF(5, 1, 5, 6) << QMarginsF(5, 3, 5, 6);
-    QTest::newRow("40 mm") << qreal(40) << QMarginsF() << QMarginsF(3, 3, 3, 3);
+    // A printer that reports no edges is not believed: 5 mm all round; one
+    // that reports some gets them and half a millimetre of play, and never
+    // less than 4 mm.
+    QTest::newRow("80 mm, stampante senza bordi") << qreal(80) << QMarginsF() << QMarginsF(5, 5, 5, 5);
+    QTest::newRow("80 mm, 72 stampabili") << qreal(80) << QMarginsF(4, 0, 4, 0) << QMarginsF(4.5, 4, 4.5, 4);
+    QTest::newRow("80 mm, bordi di 2 mm") << qreal(80) << QMarginsF(2, 2, 2, 2) << QMarginsF(4, 4, 4, 4);
+    QTest::newRow("58 mm, 48 stampabili") << qreal(58) << QMarginsF(5, 1, 5, 6) << QMarginsF(5.5, 4, 5.5, 6.5);
+    QTest::newRow("40 mm") << qreal(40) << QMarginsF() << QMarginsF(5, 5, 5, 5);
 }
 
 void TestReport::rotoloMargini()
 {
-    // The printer's unprintable edges win over the layout's 3 mm; everything stays inside.
+    // The printer's unprintable edges win over the layout's 4 mm; everything stays inside.
     QFETCH(qreal, larghezza);
     QFETCH(QMarginsF, minimi);
     QFETCH(QMarginsF, margini);
@@ -686,6 +728,186 @@ void TestReport::rotoloNonPrevisto()
         QVERIFY2(errore.Messaggio().contains(QLatin1String("troppo stretta")), qPrintable(errore.Messaggio()));
     }
     QVERIFY(!biglietto.Preparato());
+}
+
+void TestReport::serviziLunghiSuA4_data()
+{
+    QTest::addColumn<QString>("servizi");
+    QTest::addColumn<int>("righe");
+    // 60 characters, the most the office editor takes: smaller, on one line.
+    QTest::newRow("60 caratteri") << QStringLiteral("Successioni ereditarie, dichiarazioni dei redditi e ricorsi.") << 1;
+    // Longer, as a settings file edited by hand can hold.
+    QTest::newRow("63 caratteri") << QStringLiteral("Dichiarazioni dei redditi, successioni e contenzioso tributario")
+                                  << 1;
+    QTest::newRow("60 caratteri, altri") << QStringLiteral("Dichiarazioni redditi, successioni e contenzioso tributario.")
+                                         << 1;
+    QTest::newRow("60 caratteri, accenti") << QStringLiteral("Contabilità, bilanci, dichiarazioni dei redditi, successioni")
+                                           << 1;
+    // 60 of the widest letters would be unreadable on one line: two lines.
+    QTest::newRow("60 lettere larghe") << QStringLiteral("MMMMMMMMMMMMMM WWWWWWWWWWWWWW MMMMMMMMMMMMMM WWWWWWWWWWWWWWW") << 2;
+}
+
+void TestReport::serviziLunghiSuA4()
+{
+    // On A4 a services text too long for its box shrinks to fit it instead of
+    // being cut at both ends.
+    QFETCH(QString, servizi);
+    QFETCH(int, righe);
+    QVERIFY(servizi.size() >= 60);
+    TAmbiente ambiente;
+    TReport rep(Layout::Biglietto);
+    RiempiBiglietto(rep, servizi);
+    rep.Stampa(nullptr);
+    const QString pdf = ambiente.UltimoPdf();
+    const int dpi = 300;
+    const QImage pagina = PaginaStampata::Immagine(pdf, dpi);
+    QVERIFY(!pagina.isNull());
+    // The services' row: its box is 3 to 64 mm across, 9 to 14 mm down the
+    // ticket, whose corner is 10 mm into the page.
+    const QRectF fila(10 + 2.2, 10 + 9, 63, 5);
+    const QRectF testo = PaginaStampata::InchiostroMm(pagina, dpi, fila, 160);
+    QVERIFY(!testo.isEmpty());
+    const QByteArray dove = QStringLiteral("ink %1 to %2 mm across, %3 to %4 mm down")
+                                    .arg(testo.left() - 10).arg(testo.right() - 10)
+                                    .arg(testo.top() - 10).arg(testo.bottom() - 10).toUtf8();
+    // Cut text runs past the box's padding (0.53 mm each side) up to its
+    // edges; fitted text stays within the padding, centred.
+    QVERIFY2(testo.left() > 10 + 3.45 && testo.right() < 10 + 63.55, dove.constData());
+    QVERIFY2(qAbs((testo.left() - 10 - 3) - (64 - (testo.right() - 10))) < 1.5, dove.constData());
+    QVERIFY2(testo.width() > 45, dove.constData());
+    // Still readable: capitals of at least 1.2 mm.
+    QVERIFY2(testo.height() >= 1.2 * righe, dove.constData());
+    // Every word on the page, on the lines said.
+    const QList<PaginaStampata::TParola> parole = PaginaStampata::Parole(pdf);
+    QList<qreal> linee;
+    for (const QString &parola : servizi.split(QLatin1Char(' '))) {
+        const auto trovata = std::find_if(parole.begin(), parole.end(),
+                                          [&](const PaginaStampata::TParola &p) { return p.Testo == parola; });
+        QVERIFY2(trovata != parole.end(), qPrintable(parola));
+        QVERIFY2(fila.adjusted(-0.5, -0.5, 0.5, 0.5).contains(trovata->Mm), qPrintable(parola));
+        if (!std::any_of(linee.begin(), linee.end(), [&](qreal y) { return qAbs(y - trovata->Mm.top()) < 0.5; }))
+            linee << trovata->Mm.top();
+    }
+    QCOMPARE(linee.size(), righe);
+    // The rest of the ticket as usual: the operator at its 9 points, the band behind.
+    QCOMPARE(rep.Righe(QStringLiteral("lblServizi")), QStringList{servizi});
+    const QColor lavanda = pagina.pixelColor(qRound((10 + 64.6) * dpi / 25.4), qRound((10 + 14.4) * dpi / 25.4));
+    QVERIFY2(qAbs(lavanda.blue() - 0xFA) <= 3 && qAbs(lavanda.red() - 0xE6) <= 3, qPrintable(lavanda.name()));
+}
+
+void TestReport::intestazioneRotolo_data()
+{
+    QTest::addColumn<QString>("denominazione");
+    QTest::addColumn<bool>("logo");
+    QTest::newRow("nome e logo") << QStringLiteral("Studio Associato Bianchi") << true;
+    QTest::newRow("solo nome") << QStringLiteral("Studio Associato Bianchi") << false;
+    QTest::newRow("nome lungo") << QStringLiteral("Studio Associato di Consulenza Tributaria e del Lavoro Bianchi Verdi")
+                                << true;
+}
+
+void TestReport::intestazioneRotolo()
+{
+    // The roll ticket starts with the organisation's logo and name, inside the margins.
+    QFETCH(QString, denominazione);
+    QFETCH(bool, logo);
+    TAmbiente ambiente;
+    const QString pdf = ambiente.File(QStringLiteral("rotolo.pdf"));
+    RispondiConCarta(pdf, 58);
+    TReport rep(Layout::Biglietto);
+    rep.ImpostaTesto(QStringLiteral("lblDenominazione"), denominazione);
+    if (logo)
+        rep.ImpostaImmagine(QStringLiteral("imgLogo"), LogoColorato());
+    RiempiBiglietto(rep);
+    rep.Stampa(nullptr);
+    QVERIFY(rep.PreparatoRotolo());
+    QCOMPARE(rep.BandePreparate().size(), 2);
+
+    const QList<PaginaStampata::TParola> parole = PaginaStampata::Parole(pdf);
+    const auto primaDi = [&](const QString &parola) {
+        for (const PaginaStampata::TParola &p : parole)
+            if (p.Testo == parola)
+                return p.Mm;
+        return QRectF();
+    };
+    // Every word of the name, above the operator.
+    const QRectF operatore = primaDi(QStringLiteral("Rossi"));
+    QVERIFY(!operatore.isEmpty());
+    QRectF nome;
+    for (const QString &parola : denominazione.split(QLatin1Char(' '))) {
+        const QRectF box = primaDi(parola);
+        QVERIFY2(!box.isEmpty(), qPrintable(parola));
+        QVERIFY2(box.bottom() < operatore.top(), qPrintable(parola));
+        nome |= box;
+    }
+    const int dpi = 200;
+    const QImage pagina = PaginaStampata::Immagine(pdf, dpi);
+    const QSizeF carta = PaginaStampata::MisuraMm(pdf);
+    const QRectF tutto = PaginaStampata::InchiostroMm(pagina, dpi);
+    // Everything 5 mm or more from the edges (PDF pages are whole points: the
+    // right edge may come 0.35 mm nearer).
+    QVERIFY2(tutto.left() >= 4.9 && tutto.top() >= 4.9 && tutto.right() <= carta.width() - 4.5
+                     && tutto.bottom() <= carta.height() - 4.9,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(tutto.left()).arg(tutto.top()).arg(tutto.width())
+                                .arg(tutto.height()).arg(carta.width()).arg(carta.height())));
+    // The logo is above the name, across most of the width, in black dots only;
+    // with no logo the name is the first thing on the paper.
+    const QRectF sopra = PaginaStampata::InchiostroMm(pagina, dpi, QRectF(0, 0, carta.width(), nome.top() - 0.3), 160);
+    if (logo) {
+        QVERIFY2(!sopra.isEmpty() && sopra.height() > 8 && sopra.width() > 30,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sopra.width()).arg(sopra.height())));
+        const QImage grezza = PaginaStampata::Immagine(pdf, dpi, PaginaStampata::TResa::Grezza);
+        QCOMPARE(PaginaStampata::PuntiNonPuri(grezza), 0);
+    } else {
+        QVERIFY2(sopra.isEmpty(), qPrintable(QStringLiteral("%1 x %2").arg(sopra.width()).arg(sopra.height())));
+        QVERIFY2(qAbs(nome.top() - 5) < 2.5, qPrintable(QString::number(nome.top())));
+    }
+}
+
+void TestReport::biancoNero_data()
+{
+    QTest::addColumn<QString>("carta"); // "A4", "A4 grigi" or the roll's width
+    QTest::addColumn<bool>("biancoNero");
+    QTest::newRow("A4 a colori") << QStringLiteral("A4") << false;
+    QTest::newRow("A4 in grigi") << QStringLiteral("A4 grigi") << true;
+    QTest::newRow("rotolo 80 mm") << QStringLiteral("80") << true;
+    QTest::newRow("rotolo 58 mm") << QStringLiteral("58") << true;
+}
+
+void TestReport::biancoNero()
+{
+    // On rolls and when greys are asked for, the ticket is pure black on white:
+    // rendered without anti-aliasing, no pixel of the page is anything else
+    // (tints, the red reminder and the logo's colours would be). On A4 in
+    // colour the lavender and crimson stay.
+    QFETCH(QString, carta);
+    QFETCH(bool, biancoNero);
+    TAmbiente ambiente;
+    const QString pdf = ambiente.File(QStringLiteral("biglietto.pdf"));
+    if (carta == QLatin1String("A4"))
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
+    else if (carta == QLatin1String("A4 grigi"))
+        RispondiInGrigi(pdf);
+    else
+        RispondiConCarta(pdf, carta.toInt());
+    TReport rep(Layout::Biglietto);
+    rep.ImpostaTesto(QStringLiteral("lblDenominazione"), QStringLiteral("Studio Bianchi"));
+    rep.ImpostaImmagine(QStringLiteral("imgLogo"), LogoColorato());
+    RiempiBiglietto(rep);
+    rep.Stampa(nullptr);
+    QCOMPARE(rep.BiancoNero(), biancoNero);
+    const QImage grezza = PaginaStampata::Immagine(pdf, 200, PaginaStampata::TResa::Grezza);
+    const QImage fine = PaginaStampata::Immagine(pdf, 200);
+    QVERIFY(!grezza.isNull() && !fine.isNull());
+    const int nonPuri = PaginaStampata::PuntiNonPuri(grezza);
+    const int colorati = PaginaStampata::PuntiColorati(fine);
+    QVERIFY2(biancoNero ? nonPuri == 0 : nonPuri > 1000, qPrintable(QString::number(nonPuri)));
+    QVERIFY2(biancoNero ? colorati == 0 : colorati > 1000, qPrintable(QString::number(colorati)));
+    // All of the ticket is still there, in black.
+    const QString testo = PaginaStampata::Testo(pdf).simplified();
+    for (const char *atteso : {"Dott. Mario Rossi", "B12", "UFFICIO B", "CONSERVARE ED ESIBIRE AL MOMENTO DELLA CHIAMATA"})
+        QVERIFY2(testo.contains(QLatin1String(atteso)), atteso);
+    // The name heads roll tickets only: the A4 ticket stays as it was.
+    QCOMPARE(testo.contains(QLatin1String("Studio Bianchi")), carta.toInt() > 0);
 }
 
 SM_TEST_MAIN(TestReport)

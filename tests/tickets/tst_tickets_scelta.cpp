@@ -25,6 +25,8 @@ struct TAperta {
     bool Modale = false;
     QWidget *Proprietario = nullptr;
     QString File, Operatore, Servizi, Ufficio, Data, Ora, Numero;
+    QString Denominazione;
+    QImage Logo;
 };
 
 // Clicks `parte` and answers the ticket window that opens by closing it with "Chiudi".
@@ -42,7 +44,9 @@ std::optional<TAperta> Clicca(QWidget *parte)
                           b->lblUfficio->text(),
                           b->lblData->text(),
                           b->lblOra->text(),
-                          b->lblNumero->text()};
+                          b->lblNumero->text(),
+                          b->lblDenominazione->text(),
+                          b->imgLogo->pixmap().toImage()};
         QTest::mouseClick(b->btnChiudi, Qt::LeftButton);
         AttendiLavori();
     });
@@ -81,6 +85,7 @@ private slots:
     void testoTagliato_data();
     void testoTagliato();
     void impostazioniLetteAllaMostra();
+    void denominazioneELogo();
     void chiusuraMostraAvvio();
     void guida();
 };
@@ -288,6 +293,35 @@ void TestScelta::impostazioniLetteAllaMostra()
     QCOMPARE(aperta->File, ambiente.Cartella() + QStringLiteral("2022.ufl"));
     QCOMPARE(aperta->Data, QStringLiteral("02/01/2022"));
     QCOMPARE(aperta->Servizi, QStringLiteral("Dopo"));
+}
+
+void TestScelta::denominazioneELogo()
+{
+    // The organisation's name (trimmed) and logo, read when the chooser is
+    // shown, go to the ticket window for the head of receipt tickets.
+    TAmbiente ambiente;
+    ambiente.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=\"  Studio Rossi \"")});
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(0xC0, 0x20, 0x20));
+    QVERIFY(logo.save(ambiente.File(QStringLiteral("Logo.jpg")), "JPG"));
+    TfrmStampaBiglietti scelta;
+    scelta.MostraMassimizzata();
+    AttendiLavori();
+    // Changed at the setup while the chooser is open: seen at its next showing.
+    ambiente.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio Bianchi")});
+    QVERIFY(QFile::remove(ambiente.File(QStringLiteral("Logo.jpg"))));
+    std::optional<TAperta> aperta = Clicca(scelta.appUfficio[2]);
+    QVERIFY(aperta.has_value());
+    QCOMPARE(aperta->Denominazione, QStringLiteral("Studio Rossi"));
+    QCOMPARE(aperta->Logo.size(), QSize(40, 20));
+    QVERIFY(qAbs(QColor(aperta->Logo.pixel(20, 10)).red() - 0xC0) < 16);
+    scelta.close();
+    scelta.MostraMassimizzata();
+    AttendiLavori();
+    aperta = Clicca(scelta.appUfficio[2]);
+    QVERIFY(aperta.has_value());
+    QCOMPARE(aperta->Denominazione, QStringLiteral("Studio Bianchi"));
+    QVERIFY(aperta->Logo.isNull());
 }
 
 void TestScelta::chiusuraMostraAvvio()

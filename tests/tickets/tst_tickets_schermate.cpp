@@ -4,6 +4,7 @@
 #include "tickets/supporto/Ambiente.h"
 
 #include "app/kit/Applicazione.h"
+#include "app/kit/Logo.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 #include "tickets/frmStampaBiglietti.h"
@@ -128,6 +129,9 @@ private slots:
         });
         TfrmBiglietti b;
         Riempi(b, ambiente.Archivio(u'B'));
+        // The organisation's name and logo head a roll ticket.
+        b.lblDenominazione->setText(QStringLiteral("Studio Associato Bianchi & Verdi"));
+        b.imgLogo->setPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(240, 240))));
         CreaArchivio(ambiente.Archivio(u'B'), 6, u'B');
         QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
         AttendiLavori();
@@ -138,7 +142,8 @@ private slots:
         QVERIFY(!png.isEmpty());
         // As wide as the roll at 300 dpi.
         QVERIFY(qAbs(QImage(png).width() - larghezza / 25.4 * 300) <= 2);
-        QVERIFY(QImage(png).height() < QImage(png).width() * 2);
+        // As long as the ticket and its heading (logo and name), no more.
+        QVERIFY(QImage(png).height() < QImage(png).width() * 2.6);
     }
 
     void istruzioni()
