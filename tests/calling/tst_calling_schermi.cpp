@@ -160,6 +160,8 @@ void TestSchermi::ogniApertura()
             const int numero =
                 AltezzaInchiostro(visto, Rettangolo(riga.value(QStringLiteral("numero"))));
             const QByteArray alto = cosa + " number " + QByteArray::number(numero) + " px";
+            if (avvio == 0 && i == 0)
+                qInfo("%dx%d: the number's glyphs are %d px tall", schermo.width(), schermo.height(), numero);
             QVERIFY2(numero >= schermo.height() / 5, alto.constData());
         }
     }
