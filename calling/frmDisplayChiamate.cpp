@@ -482,9 +482,11 @@ void TfrmDisplayChiamate::changeEvent(QEvent *evento)
 
 void TfrmDisplayChiamate::resizeEvent(QResizeEvent *evento)
 {
-    Disponi(evento->size());
-    // Centres the panel at its new size.
     TFinestraLavoro::resizeEvent(evento);
+    // The window's size now, not the event's: under a window manager that
+    // resizes the window several times while mapping it, a resize event can
+    // arrive after the window has already taken a later size.
+    Disponi(size());
 }
 
 bool TfrmDisplayChiamate::FormaDelProgetto(QSize finestra)
@@ -555,6 +557,9 @@ void TfrmDisplayChiamate::Disponi(QSize finestra)
     menu.setPixelSize(qRound(QFontInfo(QApplication::font(this)).pixelSize()
                              * qMax<qreal>(1, m_scala->Fattore())));
     popDisplay->setFont(menu);
+    // Centred at its new size, in the window as it is now.
+    QWidget *pannello = Contenitore();
+    pannello->move((width() - pannello->width()) / 2, (height() - pannello->height()) / 2);
     // The whole window is drawn again: a window manager that grows the window
     // while it is being mapped may leave the new area showing what the screen
     // had there before (the window at its old size) until something repaints it.
