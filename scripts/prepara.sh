@@ -14,7 +14,9 @@
 # qt6-speech-*, speech-dispatcher, espeak-ng: the display says the calls aloud
 # (Qt's text-to-speech headers need qt6-declarative-dev). samba, smbnetfs,
 # fuse3, smbclient: the tests on a real network share (a private Samba server
-# mounted by two SMB clients).
+# mounted by two SMB clients). gvfs, gvfs-backends, gvfs-fuse, libglib2.0-bin:
+# the same share opened as a GNOME desktop opens it (gvfsd, its SMB backend
+# and FUSE bridge, "gio mount"), one D-Bus session per desktop.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -29,6 +31,7 @@ pacchetti=(
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   speech-dispatcher speech-dispatcher-espeak-ng
   samba smbnetfs fuse3 smbclient
+  gvfs gvfs-backends gvfs-fuse libglib2.0-bin
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
