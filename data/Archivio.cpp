@@ -160,7 +160,8 @@ std::optional<qint64> TArchivio::Dimensione()
 
 std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
 {
-    // Counted again at the moment of writing.
+    // Counted again at the moment of writing; a trailing incomplete record
+    // is overwritten.
     const std::optional<qint64> dimensione = Dimensione();
     if (!dimensione)
         return std::nullopt;
@@ -168,9 +169,23 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
     const qint64 inizio = conteggio * DimensioneScheda;
     const QByteArray dati = scheda.Codifica();
     errno = 0;
-    // Append-only: some share clients refuse any other write to an existing
-    // file. The descriptor is closed before the length is checked, as such a
-    // client may send the bytes only then.
+    if (m_file.isWritable()) {
+        // Written at its place through the read-write open. Not every client
+        // takes an append-only open (smbnetfs answers it with I/O errors,
+        // then refuses the share for seconds).
+        if (!m_file.seek(inizio) || m_file.write(dati) != DimensioneScheda || !m_file.flush()
+            || !FileCondiviso::SuDisco(m_file.handle())) {
+            m_ultimoErrore = errno;
+            // A part of a record written on a full disk goes again: the file
+            // stays as it was.
+            m_file.resize(inizio);
+            return std::nullopt;
+        }
+        return conteggio + 1;
+    }
+    // A client that writes an existing file only at its end (gvfs): an
+    // append-only open of its own, closed before the length is checked, as
+    // such a client may send the bytes only then.
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_APPEND);
     if (d < 0) {
         m_ultimoErrore = errno;
@@ -181,11 +196,8 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
     bool scritto = (*dimensione == inizio || ::ftruncate(d, inizio) == 0)
                    && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
     int errore = errno;
-    if (!scritto) {
-        // A part of a record written on a full disk goes again: the file
-        // stays as it was.
+    if (!scritto)
         (void)!::ftruncate(d, inizio);
-    }
     if (::close(d) != 0 && scritto) {
         scritto = false;
         errore = errno;

@@ -78,9 +78,10 @@ public:
     // existing one is never touched.
     bool ApriInLettura();
     std::optional<qint64> Conta();
-    // Appends through an append-only open of its own (the one write every
-    // share client allows); returns the position, proved by the length the
-    // server has afterwards.
+    // Appends at the end of the whole records; returns the position. Where
+    // the archive could be opened only for reading (a client that writes an
+    // existing file only at its end), through an append-only open of its
+    // own, the position proved by the length the server has afterwards.
     std::optional<qint64> Accoda(const TScheda &scheda);
     // Only an existing record (1..Conta()): a rewrite never grows the file.
     bool Riscrivi(qint64 posizione, const TScheda &scheda);

@@ -1,8 +1,10 @@
 #include "data/ProvaCartella.h"
 
+#include "data/Archivio.h"
 #include "data/FileCondiviso.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -36,9 +38,12 @@ bool ScriviFile(const QByteArray &nome, int flags, const char *dati)
     return ::close(d) == 0 && scritto;
 }
 
+// Read as a writer under a lock reads: nobody else writes the probe's file,
+// and a client may answer errors for a moment after its replacement.
 bool Contiene(const QString &percorso, const QByteArray &atteso)
 {
-    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(percorso);
+    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteTesto,
+                                                                      FileCondiviso::TContesto::SottoBlocco);
     return letta.Dati && *letta.Dati == atteso;
 }
 
@@ -85,13 +90,26 @@ TProvaCartella ProvaReale(const QString &cartella)
     if (!tempo)
         esito.Mancanti.append(TCapacita::TempoCheSiMuove);
 
-    // A file made, then appended to through an append-only open.
-    const QByteArray nomeFile = QFile::encodeName(file);
-    const bool creato = ScriviFile(nomeFile, O_WRONLY | O_CREAT | O_EXCL, "a");
-    if (!creato || !ScriviFile(nomeFile, O_WRONLY | O_APPEND, "b") || !Contiene(file, "ab"))
+    // Two records appended as tickets are, the second to the file once it
+    // exists (the step some clients allow only at a file's end).
+    TScheda scheda;
+    scheda.Numero = QStringLiteral("A1");
+    bool accodate = false;
+    {
+        TArchivio archivio(file);
+        accodate = archivio.Apri() && archivio.Accoda(scheda) == std::optional<qint64>(1);
+    }
+    scheda.Numero = QStringLiteral("A2");
+    if (accodate) {
+        TArchivio archivio(file);
+        accodate = archivio.Apri() && archivio.Accoda(scheda) == std::optional<qint64>(2);
+    }
+    QByteArray attese = TScheda{{}, {}, QStringLiteral("A1"), {}, {}, {}, {}}.Codifica() + scheda.Codifica();
+    if (!accodate || !Contiene(file, attese))
         esito.Mancanti.append(TCapacita::Accodamento);
 
     // Replaced whole, as every replacement is.
+    const bool creato = QFileInfo::exists(file) || ScriviFile(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL, "");
     if (!creato || !FileCondiviso::Sostituisci(file, "abc") || !Contiene(file, "abc"))
         esito.Mancanti.append(TCapacita::Sostituzione);
     return esito;
