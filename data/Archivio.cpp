@@ -111,8 +111,10 @@ bool TArchivio::Apri()
             ::close(nuovo);
         const int lettura = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
         m_motivoApertura = lettura >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
-        return lettura >= 0
-               && m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+        m_soloInCoda = lettura >= 0
+                       && m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                                      QFileDevice::AutoCloseHandle);
+        return m_soloInCoda;
     }
     m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
     return d >= 0 && m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
@@ -169,7 +171,7 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
     const qint64 inizio = conteggio * DimensioneScheda;
     const QByteArray dati = scheda.Codifica();
     errno = 0;
-    if (m_file.isWritable()) {
+    if (!m_soloInCoda) {
         // Written at its place through the read-write open. Not every client
         // takes an append-only open (smbnetfs answers it with I/O errors,
         // then refuses the share for seconds).
@@ -219,7 +221,7 @@ bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
     const std::optional<qint64> conteggio = Conta();
     if (!conteggio || posizione < 1 || posizione > *conteggio)
         return false;
-    if (!m_file.isWritable()) {
+    if (m_soloInCoda) {
         m_ultimoErrore = EOPNOTSUPP; // opened for reading only by a client that writes only at the end
         return false;
     }
@@ -298,6 +300,7 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
 
 void TArchivio::Chiudi()
 {
+    m_soloInCoda = false;
     if (m_file.isOpen())
         m_file.close();
 }

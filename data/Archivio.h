@@ -154,5 +154,8 @@ private:
     QString m_percorso;
     QFile m_file;
     TMotivo m_motivoApertura = TMotivo::Nessuno;
+    // Opened by Apri() for reading only because the client writes an existing
+    // file only at its end: appends go through an append-only open.
+    bool m_soloInCoda = false;
     int m_ultimoErrore = 0;
 };
