@@ -95,6 +95,14 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
         m_impostazioniNonValideDette = true;
         Messaggi::Avviso(this, MessaggioImpostazioniNonValide());
     });
+    m_prova = new TLavoroImpostazioni(this);
+    connect(m_prova, &TLavoroImpostazioni::cartellaProvata, this, [this](const QString &messaggio) {
+        if (m_cartellaProvata)
+            return;
+        m_cartellaProvata = true;
+        if (!messaggio.isEmpty())
+            Messaggi::Avviso(this, messaggio);
+    });
 
     bkgSfondo = new TRettangolo(c, QRect(4, 4, 986, 684), Colori::Bianco, QColor(0xCD, 0xDF, 0xEE), 1);
     bkgSfondo->setObjectName(QStringLiteral("bkgSfondo"));
@@ -207,6 +215,10 @@ void TfrmAvvio::showEvent(QShowEvent *evento)
     // when it cannot: a file that will never be readable is said once.
     if (!evento->spontaneous() && !m_impostazioniNonValideDette)
         m_verifica->Verifica(TCartella::Programma());
+    // A folder reached through a client that cannot serve several desks is
+    // said here, once, not as writes that fail later.
+    if (!evento->spontaneous() && !m_cartellaProvata && !m_prova->InCorso())
+        m_prova->ProvaCartella(TCartella::Programma());
 }
 
 void TfrmAvvio::closeEvent(QCloseEvent *evento)

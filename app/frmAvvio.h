@@ -48,6 +48,9 @@ public:
     // The notice given, once per run, when the settings file is not a file
     // the program can use (a pipe, a device, larger than any real one).
     static QString MessaggioImpostazioniNonValide();
+    // Whether the folder's file client has been tried this run (and what it
+    // lacks said, if anything).
+    bool CartellaProvata() const { return m_cartellaProvata; }
 
 protected:
     void closeEvent(QCloseEvent *evento) override; // FormClose
@@ -57,6 +60,9 @@ private:
     void MostraLavoro(QWidget *finestra);
 
     bool m_impostazioniNonValideDette = false;
+    bool m_cartellaProvata = false;
     // Looks at the settings file beside the window.
     TLavoroImpostazioni *m_verifica;
+    // Tries what the folder's file client can do, once per run.
+    TLavoroImpostazioni *m_prova;
 };

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -102,6 +103,19 @@ bool TArchivio::Apri()
     if (FileCondiviso::InSolaLettura(m_percorso))
         return false;
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT);
+    if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
+        // A client that writes only at the end: read through a read-only
+        // open; Accoda has its own, Riscrivi says it cannot.
+        const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
+        if (nuovo >= 0)
+            ::close(nuovo);
+        const int lettura = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+        m_motivoApertura = lettura >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
+        m_soloInCoda = lettura >= 0
+                       && m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                                      QFileDevice::AutoCloseHandle);
+        return m_soloInCoda;
+    }
     m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
     return d >= 0 && m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
@@ -123,6 +137,14 @@ bool TArchivio::ApriInLettura()
 
 std::optional<qint64> TArchivio::Conta()
 {
+    const std::optional<qint64> dimensione = Dimensione();
+    if (!dimensione)
+        return std::nullopt;
+    return *dimensione / DimensioneScheda;
+}
+
+std::optional<qint64> TArchivio::Dimensione()
+{
     if (!m_file.isOpen())
         return std::nullopt;
     // The length the file server has now, not the one this client cached:
@@ -135,27 +157,62 @@ std::optional<qint64> TArchivio::Conta()
             return std::nullopt;
         pausa();
     }
-    return stato->Dimensione / DimensioneScheda;
+    return stato->Dimensione;
 }
 
 std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
 {
     // Counted again at the moment of writing; a trailing incomplete record
     // is overwritten.
-    const std::optional<qint64> conteggio = Conta();
-    if (!conteggio)
+    const std::optional<qint64> dimensione = Dimensione();
+    if (!dimensione)
         return std::nullopt;
+    const qint64 conteggio = *dimensione / DimensioneScheda;
+    const qint64 inizio = conteggio * DimensioneScheda;
     const QByteArray dati = scheda.Codifica();
     errno = 0;
-    if (!m_file.seek(*conteggio * DimensioneScheda) || m_file.write(dati) != DimensioneScheda || !m_file.flush()
-        || !FileCondiviso::SuDisco(m_file.handle())) {
+    if (!m_soloInCoda) {
+        // Written at its place through the read-write open. Not every client
+        // takes an append-only open (smbnetfs answers it with I/O errors,
+        // then refuses the share for seconds).
+        if (!m_file.seek(inizio) || m_file.write(dati) != DimensioneScheda || !m_file.flush()
+            || !FileCondiviso::SuDisco(m_file.handle())) {
+            m_ultimoErrore = errno;
+            // A part of a record written on a full disk goes again: the file
+            // stays as it was.
+            m_file.resize(inizio);
+            return std::nullopt;
+        }
+        return conteggio + 1;
+    }
+    // A client that writes an existing file only at its end (gvfs): an
+    // append-only open of its own, closed before the length is checked, as
+    // such a client may send the bytes only then.
+    const int d = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_APPEND);
+    if (d < 0) {
         m_ultimoErrore = errno;
-        // A part of a record written on a full disk goes again: the file
-        // stays as it was.
-        m_file.resize(*conteggio * DimensioneScheda);
         return std::nullopt;
     }
-    return *conteggio + 1;
+    // A trailing incomplete record (a desk that died mid-write) is cut, so
+    // that the new one lands at its place.
+    bool scritto = (*dimensione == inizio || ::ftruncate(d, inizio) == 0)
+                   && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
+    int errore = errno;
+    if (!scritto)
+        (void)!::ftruncate(d, inizio);
+    if (::close(d) != 0 && scritto) {
+        scritto = false;
+        errore = errno;
+    }
+    if (scritto) {
+        // Where it landed, as the server has it now.
+        const std::optional<qint64> dopo = Dimensione();
+        if (dopo && *dopo == inizio + DimensioneScheda)
+            return conteggio + 1;
+        errore = dopo ? EIO : errno;
+    }
+    m_ultimoErrore = errore ? errore : EIO;
+    return std::nullopt;
 }
 
 bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
@@ -164,6 +221,10 @@ bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
     const std::optional<qint64> conteggio = Conta();
     if (!conteggio || posizione < 1 || posizione > *conteggio)
         return false;
+    if (m_soloInCoda) {
+        m_ultimoErrore = EOPNOTSUPP; // opened for reading only by a client that writes only at the end
+        return false;
+    }
     const QByteArray dati = scheda.Codifica();
     errno = 0;
     const bool scritta = m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda
@@ -239,6 +300,7 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
 
 void TArchivio::Chiudi()
 {
+    m_soloInCoda = false;
     if (m_file.isOpen())
         m_file.close();
 }
@@ -362,10 +424,43 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
         perche = TMotivo::Occupato;
         return TEsitoServito::Errore;
     }
-    if (!archivio.Riscrivi(posizione, *scheda)) {
+    if (archivio.Riscrivi(posizione, *scheda)) {
+        archivio.Chiudi();
+        return TEsitoServito::Servito;
+    }
+    if (!FileCondiviso::SoloInCoda(archivio.UltimoErrore())) {
         perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
         return TEsitoServito::Errore;
     }
+    // The client writes only whole files or at their end: the archive is
+    // replaced with the record changed. Closed first, as a share refuses to
+    // replace a file its own client holds open.
     archivio.Chiudi();
+    if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
+        return TEsitoServito::Errore;
     return TEsitoServito::Servito;
+}
+
+bool TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
+                                    const std::function<bool()> &ancoraMio, TMotivo *motivo)
+{
+    TMotivo scarto;
+    TMotivo &perche = motivo ? *motivo : scarto;
+    perche = TMotivo::Nessuno;
+    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(
+        percorso, MassimoSchede * DimensioneScheda, FileCondiviso::TContesto::SottoBlocco);
+    if (!letta.Dati) {
+        perche = letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo;
+        return false;
+    }
+    const qint64 conteggio = letta.Dati->size() / DimensioneScheda;
+    if (posizione < 1 || posizione > conteggio) {
+        perche = TMotivo::NonValido;
+        return false;
+    }
+    // Whole records only: a dead desk's part of a record is left out, as
+    // the next append would cut it anyway.
+    QByteArray dati = letta.Dati->left(conteggio * DimensioneScheda);
+    dati.replace((posizione - 1) * DimensioneScheda, DimensioneScheda, scheda.Codifica());
+    return FileCondiviso::Sostituisci(percorso, dati, &perche, ancoraMio);
 }

@@ -69,13 +69,20 @@ public:
 
     // Opens for reading and writing; creates an empty file only when none
     // exists. An existing file that cannot be opened is never replaced.
+    // Where the share's client writes files only whole or at their end
+    // (FileCondiviso::SoloInCoda), it is opened for reading: appends still
+    // work, an in-place rewrite fails with that error.
     bool Apri();
     // Opens for reading only, so a read-only archive can still be listed. A
     // missing archive is first created empty, as every opening does; an
     // existing one is never touched.
     bool ApriInLettura();
     std::optional<qint64> Conta();
-    std::optional<qint64> Accoda(const TScheda &scheda); // returns the position
+    // Appends at the end of the whole records; returns the position. Where
+    // the archive could be opened only for reading (a client that writes an
+    // existing file only at its end), through an append-only open of its
+    // own, the position proved by the length the server has afterwards.
+    std::optional<qint64> Accoda(const TScheda &scheda);
     // Only an existing record (1..Conta()): a rewrite never grows the file.
     bool Riscrivi(qint64 posizione, const TScheda &scheda);
     // Record `posizione` (1..Conta()).
@@ -110,7 +117,9 @@ public:
 
     // Under the same lock: rewrites record `posizione` as served with the
     // given date and time, only if it still holds ticket `numero` of office
-    // `ufficio` with status "PRENOTATO". Never extends the archive.
+    // `ufficio` with status "PRENOTATO". Never extends the archive. Where the
+    // record cannot be written in place, the whole archive is replaced with
+    // the record changed (FileCondiviso::Sostituisci), still under the lock.
     static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
                                       const QString &numero, const QString &ufficio,
                                       const QString &data, const QString &ora);
@@ -121,12 +130,22 @@ public:
                                       const TScheda &scelta, const QString &data,
                                       const QString &ora, TMotivo *motivo = nullptr);
 
+    // Rewrites record `posizione` (1..count) by replacing the whole archive:
+    // read whole, the record changed, a trailing part of a record left out,
+    // written beside it and renamed over it (FileCondiviso::Sostituisci).
+    // For a client that writes a file only at its end; the caller holds the
+    // archive's lock, which `ancoraMio` proves just before the rename, and
+    // no open descriptor of it (a share refuses to replace an open file).
+    static bool RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
+                                    const std::function<bool()> &ancoraMio, TMotivo *motivo = nullptr);
+
     // Why the last Apri() failed, and the system's error of the last failed
     // Accoda() or Riscrivi().
     TMotivo MotivoApertura() const { return m_motivoApertura; }
     int UltimoErrore() const { return m_ultimoErrore; }
 
 private:
+    std::optional<qint64> Dimensione();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
     static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
@@ -135,5 +154,8 @@ private:
     QString m_percorso;
     QFile m_file;
     TMotivo m_motivoApertura = TMotivo::Nessuno;
+    // Opened by Apri() for reading only because the client writes an existing
+    // file only at its end: appends go through an append-only open.
+    bool m_soloInCoda = false;
     int m_ultimoErrore = 0;
 };

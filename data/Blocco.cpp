@@ -3,6 +3,7 @@
 #include "data/FileCondiviso.h"
 #include "data/Interruzione.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,6 +117,12 @@ void Rompi(const QString &percorsoFile, const TImpronta &vista, qint64 ora)
 
 } // namespace
 
+qint64 TBlocco::Nanosecondi()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 qint64 TBlocco::OrologioDiSistema()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -206,6 +213,9 @@ void TBlocco::Acquisisci()
 {
     m_acquisito = true;
     m_ultimoBattito = Tempo(Impronta(m_percorso));
+    m_presaAlle = Nanosecondi();
+    // Without the server's answer, this machine's clock is the best guess.
+    m_tempoPresa = m_ultimoBattito ? *m_ultimoBattito : QDateTime::currentMSecsSinceEpoch() * 1000000;
     m_battito = std::thread(&TBlocco::Battito, this);
 }
 
@@ -229,6 +239,23 @@ bool TBlocco::AncoraMio()
     return AncoraMioSottoMutex();
 }
 
+const struct timespec *TBlocco::TempoBattito()
+{
+    // Never "now": a share client (gvfs) sets that as 1970, the same time at
+    // every beat. The server's clock, as the lock's time at the take showed
+    // it, moved on by this desk's own watch, so the lock keeps the server's
+    // time of day for anything that compares with it; and at least a whole
+    // second past the last beat, so that a share keeping whole seconds still
+    // sees every beat change it.
+    constexpr qint64 Secondo = 1000000000;
+    qint64 ns = m_tempoPresa + (Nanosecondi() - m_presaAlle);
+    if (m_ultimoBattito)
+        ns = qMax(ns, (*m_ultimoBattito / Secondo + 1) * Secondo);
+    m_tempi[0].tv_sec = m_tempi[1].tv_sec = time_t(ns / Secondo);
+    m_tempi[0].tv_nsec = m_tempi[1].tv_nsec = 0;
+    return m_tempi;
+}
+
 void TBlocco::Battito()
 {
     const QByteArray nome = QFile::encodeName(m_percorso);
@@ -238,9 +265,7 @@ void TBlocco::Battito()
         // another desk's lock, or a stranger's, looking alive.
         if (!AncoraMioSottoMutex())
             return;
-        // This machine's clock: beats a second apart always differ, even on
-        // a share that keeps whole seconds.
-        if (::utimensat(AT_FDCWD, nome.constData(), nullptr, 0) == 0)
+        if (::utimensat(AT_FDCWD, nome.constData(), TempoBattito(), 0) == 0)
             m_ultimoBattito = Tempo(Impronta(m_percorso));
     }
 }

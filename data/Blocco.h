@@ -10,7 +10,9 @@
 //   holder can always remove it (it retries while the share still sees a
 //   handle, closed a moment late).
 // - While the lock is held, a background beat sets its time every BattitoMs,
-//   so a live holder's lock keeps changing.
+//   so a live holder's lock keeps changing. The time is given explicitly
+//   (a share client asked for "now" may set 1970), the server's own time at
+//   the take moved on by this desk's watch, in whole seconds.
 // - A lock seen unchanged for TempoScadenzaMs of the waiter's own watch
 //   belongs to a desk that crashed or lost power (no comparison between
 //   machines' clocks); one waiter at a time, holding "<file>.lock.rompi",
@@ -25,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <time.h>
 
 class TBlocco {
 public:
@@ -66,6 +69,8 @@ public:
 private:
     void Acquisisci();
     void Battito();
+    const struct timespec *TempoBattito(); // the time the next beat sets
+    static qint64 Nanosecondi();           // the steady watch, not a test's clock
     bool AncoraMioSottoMutex();
 
     QString m_percorso; // of the lock
@@ -76,6 +81,11 @@ private:
     // The lock's time as the server gave it after our last beat: what tells
     // at release that the lock there is still ours.
     std::optional<qint64> m_ultimoBattito;
+    // The lock's time as the server gave it at the take, in nanoseconds,
+    // and this desk's steady watch then: what the beats count from.
+    qint64 m_tempoPresa = 0;
+    qint64 m_presaAlle = 0;
+    struct timespec m_tempi[2] {};
     std::thread m_battito;
     std::mutex m_mutex;
     std::condition_variable m_sveglia;

@@ -289,6 +289,11 @@ bool Passeggero(int errore)
     return errore == EIO || errore == EBUSY || errore == EAGAIN || errore == EINTR || errore == ESTALE;
 }
 
+bool SoloInCoda(int errore)
+{
+    return errore == EOPNOTSUPP; // the same number as ENOTSUP on Linux
+}
+
 TMotivo MotivoErrore(int errore)
 {
     switch (errore) {

@@ -94,6 +94,12 @@ TMotivo MotivoErrore(int errore);
 // An error that a busy share client gives for a moment, worth another try.
 bool Passeggero(int errore);
 
+// A share client that writes a file only whole or at its end (GNOME's gvfs
+// refuses a read-write open, an in-place write and a truncation of an
+// existing file): the bytes go at the end (O_APPEND), a change in the middle
+// goes by replacing the whole file.
+bool SoloInCoda(int errore);
+
 // The same, for callers that need only the bytes.
 std::optional<QByteArray> Leggi(const QString &percorso);
 

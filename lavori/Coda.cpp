@@ -3,6 +3,7 @@
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
 #include "data/Password.h"
+#include "data/ProvaCartella.h"
 #include "data/Uffici.h"
 
 namespace {
@@ -139,6 +140,12 @@ bool TLavoroImpostazioni::Verifica(const TCartella &cartella)
     return Avvia<bool>(
         [cartella] { return FileCondiviso::NonValido(cartella.Impostazioni(), FileCondiviso::LimiteTesto); },
         [this](bool nonValida) { emit verificata(nonValida); });
+}
+
+bool TLavoroImpostazioni::ProvaCartella(const TCartella &cartella)
+{
+    return Avvia<QString>([cartella] { return ProvaCartella::Messaggio(ProvaCartella::Prova(cartella.Percorso()).Mancanti); },
+                          [this](QString messaggio) { emit cartellaProvata(messaggio); });
 }
 
 bool TLavoroImpostazioni::SalvaEnte(const TCartella &cartella, const std::optional<TDatiEnte> &dati,

@@ -91,6 +91,9 @@ public:
     bool LeggiImmagine(const QString &percorso);
     // Whether the settings file is unusable (a pipe, a device, oversized).
     bool Verifica(const TCartella &cartella);
+    // What the folder's file client cannot do for several desks at once:
+    // cartellaProvata with the notice for it, empty when nothing is missing.
+    bool ProvaCartella(const TCartella &cartella);
     // The organisation's data (when given), then the logo's new bytes (when given).
     bool SalvaEnte(const TCartella &cartella, const std::optional<TDatiEnte> &dati,
                    const std::optional<QByteArray> &logo);
@@ -101,6 +104,7 @@ signals:
     void enteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ufficiLetti(const QList<TDatiUfficio> &uffici);
     void verificata(bool nonValida);
+    void cartellaProvata(const QString &messaggio);
     void immagineLetta(const QString &percorso, const TFileLetto &letto);
     // `logoSalvato` is false only when a logo was given and not written.
     void enteSalvato(bool logoSalvato);

@@ -15,7 +15,10 @@
 # (Qt's text-to-speech headers need qt6-declarative-dev); the espeak-ng program
 # renders the phrases the voice test compares its recording with. samba, smbnetfs,
 # fuse3, smbclient: the tests on a real network share (a private Samba server
-# mounted by two SMB clients). lintian: the Debian package is checked as it is built.
+# mounted by two SMB clients). gvfs, gvfs-backends, gvfs-fuse, libglib2.0-bin:
+# the same share opened as a GNOME desktop opens it (gvfsd, its SMB backend
+# and FUSE bridge, "gio mount"), one D-Bus session per desktop. lintian: the
+# Debian package is checked as it is built.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -30,6 +33,7 @@ pacchetti=(
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   samba smbnetfs fuse3 smbclient
+  gvfs gvfs-backends gvfs-fuse libglib2.0-bin
   lintian
 )
 mancanti=()

@@ -1,9 +1,14 @@
 // Reading a 100,000-record archive against reading the same bytes raw (goal:
-// within 20x), and the locked count-and-append. Run with -median 9.
+// within 20x), and the locked count-and-append. Serving a ticket on a year's
+// archive of one office (25,000 records: 100 a day, 250 days): rewritten in
+// place, and by replacing the whole archive as on a share client that writes
+// only at a file's end (gvfs). Run with -median 9.
 
 #include "data/Archivio.h"
+#include "data/Blocco.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +61,41 @@ private slots:
                 schede += a.LeggiTutte().value_or(QList<TSchedaPosizionata>()).size();
         }
         QVERIFY(schede > 0);
+    }
+
+    void servito_data()
+    {
+        QTest::addColumn<bool>("sostituendo");
+        QTest::newRow("in place") << false;
+        QTest::newRow("replacing the archive") << true;
+    }
+    void servito()
+    {
+        QFETCH(bool, sostituendo);
+        const QString percorso = m_cartella.filePath(QStringLiteral("2021.ufc"));
+        QByteArray dati;
+        dati.reserve(25000 * DimensioneScheda);
+        for (qint64 n = 1; n <= 25000; ++n)
+            dati += Scheda(n).Codifica();
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(dati), dati.size());
+        f.close();
+        TScheda servita = Scheda(12345);
+        servita.Stato = StatoServito;
+        QBENCHMARK {
+            // Under the lock, as the desk that serves holds it.
+            TBlocco blocco(percorso);
+            if (sostituendo) {
+                if (!TArchivio::RiscriviSostituendo(percorso, 12345, servita, [&] { return blocco.AncoraMio(); }))
+                    QFAIL("replacement failed");
+            } else {
+                TArchivio a(percorso);
+                if (!a.Apri() || !a.Riscrivi(12345, servita))
+                    QFAIL("rewrite failed");
+            }
+        }
+        QCOMPARE(QFileInfo(percorso).size(), 25000 * DimensioneScheda);
     }
 
     void assegnaNumero()

@@ -5,6 +5,7 @@
 
 #include "data/Archivio.h"
 #include "data/Cp1252.h"
+#include "supporto/Voci.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -271,6 +272,53 @@ private slots:
         QCOMPARE(dopo.left(217), prima.left(217));
         QCOMPARE(dopo.mid(2 * 217), prima.mid(2 * 217));
         QCOMPARE(TScheda::Decodifica(dopo.constData() + 217).Stato, StatoServito);
+    }
+
+    // A record rewritten by replacing the whole archive (a share client that
+    // writes only at a file's end): the same bytes as a rewrite in place;
+    // a position that is no record, or a lock no longer held, replaces
+    // nothing; a trailing part of a record is left out; nothing beside it.
+    void riscritturaSostituendo_data()
+    {
+        QTest::addColumn<qint64>("posizione");
+        QTest::addColumn<int>("coda");    // bytes of a dead desk's part of a record after the 5
+        QTest::addColumn<bool>("ancoraMio");
+        QTest::addColumn<bool>("riuscita");
+        QTest::newRow("first") << qint64(1) << 0 << true << true;
+        QTest::newRow("middle") << qint64(3) << 0 << true << true;
+        QTest::newRow("last") << qint64(5) << 0 << true << true;
+        QTest::newRow("last, a part of a record after it") << qint64(5) << 100 << true << true;
+        QTest::newRow("position 0") << qint64(0) << 0 << true << false;
+        QTest::newRow("past the end") << qint64(6) << 0 << true << false;
+        QTest::newRow("the part of a record") << qint64(6) << 100 << true << false;
+        QTest::newRow("lock lost") << qint64(3) << 0 << false << false;
+    }
+    void riscritturaSostituendo()
+    {
+        QFETCH(qint64, posizione);
+        QFETCH(int, coda);
+        QFETCH(bool, ancoraMio);
+        QFETCH(bool, riuscita);
+        Riempi(5);
+        const QByteArray intere = FileProva::Leggi(m_percorso);
+        if (coda > 0)
+            QVERIFY(FileProva::Scrivi(m_percorso, intere + QByteArray(coda, 'x')));
+        const QByteArray prima = FileProva::Leggi(m_percorso);
+        const TScheda servita = Scheda(QStringLiteral("A") + QString::number(posizione), StatoServito);
+        TMotivo motivo = TMotivo::Nessuno;
+        QCOMPARE(TArchivio::RiscriviSostituendo(m_percorso, posizione, servita, [&] { return ancoraMio; }, &motivo),
+                 riuscita);
+        const QByteArray dopo = FileProva::Leggi(m_percorso);
+        if (riuscita) {
+            QCOMPARE(motivo, TMotivo::Nessuno);
+            QByteArray attesa = intere;
+            attesa.replace((posizione - 1) * DimensioneScheda, DimensioneScheda, servita.Codifica());
+            QCOMPARE(dopo, attesa);
+        } else {
+            QVERIFY(motivo != TMotivo::Nessuno);
+            QCOMPARE(dopo, prima);
+        }
+        QCOMPARE(Voci(Cartella()), QStringList{QStringLiteral("2021.ufa")});
     }
 
     void senzaApertura()

@@ -14,6 +14,7 @@
 #include "data/Cartella.h"
 #include "data/Installazione.h"
 #include "data/Password.h"
+#include "data/ProvaCartella.h"
 #include "data/TestiGuida.h"
 #include "supporto/Lavori.h"
 
@@ -33,6 +34,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(TCapacita)
 
 namespace {
 QStringList Contenuto(const QString &cartella)
@@ -200,6 +203,76 @@ private slots:
         QVERIFY(TerminazioneRichiesta());
         // The odd file is left as it was.
         QCOMPARE(QFileInfo(TCartella::Programma().Impostazioni()).isSymLink(), tipo == QLatin1String("dev-zero"));
+    }
+
+    // A folder whose file client lacks one of the steps several desks need:
+    // said once, with the start menu, naming what is missing and how to
+    // mount the share instead; a second showing says nothing more.
+    void cartellaNonAdatta_data()
+    {
+        QTest::addColumn<QList<TCapacita>>("mancanti");
+        QTest::addColumn<QStringList>("parole");
+        QTest::newRow("nothing missing") << QList<TCapacita>{} << QStringList{};
+        QTest::newRow("exclusive folder") << QList<TCapacita>{TCapacita::CartellaEsclusiva}
+                                          << QStringList{QStringLiteral("cartella in modo esclusivo")};
+        QTest::newRow("lock time") << QList<TCapacita>{TCapacita::TempoCheSiMuove}
+                                   << QStringList{QStringLiteral("cambiare l'ora di una cartella")};
+        QTest::newRow("appends") << QList<TCapacita>{TCapacita::Accodamento}
+                                 << QStringList{QStringLiteral("alla fine di un file")};
+        QTest::newRow("replacement") << QList<TCapacita>{TCapacita::Sostituzione}
+                                     << QStringList{QStringLiteral("sostituire un file")};
+        QTest::newRow("appends and replacement")
+            << QList<TCapacita>{TCapacita::Accodamento, TCapacita::Sostituzione}
+            << QStringList{QStringLiteral("alla fine di un file"), QStringLiteral("sostituire un file")};
+    }
+    void cartellaNonAdatta()
+    {
+        QFETCH(QList<TCapacita>, mancanti);
+        QFETCH(QStringList, parole);
+        int prove = 0;
+        QString provata;
+        ProvaCartella::Imposta([&](const QString &cartella) {
+            ++prove;
+            provata = cartella;
+            return TProvaCartella{true, mancanti};
+        });
+        const auto ripristina = qScopeGuard([] { ProvaCartella::Ripristina(); });
+        auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+        auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
+        login->show();
+        AttendiLavori();
+        QTest::keyClicks(login->txtPassword, QStringLiteral("segreta"));
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        AttendiLavori();
+        QVERIFY(avvio->isVisible());
+        QVERIFY(avvio->CartellaProvata());
+        QCOMPARE(prove, 1);
+        QCOMPARE(provata, TCartella::Programma().Percorso());
+        if (mancanti.isEmpty()) {
+            QCOMPARE(m_messaggi, QStringList{});
+        } else {
+            QCOMPARE(m_messaggi.size(), 1);
+            const QString testo = Normalizza(m_messaggi.first());
+            for (const QString &parola : parole)
+                QVERIFY2(testo.contains(parola), qPrintable(testo));
+            // How to reach the share instead.
+            QVERIFY2(testo.contains(QStringLiteral("cifs")) && testo.contains(QStringLiteral("smbnetfs"))
+                         && testo.contains(QStringLiteral("README")),
+                     qPrintable(testo));
+            // Only what is missing is named.
+            for (const QString &altra : {QStringLiteral("cartella in modo esclusivo"),
+                                         QStringLiteral("cambiare l'ora di una cartella"),
+                                         QStringLiteral("alla fine di un file"), QStringLiteral("sostituire un file")})
+                QCOMPARE(testo.contains(altra), parole.contains(altra));
+        }
+        avvio->hide();
+        avvio->show();
+        AttendiLavori();
+        QCOMPARE(prove, 1);
+        QCOMPARE(m_messaggi.size(), mancanti.isEmpty() ? 0 : 1);
+        QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+        AttendiLavori();
+        QVERIFY(TerminazioneRichiesta());
     }
 
     // Login -> change window -> "Chiudi" -> login again, never two at once.

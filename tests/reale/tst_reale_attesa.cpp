@@ -57,6 +57,9 @@ Q_DECLARE_METATYPE(TAzione)
 
 class TestAttesaCondivisa : public QObject {
     Q_OBJECT
+public:
+    explicit TestAttesaCondivisa(TClientSmb client) : m_client(client) {}
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -67,6 +70,7 @@ private slots:
     void displaySenzaServer();
 
 private:
+    TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
     std::unique_ptr<TAmbiente> m_ambiente;
     QString m_caso;
@@ -75,7 +79,7 @@ private:
 void TestAttesaCondivisa::initTestCase()
 {
     if (TCondivisione::MotivoSalto().isEmpty())
-        m_condivisione = std::make_unique<TCondivisione>();
+        m_condivisione = std::make_unique<TCondivisione>(m_client);
 }
 
 void TestAttesaCondivisa::cleanupTestCase() { m_condivisione.reset(); }
@@ -271,5 +275,5 @@ void TestAttesaCondivisa::displaySenzaServer()
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
 }
 
-SM_TEST_MAIN(TestAttesaCondivisa)
+SM_TEST_PER_CLIENT(TestAttesaCondivisa, TApplicazione)
 #include "tst_reale_attesa.moc"

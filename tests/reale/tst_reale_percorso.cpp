@@ -41,6 +41,9 @@
 
 class TestPercorso : public QObject {
     Q_OBJECT
+public:
+    explicit TestPercorso(TClientSmb client) : m_client(client) {}
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -52,6 +55,7 @@ private slots:
 private:
     // The waiting list's lines, read while it is open; then closed.
     QStringList RigheInAttesa(TfrmSportelli *sportello);
+    TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
     std::unique_ptr<TAmbiente> m_ambiente;
     QString m_caso; // this run's folder in the share, with trailing '/'
@@ -61,7 +65,7 @@ private:
 void TestPercorso::initTestCase()
 {
     if (TCondivisione::MotivoSalto().isEmpty())
-        m_condivisione = std::make_unique<TCondivisione>();
+        m_condivisione = std::make_unique<TCondivisione>(m_client);
 }
 
 void TestPercorso::cleanupTestCase() { m_condivisione.reset(); }
@@ -285,5 +289,5 @@ void TestPercorso::unCliente()
                                                    QStringLiteral("Smistaturni.ini")}));
 }
 
-SM_TEST_MAIN(TestPercorso)
+SM_TEST_PER_CLIENT(TestPercorso, TApplicazione)
 #include "tst_reale_percorso.moc"

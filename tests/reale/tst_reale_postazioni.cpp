@@ -1,6 +1,7 @@
 // Workstations on a real SMB share, as separate processes on two independent
-// SMB clients: numbering, whole-file settings writes, files replaced under a
-// reader's nose, a desk that dies holding a lock.
+// SMB clients (smbnetfs, then gvfs as two desktops): numbering, serving,
+// whole-file settings writes, files replaced under a reader's nose, a desk
+// that dies holding a lock, a live one holding it long.
 
 #include "data/supporto/FileProva.h"
 #include "supporto/Voci.h"
@@ -14,12 +15,15 @@
 #include "data/Crypt.h"
 #include "data/Ini.h"
 #include "data/Password.h"
+#include "data/ProvaCartella.h"
 #include "setup/FileLogo.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -42,7 +46,11 @@ const QString Lavoratore = QStringLiteral(SM_LAVORATORE_DATI);
 
 class TestPostazioni : public QObject {
     Q_OBJECT
+public:
+    explicit TestPostazioni(TClientSmb client) : m_client(client) {}
 
+private:
+    TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
     std::unique_ptr<QTemporaryDir> m_locale; // start and stop files, off the share
     QString m_caso;                          // this case's folder in the share
@@ -125,7 +133,7 @@ private slots:
     void initTestCase()
     {
         if (TCondivisione::MotivoSalto().isEmpty())
-            m_condivisione = std::make_unique<TCondivisione>();
+            m_condivisione = std::make_unique<TCondivisione>(m_client);
     }
     void cleanupTestCase() { m_condivisione.reset(); }
 
@@ -172,6 +180,76 @@ private slots:
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
         QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufa")});
+    }
+
+    // The start-up probe, through either workstation, finds every step the
+    // desks need and leaves nothing behind.
+    void provaCartella()
+    {
+        for (int n = 0; n < 2; ++n) {
+            const TProvaCartella esito = ProvaCartella::Prova(Postazione(n));
+            QVERIFY(esito.Provata);
+            QCOMPARE(esito.Mancanti, QList<TCapacita>{});
+            QCOMPARE(Voci(Server()), QStringList{});
+        }
+    }
+
+    // Two desks on each workstation issue 25 tickets each, then one desk on
+    // each serves 5: every ticket once, the first ten served. On a client
+    // that writes only at a file's end the serving replaces the archive.
+    void bigliettiPoiServiti()
+    {
+        const QString nome = QStringLiteral("2026.ufd");
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(i % 2, nome), QStringLiteral("25"), Via()}));
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+        m_processi.clear();
+        const QString via = Via() + QStringLiteral(".servi");
+        for (int n = 0; n < 2; ++n)
+            QVERIFY(Avvia({QStringLiteral("servi"), Postazione(n, nome), QStringLiteral("5"), via}));
+        QVERIFY(FileProva::Scrivi(via, "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(QFileInfo(Server(nome)).size(), 100 * DimensioneScheda);
+        const auto schede = TAmbiente::Schede(Server(nome));
+        QCOMPARE(schede.size(), 100);
+        QSet<QString> numeri;
+        QList<qint64> servite;
+        for (const TSchedaPosizionata &s : schede) {
+            QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
+            numeri.insert(s.Scheda.Numero);
+            if (s.Scheda.Stato == StatoServito)
+                servite.append(s.Posizione);
+            else
+                QCOMPARE(s.Scheda.Stato, StatoPrenotato);
+        }
+        QCOMPARE(numeri.size(), 100);
+        QCOMPARE(servite, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(Voci(Server()), QStringList{nome});
+    }
+
+    // A desk of another machine holds the lock far past the stale limit,
+    // alive: its beats keep it, the waiter's ticket comes after its record.
+    void bloccoTenutoOltreLaScadenza()
+    {
+        const QString nome = QStringLiteral("2026.ufe");
+        QProcess *titolare = Trattieni(Postazione(0, nome), 12000, QStringLiteral("E-tit"), QStringLiteral("ricezione"));
+        QVERIFY2(titolare, "the holder did not get the lock");
+        QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(1, nome), QStringLiteral("1"), Via()}));
+        QVERIFY(FileProva::Scrivi(Via(), "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+        const auto schede = TAmbiente::Schede(Server(nome));
+        QCOMPARE(schede.size(), 2);
+        QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("E-tit"));
+        QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
+        QCOMPARE(Voci(Server()), QStringList{nome});
     }
 
     // 4 desks, two on each workstation, write their own key while a display
@@ -412,5 +490,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPostazioni)
+SM_TEST_PER_CLIENT(TestPostazioni, QApplication)
 #include "tst_reale_postazioni.moc"

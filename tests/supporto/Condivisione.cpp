@@ -70,6 +70,21 @@ constexpr int AttesaFine = 5000;
 
 } // namespace
 
+QList<TClientSmb> ClientiSmb()
+{
+    const QByteArray scelto = qgetenv("SM_CLIENT_SMB");
+    const QList<TClientSmb> tutti{TClientSmb::Smbnetfs, TClientSmb::Gvfs};
+    for (const TClientSmb client : tutti)
+        if (scelto == NomeClient(client).toLatin1())
+            return {client};
+    return tutti;
+}
+
+QString NomeClient(TClientSmb client)
+{
+    return client == TClientSmb::Gvfs ? QStringLiteral("gvfs") : QStringLiteral("smbnetfs");
+}
+
 QString TCondivisione::MotivoSalto()
 {
     if (::geteuid() != 0)
@@ -79,13 +94,18 @@ QString TCondivisione::MotivoSalto()
     return {};
 }
 
-TCondivisione::TCondivisione()
+TCondivisione::TCondivisione(TClientSmb client) : m_tipo(client)
 {
     m_errore = MotivoSalto();
     if (!m_errore.isEmpty())
         return;
-    for (const QString &programma : {QStringLiteral("smbd"), QStringLiteral("smbnetfs"),
-                                     QStringLiteral("fusermount3"), QStringLiteral("unshare")}) {
+    QStringList programmi{QStringLiteral("smbd"), QStringLiteral("fusermount3"), QStringLiteral("unshare")};
+    if (client == TClientSmb::Smbnetfs)
+        programmi << QStringLiteral("smbnetfs");
+    else
+        programmi << QStringLiteral("dbus-daemon") << QStringLiteral("gio") << QStringLiteral("gvfsd")
+                  << QStringLiteral("gvfsd-fuse") << QStringLiteral("gvfsd-smb");
+    for (const QString &programma : programmi) {
         if (TServizio::Trova(programma).isEmpty()) {
             m_errore = programma + QStringLiteral(" is not installed (scripts/prepara.sh installs it)");
             return;
@@ -128,6 +148,9 @@ QString TCondivisione::Postazione(int n) const
 {
     if (!m_cartella)
         return {};
+    if (m_tipo == TClientSmb::Gvfs)
+        return m_cartella->path() + QStringLiteral("/client%1/mnt/smb-share:server=").arg(n) + m_indirizzo
+               + QStringLiteral(",share=") + NomeCondivisione + QLatin1Char('/');
     return m_cartella->path() + QStringLiteral("/client%1/mnt/").arg(n) + m_indirizzo + QLatin1Char('/')
            + NomeCondivisione + QLatin1Char('/');
 }
@@ -220,6 +243,8 @@ bool TCondivisione::AvviaServer()
 
 bool TCondivisione::Monta(int n)
 {
+    if (m_tipo == TClientSmb::Gvfs)
+        return MontaGvfs(n);
     const QString casa = m_cartella->path() + QStringLiteral("/client%1").arg(n);
     const QString punto = casa + QStringLiteral("/mnt");
     QDir().mkpath(casa + QStringLiteral("/.smb"));
@@ -259,8 +284,133 @@ bool TCondivisione::Monta(int n)
     return false;
 }
 
+bool TCondivisione::MontaGvfs(int n)
+{
+    const QString casa = m_cartella->path() + QStringLiteral("/client%1").arg(n);
+    const QString punto = casa + QStringLiteral("/mnt");
+    const QString esecuzione = casa + QStringLiteral("/run");
+    QDir().mkpath(punto);
+    QDir().mkpath(esecuzione);
+    QFile::setPermissions(esecuzione, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A desktop of its own: a session bus at a known address, its runtime
+    // folder and home; gvfsd without its own FUSE bridge, which is started
+    // here on this client's mount point.
+    const QString bus = QStringLiteral("unix:path=") + casa + QStringLiteral("/bus");
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("HOME"), casa);
+    ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), esecuzione);
+    ambiente.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+    ambiente.remove(QStringLiteral("DISPLAY"));
+    // A bus that starts nothing on demand: a service it started would leave
+    // its tree (the volume monitors a "gio mount" asks for) and outlive the
+    // test. gvfsd is started here; nothing else is needed.
+    const QString servizi = casa + QStringLiteral("/servizi");
+    QDir().mkpath(servizi);
+    const QString configurazione = casa + QStringLiteral("/bus.conf");
+    if (!ScriviFile(configurazione,
+                    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                    "<busconfig>\n<type>session</type>\n<listen>" + bus.toHtmlEscaped().toUtf8() + "</listen>\n"
+                    "<servicedir>" + servizi.toHtmlEscaped().toUtf8() + "</servicedir>\n"
+                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n</busconfig>\n",
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_errore = QStringLiteral("cannot write ") + configurazione;
+        return false;
+    }
+    m_bus[n] = std::make_unique<TServizio>();
+    m_bus[n]->ConDiscendenti();
+    if (!m_bus[n]->Avvia(TServizio::Trova(QStringLiteral("dbus-daemon")),
+                         {QStringLiteral("--config-file=") + configurazione, QStringLiteral("--nofork")},
+                         ambiente, casa + QStringLiteral("/dbus.out"))) {
+        m_errore = QStringLiteral("dbus-daemon did not start: ") + m_bus[n]->Errore();
+        return false;
+    }
+    QDeadlineTimer scadenzaBus(10000);
+    while (!QFileInfo::exists(casa + QStringLiteral("/bus")) && !scadenzaBus.hasExpired() && m_bus[n]->Attivo())
+        QThread::msleep(50);
+    // gvfsd serves each mount in a backend process of its own: stopped with it.
+    m_gvfsd[n] = std::make_unique<TServizio>();
+    m_gvfsd[n]->ConDiscendenti();
+    if (!m_gvfsd[n]->Avvia(TServizio::Trova(QStringLiteral("gvfsd")), {QStringLiteral("--no-fuse")}, ambiente,
+                           casa + QStringLiteral("/gvfsd.out"))) {
+        m_errore = QStringLiteral("gvfsd did not start: ") + m_gvfsd[n]->Errore();
+        return false;
+    }
+    // gvfsd owns its bus name once it can serve.
+    QDeadlineTimer scadenzaNome(10000);
+    for (;;) {
+        QProcess domanda;
+        domanda.setProcessEnvironment(ambiente);
+        domanda.start(TServizio::Trova(QStringLiteral("gdbus")),
+                      {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("--object-path"),
+                       QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("--method"),
+                       QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("org.gtk.vfs.Daemon")});
+        domanda.waitForFinished(5000);
+        if (domanda.readAllStandardOutput().contains("true"))
+            break;
+        if (scadenzaNome.hasExpired() || !m_gvfsd[n]->Attivo()) {
+            m_errore = QStringLiteral("gvfsd of client %1 did not come up").arg(n);
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    m_client[n] = std::make_unique<TServizio>();
+    if (!m_client[n]->Avvia(TServizio::Trova(QStringLiteral("gvfsd-fuse")),
+                            {punto, QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("allow_other")},
+                            ambiente, casa + QStringLiteral("/gvfsd-fuse.out"))) {
+        m_errore = QStringLiteral("gvfsd-fuse did not start: ") + m_client[n]->Errore();
+        return false;
+    }
+    QDeadlineTimer scadenzaFuse(10000);
+    while (!Montata(punto) && !scadenzaFuse.hasExpired() && m_client[n]->Attivo())
+        QThread::msleep(50);
+    // As a desktop's file manager opens it: anonymously, as the server maps guests.
+    for (int tentativo = 0; tentativo < 3; ++tentativo) {
+        QProcess montaggio;
+        montaggio.setProcessEnvironment(ambiente);
+        montaggio.setProcessChannelMode(QProcess::MergedChannels);
+        montaggio.start(TServizio::Trova(QStringLiteral("gio")),
+                        {QStringLiteral("mount"), QStringLiteral("-a"),
+                         QStringLiteral("smb://") + m_indirizzo + QLatin1Char('/') + NomeCondivisione});
+        montaggio.closeWriteChannel();
+        if (!montaggio.waitForFinished(30000)) {
+            montaggio.kill();
+            montaggio.waitForFinished();
+        }
+        QDeadlineTimer scadenza(8000);
+        while (!scadenza.hasExpired()) {
+            if (QFileInfo(Postazione(n)).isDir())
+                return true;
+            QThread::msleep(200);
+        }
+        m_errore = QStringLiteral("gio mount: ") + QString::fromLocal8Bit(montaggio.readAll());
+    }
+    m_errore = QStringLiteral("client %1 does not show the share at %2 (%3)").arg(n).arg(Postazione(n), m_errore);
+    return false;
+}
+
 void TCondivisione::Smonta(int n)
 {
+    if (m_tipo == TClientSmb::Gvfs) {
+        if (!m_cartella)
+            return;
+        const QString punto = m_cartella->path() + QStringLiteral("/client%1/mnt").arg(n);
+        if (Montata(punto)) {
+            QProcess::execute(TServizio::Trova(QStringLiteral("fusermount3")), {QStringLiteral("-u"), punto});
+            if (Montata(punto))
+                QProcess::execute(TServizio::Trova(QStringLiteral("fusermount3")),
+                                  {QStringLiteral("-u"), QStringLiteral("-z"), punto});
+        }
+        // The bridge, the daemon with its backends, then the bus with what it started.
+        for (auto *servizio : {&m_client[n], &m_gvfsd[n], &m_bus[n]}) {
+            if (*servizio)
+                (*servizio)->Ferma(AttesaFine);
+            servizio->reset();
+        }
+        return;
+    }
     if (!m_cartella || !m_client[n])
         return;
     const QString punto = m_cartella->path() + QStringLiteral("/client%1/mnt").arg(n);

@@ -1,21 +1,27 @@
 #pragma once
 // A real SMB share for tests: a private Samba server on a loopback address of
 // its own (so a developer's server and parallel tests keep port 445 apart),
-// its share mounted twice through smbnetfs as two independent clients - two
-// workstations on one machine. Everything lives in one temporary folder; the
-// destructor unmounts both clients and stops the server by its own pid, also
-// when the test failed.
+// its share mounted twice as two independent clients - two workstations on
+// one machine - through smbnetfs, or through GNOME's gvfs as a desktop opens
+// it (a D-Bus session of its own per client, with gvfsd and its FUSE bridge,
+// the share mounted with "gio mount"). Everything lives in one temporary
+// folder; the destructor unmounts both clients and stops every server by its
+// own pid, also when the test failed.
 
 #include "supporto/Servizio.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
+// How the workstations reach the share.
+enum class TClientSmb { Smbnetfs, Gvfs };
+
 class TCondivisione {
 public:
-    TCondivisione();
+    explicit TCondivisione(TClientSmb client = TClientSmb::Smbnetfs);
     ~TCondivisione();
     TCondivisione(const TCondivisione &) = delete;
     TCondivisione &operator=(const TCondivisione &) = delete;
@@ -56,6 +62,7 @@ public:
 private:
     bool AvviaServer();
     bool Monta(int n);
+    bool MontaGvfs(int n);
     void Smonta(int n);
     void FermaServer();
 
@@ -65,7 +72,34 @@ private:
     TServizio m_server;
     // Null until that client is started, and again once it is unmounted.
     std::unique_ptr<TServizio> m_client[2];
+    // gvfs: each desktop's session bus and gvfsd (m_client is gvfsd-fuse).
+    std::unique_ptr<TServizio> m_bus[2];
+    std::unique_ptr<TServizio> m_gvfsd[2];
+    TClientSmb m_tipo;
 };
+
+// The clients every real-share test runs over, with the same checks: the one
+// SM_CLIENT_SMB names ("smbnetfs" or "gvfs"; CTest runs one test per client),
+// or each in turn.
+QList<TClientSmb> ClientiSmb();
+QString NomeClient(TClientSmb client);
+
+// A main() that runs the test class once per client: the class takes the
+// client in its constructor.
+#define SM_TEST_PER_CLIENT(ClasseTest, ClasseApplicazione)                                        \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        ClasseApplicazione app(argc, argv);                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        int esito = 0;                                                                             \
+        for (const TClientSmb client : ClientiSmb()) {                                             \
+            qInfo("SMB client: %s", qPrintable(NomeClient(client)));                               \
+            ClasseTest test(client);                                                               \
+            esito |= QTest::qExec(&test, argc, argv);                                              \
+        }                                                                                          \
+        return esito;                                                                              \
+    }
 
 // In a test function: skips with the reason where the machine cannot, fails
 // where it should but the share did not come up.

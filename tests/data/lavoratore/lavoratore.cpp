@@ -1,6 +1,9 @@
 // A workstation in a box, for the data layer's multi-process tests.
 //   lavoratore biglietti <archive> <count> <start file>
 //   lavoratore scrivi <ini file> <key> <count> <start file>
+//   lavoratore servi <archive> <count> <start file>
+//       serves <count> waiting tickets, each time the first one still
+//       waiting (another desk may serve the same one meanwhile: then the next)
 //   lavoratore blocca-e-muori <archive>
 //   lavoratore tieni <archive> <ms> <number>
 //       takes the archive's lock, says "preso", holds it <ms> milliseconds,
@@ -45,6 +48,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -72,6 +76,39 @@ int Biglietti(const QString &archivio, int quanti)
         });
         if (!assegnazione) {
             std::fprintf(stderr, "ticket %d failed after %lld ms\n", i, qint64(durata.elapsed()));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Servi(const QString &archivio, int quanti)
+{
+    for (int servite = 0; servite < quanti;) {
+        std::optional<TSchedaPosizionata> scelta;
+        {
+            TArchivio a(archivio);
+            if (!a.ApriInLettura())
+                return 1;
+            a.ScorriInAttesa([&](const TSchedaPosizionata &s) {
+                scelta = s;
+                return false;
+            });
+        }
+        if (!scelta) {
+            std::fprintf(stderr, "no waiting ticket left after %d served\n", servite);
+            return 1;
+        }
+        TMotivo motivo = TMotivo::Nessuno;
+        switch (TArchivio::SegnaServito(archivio, scelta->Posizione, scelta->Scheda, QStringLiteral("01/01/2022"),
+                                        QStringLiteral("10:00:00"), &motivo)) {
+        case TEsitoServito::Servito:
+            ++servite;
+            break;
+        case TEsitoServito::Cambiato:
+            break; // served by another desk meanwhile
+        case TEsitoServito::Errore:
+            std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(scelta->Scheda.Numero), int(motivo));
             return 1;
         }
     }
@@ -226,6 +263,10 @@ int main(int argc, char **argv)
     if (a.size() == 5 && a[1] == QLatin1String("biglietti")) {
         AttendiVia(a[4]);
         return Biglietti(a[2], a[3].toInt());
+    }
+    if (a.size() == 5 && a[1] == QLatin1String("servi")) {
+        AttendiVia(a[4]);
+        return Servi(a[2], a[3].toInt());
     }
     if (a.size() == 6 && a[1] == QLatin1String("scrivi")) {
         AttendiVia(a[5]);

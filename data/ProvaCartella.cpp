@@ -1,0 +1,175 @@
+#include "data/ProvaCartella.h"
+
+#include "data/Archivio.h"
+#include "data/FileCondiviso.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ProvaCartella {
+namespace {
+
+QMutex &Mutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::function<TProvaCartella(const QString &)> &Sostituta()
+{
+    static std::function<TProvaCartella(const QString &)> prova;
+    return prova;
+}
+
+bool ScriviFile(const QByteArray &nome, int flags, const char *dati)
+{
+    const int d = ::open(nome.constData(), flags | O_CLOEXEC, 0666);
+    if (d < 0)
+        return false;
+    const bool scritto = FileCondiviso::ScriviTutto(d, dati, qint64(qstrlen(dati)));
+    return ::close(d) == 0 && scritto;
+}
+
+// Read as a writer under a lock reads: nobody else writes the probe's file,
+// and a client may answer errors for a moment after its replacement.
+bool Contiene(const QString &percorso, const QByteArray &atteso)
+{
+    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteTesto,
+                                                                      FileCondiviso::TContesto::SottoBlocco);
+    return letta.Dati && *letta.Dati == atteso;
+}
+
+TProvaCartella ProvaReale(const QString &cartella)
+{
+    TProvaCartella esito;
+    // A name no desk's file has, nor another desk's probe.
+    const QString prova = cartella + QStringLiteral("/.prova-")
+                          + QString::number(QRandomGenerator::global()->generate64(), 16);
+    const QByteArray nome = QFile::encodeName(prova);
+    if (::mkdir(nome.constData(), 0777) != 0) {
+        // A folder that cannot be written, or is not there, is said by the
+        // windows that write; anything else is a client that cannot.
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR
+            || errno == ENOSPC || errno == EDQUOT)
+            return esito;
+        esito.Provata = true;
+        esito.Mancanti.append(TCapacita::CartellaEsclusiva);
+        return esito;
+    }
+    esito.Provata = true;
+    const QString file = prova + QStringLiteral("/prova");
+    const auto pulisci = qScopeGuard([&] {
+        FileCondiviso::Rimuovi(file, 2000);
+        FileCondiviso::Rimuovi(prova, 2000);
+    });
+
+    // The second creation of the same folder must be refused as existing.
+    if (::mkdir(nome.constData(), 0777) == 0 || errno != EEXIST)
+        esito.Mancanti.append(TCapacita::CartellaEsclusiva);
+
+    // The lock's beat sets an explicit time, in whole seconds, from the
+    // server's own: it must land as given.
+    const std::optional<FileCondiviso::TStato> prima = FileCondiviso::StatoAggiornato(prova);
+    bool tempo = false;
+    if (prima) {
+        const time_t voluto = time_t(prima->Secondi + 3);
+        const struct timespec tempi[2] = {{voluto, 0}, {voluto, 0}};
+        const std::optional<FileCondiviso::TStato> dopo =
+            ::utimensat(AT_FDCWD, nome.constData(), tempi, 0) == 0 ? FileCondiviso::StatoAggiornato(prova)
+                                                                   : std::nullopt;
+        tempo = dopo && dopo->Secondi == qint64(voluto);
+    }
+    if (!tempo)
+        esito.Mancanti.append(TCapacita::TempoCheSiMuove);
+
+    // Two records appended as tickets are, the second to the file once it
+    // exists (the step some clients allow only at a file's end).
+    TScheda scheda;
+    scheda.Numero = QStringLiteral("A1");
+    bool accodate = false;
+    {
+        TArchivio archivio(file);
+        accodate = archivio.Apri() && archivio.Accoda(scheda) == std::optional<qint64>(1);
+    }
+    scheda.Numero = QStringLiteral("A2");
+    if (accodate) {
+        TArchivio archivio(file);
+        accodate = archivio.Apri() && archivio.Accoda(scheda) == std::optional<qint64>(2);
+    }
+    QByteArray attese = TScheda{{}, {}, QStringLiteral("A1"), {}, {}, {}, {}}.Codifica() + scheda.Codifica();
+    if (!accodate || !Contiene(file, attese))
+        esito.Mancanti.append(TCapacita::Accodamento);
+
+    // Replaced whole, as every replacement is.
+    const bool creato = QFileInfo::exists(file) || ScriviFile(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL, "");
+    if (!creato || !FileCondiviso::Sostituisci(file, "abc") || !Contiene(file, "abc"))
+        esito.Mancanti.append(TCapacita::Sostituzione);
+    return esito;
+}
+
+QString Voce(TCapacita capacita)
+{
+    switch (capacita) {
+    case TCapacita::CartellaEsclusiva:
+        return QStringLiteral("creare una cartella in modo esclusivo (serve a far scrivere una postazione alla volta)");
+    case TCapacita::TempoCheSiMuove:
+        return QStringLiteral("cambiare l'ora di una cartella (serve a mostrare alle altre postazioni che chi "
+                              "scrive è ancora al lavoro)");
+    case TCapacita::Accodamento:
+        return QStringLiteral("aggiungere dati alla fine di un file (serve a registrare i biglietti)");
+    case TCapacita::Sostituzione:
+        return QStringLiteral("sostituire un file con uno nuovo (serve a salvare le impostazioni e a segnare i "
+                              "clienti serviti)");
+    }
+    return {};
+}
+
+} // namespace
+
+TProvaCartella Prova(const QString &cartella)
+{
+    std::function<TProvaCartella(const QString &)> sostituta;
+    {
+        const QMutexLocker guardia(&Mutex());
+        sostituta = Sostituta();
+    }
+    return sostituta ? sostituta(cartella) : ProvaReale(cartella);
+}
+
+QString Messaggio(const QList<TCapacita> &mancanti)
+{
+    if (mancanti.isEmpty())
+        return {};
+    QStringList voci;
+    for (const TCapacita capacita : mancanti)
+        voci.append(Voce(capacita));
+    return QStringLiteral("Attenzione: la cartella del programma è raggiunta attraverso un collegamento di rete "
+                          "che non permette di ")
+           + voci.join(QStringLiteral("; né di "))
+           + QStringLiteral(".\n\nCon questo collegamento più postazioni non possono lavorare insieme sulla "
+                            "stessa cartella: i biglietti potrebbero non essere registrati. Chiedere "
+                            "all'amministratore di collegare la cartella condivisa con il client SMB del sistema "
+                            "(cifs) oppure con smbnetfs, come descritto nel file README del programma, e di avviare "
+                            "il programma da lì.");
+}
+
+void Imposta(std::function<TProvaCartella(const QString &)> prova)
+{
+    const QMutexLocker guardia(&Mutex());
+    Sostituta() = std::move(prova);
+}
+
+void Ripristina()
+{
+    Imposta({});
+}
+
+} // namespace ProvaCartella
