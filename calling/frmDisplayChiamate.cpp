@@ -342,7 +342,9 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
     ImpostaCrescente(txtPrecedente02, tabellone.Seconda);
     ImpostaCrescente(txtPrecedente03, tabellone.Terza);
     ImpostaCrescente(txtPrecedente04, tabellone.Quarta);
-    AdattaTesti();
+    // Refitted only when a text changed: the board is read every second.
+    if (TabelloneMostrato() != mostrato)
+        AdattaTesti();
 
     // Only the number counts: the office, operator or services alone never
     // raise the alert. Letter case counts.

@@ -15,6 +15,14 @@ struct TTabellone {
     QString Seconda;
     QString Terza;
     QString Quarta;
+
+    bool operator==(const TTabellone &altro) const
+    {
+        return Ufficio == altro.Ufficio && Operatore == altro.Operatore && Servizi == altro.Servizi
+               && Numero == altro.Numero && Prima == altro.Prima && Seconda == altro.Seconda
+               && Terza == altro.Terza && Quarta == altro.Quarta;
+    }
+    bool operator!=(const TTabellone &altro) const { return !(*this == altro); }
 };
 
 // Shifts the history and makes the given call current, in one locked write.

@@ -19,6 +19,7 @@
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
 #include "supporto/Lavori.h"
+#include "supporto/Inchiostro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1076,23 +1077,6 @@ SM_TEST_MAIN(TestDisplay)
 #include "tst_calling_display.moc"
 
 namespace {
-// Rows of the picture with ink (dark pixels) inside `area`: the height of the
-// glyphs drawn there.
-int AltezzaInchiostro(const QImage &immagine, const QRect &area)
-{
-    int primo = -1, ultimo = -1;
-    const QRect r = area.intersected(immagine.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(immagine.pixel(x, y)) < 80) {
-                if (primo < 0)
-                    primo = y;
-                ultimo = y;
-                break;
-            }
-    return primo < 0 ? 0 : ultimo - primo + 1;
-}
-
 // What a text label draws: the whole text, or whole words and "…", at no
 // less than the smallest size allowed.
 QString Disegnato(const QLabel *etichetta, QFont *usato)

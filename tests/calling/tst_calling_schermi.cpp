@@ -5,6 +5,7 @@
 // draws, with the number as large as the layout promises.
 
 #include "supporto/Postazione.h"
+#include "supporto/Inchiostro.h"
 #include "supporto/Servizio.h"
 
 #include <QFile>
@@ -21,21 +22,6 @@ QRect Rettangolo(const QJsonValue &valore)
 {
     const QJsonArray a = valore.toArray();
     return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
-}
-
-int AltezzaInchiostro(const QImage &immagine, const QRect &area)
-{
-    int primo = -1, ultimo = -1;
-    const QRect r = area.intersected(immagine.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(immagine.pixel(x, y)) < 80) {
-                if (primo < 0)
-                    primo = y;
-                ultimo = y;
-                break;
-            }
-    return primo < 0 ? 0 : ultimo - primo + 1;
 }
 
 // Share of pixels that differ clearly between the screen and the window's
