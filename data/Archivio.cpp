@@ -174,9 +174,17 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
     if (!m_soloInCoda) {
         // Written at its place through the read-write open. Not every client
         // takes an append-only open (smbnetfs answers it with I/O errors,
-        // then refuses the share for seconds).
-        if (!m_file.seek(inizio) || m_file.write(dati) != DimensioneScheda || !m_file.flush()
-            || !FileCondiviso::SuDisco(m_file.handle())) {
+        // then refuses the share for seconds). A client busy with other desks
+        // may fail one write: written again at the same place, the record
+        // lands once.
+        const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+        FileCondiviso::TPausa pausa;
+        bool scritto;
+        while (!(scritto = m_file.seek(inizio) && m_file.write(dati) == DimensioneScheda && m_file.flush()
+                           && FileCondiviso::SuDisco(m_file.handle()))
+               && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
+            pausa();
+        if (!scritto) {
             m_ultimoErrore = errno;
             // A part of a record written on a full disk goes again: the file
             // stays as it was.

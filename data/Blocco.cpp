@@ -30,6 +30,20 @@ TImpronta Impronta(const QString &percorso)
     return FileCondiviso::StatoAggiornato(percorso);
 }
 
+// The lock's time as its holder asks for it: a share client busy with other
+// desks may fail one question, which is no sign that the lock was lost.
+TImpronta ImprontaDelTitolare(const QString &percorso)
+{
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    for (;;) {
+        TImpronta impronta = Impronta(percorso);
+        if (impronta || !FileCondiviso::Passeggero(errno) || scadenza.hasExpired())
+            return impronta;
+        pausa();
+    }
+}
+
 std::optional<qint64> Tempo(const TImpronta &impronta)
 {
     if (!impronta)
@@ -212,7 +226,7 @@ TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
 void TBlocco::Acquisisci()
 {
     m_acquisito = true;
-    m_ultimoBattito = Tempo(Impronta(m_percorso));
+    m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
     m_presaAlle = Nanosecondi();
     // Without the server's answer, this machine's clock is the best guess.
     m_tempoPresa = m_ultimoBattito ? *m_ultimoBattito : QDateTime::currentMSecsSinceEpoch() * 1000000;
@@ -223,7 +237,7 @@ bool TBlocco::AncoraMioSottoMutex()
 {
     if (m_perso)
         return false;
-    const std::optional<qint64> adesso = Tempo(Impronta(m_percorso));
+    const std::optional<qint64> adesso = Tempo(ImprontaDelTitolare(m_percorso));
     if (!adesso || !m_ultimoBattito || *adesso != *m_ultimoBattito)
         m_perso = true;
     return !m_perso;
@@ -266,7 +280,7 @@ void TBlocco::Battito()
         if (!AncoraMioSottoMutex())
             return;
         if (::utimensat(AT_FDCWD, nome.constData(), TempoBattito(), 0) == 0)
-            m_ultimoBattito = Tempo(Impronta(m_percorso));
+            m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
     }
 }
 
@@ -287,7 +301,7 @@ TBlocco::~TBlocco()
     // that: the removal is tried, as it fails harmlessly when nothing is there.
     if (m_perso)
         return;
-    const std::optional<qint64> adesso = Tempo(Impronta(m_percorso));
+    const std::optional<qint64> adesso = Tempo(ImprontaDelTitolare(m_percorso));
     if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
         return;
     FileCondiviso::Rimuovi(m_percorso);

@@ -335,16 +335,29 @@ int ApriRegolare(const QString &percorso, int flags)
     const QDeadlineTimer scadenza(AttesaLetturaMs);
     TPausa pausa;
     int d;
-    // A busy share client may refuse one open with an I/O error and take the next.
+    // A busy share client may refuse one open with an I/O error and take the
+    // next. One that is creating or dropping its idea of the file (another
+    // client has just created it) may even answer a create with "no such
+    // file", which for a create means only a missing folder.
     while ((d = ::open(nome.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666)) < 0) {
-        if (!Passeggero(errno) || scadenza.hasExpired())
+        const int errore = errno;
+        const bool creazioneMancata =
+            errore == ENOENT && (flags & O_CREAT) && !(flags & O_EXCL)
+            && QFileInfo(QFileInfo(percorso).absolutePath()).isDir();
+        if ((!Passeggero(errore) && !creazioneMancata) || scadenza.hasExpired()) {
+            errno = errore;
             return -1;
+        }
         pausa();
     }
     struct stat s {};
-    if (::fstat(d, &s) != 0 || !S_ISREG(s.st_mode)) {
+    int esito;
+    while ((esito = ::fstat(d, &s)) != 0 && Passeggero(errno) && !scadenza.hasExpired())
+        pausa();
+    if (esito != 0 || !S_ISREG(s.st_mode)) {
+        const int errore = esito != 0 ? errno : EINVAL;
         ::close(d);
-        errno = EINVAL;
+        errno = errore;
         return -1;
     }
     // Regular files never block anyway; the flag goes so that reads and

@@ -69,13 +69,19 @@ int Biglietti(const QString &archivio, int quanti)
     for (int i = 0; i < quanti; ++i) {
         QElapsedTimer durata;
         durata.start();
-        const auto assegnazione = TArchivio::AssegnaNumero(archivio, [](qint64 contatore) {
-            return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
-                           QStringLiteral("A") + QString::number(contatore), QStringLiteral("UFFICIO A"),
-                           QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
-        });
+        TMotivo motivo = TMotivo::Nessuno;
+        const auto assegnazione = TArchivio::AssegnaNumero(
+            archivio,
+            [](qint64 contatore) {
+                return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
+                               QStringLiteral("A") + QString::number(contatore), QStringLiteral("UFFICIO A"),
+                               QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
+            },
+            &motivo);
         if (!assegnazione) {
-            std::fprintf(stderr, "ticket %d failed after %lld ms\n", i, qint64(durata.elapsed()));
+            const int errore = errno;
+            std::fprintf(stderr, "ticket %d failed after %lld ms: %s (last error: %s)\n", i,
+                         qint64(durata.elapsed()), qPrintable(FraseMotivo(motivo)), std::strerror(errore));
             return 1;
         }
     }
