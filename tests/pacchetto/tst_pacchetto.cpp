@@ -18,6 +18,8 @@
 #include <QtTest>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(TClientSmb)
+
 namespace {
 struct TEsito {
     int Codice = -1;
@@ -74,6 +76,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void costruitoEVerificato();
+    void installatoSullaCondivisione_data();
     void installatoSullaCondivisione();
 
 private:
@@ -142,14 +145,24 @@ void TestPacchetto::costruitoEVerificato()
     QVERIFY2(lintian.Codice == 0, lintian.Uscita.constData());
 }
 
+// The folder is laid, run and updated through each client a desktop may
+// reach the share with.
+void TestPacchetto::installatoSullaCondivisione_data()
+{
+    QTest::addColumn<TClientSmb>("client");
+    for (const TClientSmb client : ClientiSmb())
+        QTest::newRow(qPrintable(NomeClient(client))) << client;
+}
+
 void TestPacchetto::installatoSullaCondivisione()
 {
+    QFETCH(TClientSmb, client);
     if (geteuid() != 0)
         QSKIP("installing a package needs root");
     const QString salto = TCondivisione::MotivoSalto();
     if (!salto.isEmpty())
         QSKIP(qPrintable(salto));
-    TCondivisione condivisione;
+    TCondivisione condivisione(client);
     QVERIFY2(condivisione.Pronta(), qPrintable(condivisione.Errore()));
 
     const TEsito apt = Esegui(QStringLiteral("apt-get"),

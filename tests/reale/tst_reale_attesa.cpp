@@ -74,6 +74,11 @@ private:
     std::unique_ptr<TCondivisione> m_condivisione;
     std::unique_ptr<TAmbiente> m_ambiente;
     QString m_caso;
+
+    // How long a call may stay stuck on the stopped server before the
+    // client answers it with an error: gvfs gives up only after more than
+    // two minutes.
+    int AttesaClient() const { return m_client == TClientSmb::Gvfs ? 300000 : 120000; }
 };
 
 void TestAttesaCondivisa::initTestCase()
@@ -99,7 +104,7 @@ void TestAttesaCondivisa::cleanup()
     if (m_condivisione)
         m_condivisione->Riprendi();
     // Whatever was given up finishes before the folder goes.
-    QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, AttesaClient());
     m_ambiente.reset();
     if (m_condivisione && !m_caso.isEmpty())
         QDir(m_condivisione->Server() + m_caso).removeRecursively();
@@ -222,7 +227,7 @@ void TestAttesaCondivisa::serverFermo()
         QVERIFY(m_ambiente->Messaggi().isEmpty());
     } else {
         // The work gives up on its own, and the user is told in plain Italian.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_ambiente->Messaggi().isEmpty(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ambiente->Messaggi().isEmpty(), AttesaClient());
         QVERIFY(!avviso->isVisible());
         QCOMPARE(m_ambiente->Messaggi().size(), 1);
         QVERIFY2(m_ambiente->Messaggi().first().Testo.contains(avvisoFallimento),
@@ -236,12 +241,12 @@ void TestAttesaCondivisa::serverFermo()
     // The server goes on: whatever was given up or failed wrote nothing, and
     // the same button now does the work, once.
     QVERIFY(m_condivisione->Riprendi());
-    QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, AttesaClient());
     QCOMPARE(TAmbiente::Byte(server.ArchivioOggi(a)), archivioPrima);
     QCOMPARE(TAmbiente::Byte(server.Impostazioni()), iniPrima);
     m_ambiente->Azzera();
     premi();
-    QVERIFY(AttendiLavori(120000));
+    QVERIFY(AttendiLavori(AttesaClient()));
     QVERIFY2(fatto(), qPrintable(QString::number(int(azione))));
     if (azione != TAzione::SalvaImpostazioni)
         QVERIFY(m_ambiente->Messaggi().isEmpty());
@@ -271,7 +276,7 @@ void TestAttesaCondivisa::displaySenzaServer()
     // Published by a desk on the server's side meanwhile; shown once it answers.
     QVERIFY(m_condivisione->Riprendi());
     PubblicaChiamata(server, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
-    QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), AttesaClient());
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
 }
 
