@@ -106,6 +106,22 @@ TStato StatoDi(const QString &stato)
     return TStato::Altro;
 }
 
+// The office of a display name as the journal stores it, compared as bytes:
+// a year's journal has hundreds of thousands of lines.
+const TUfficio *UfficioDaNome(QByteArrayView nome)
+{
+    static const std::array<QByteArray, 10> nomi = [] {
+        std::array<QByteArray, 10> n;
+        for (const TUfficio &u : Uffici::Tutti())
+            n[std::size_t(u.Posizione - 1)] = u.NomeVisualizzato.toUtf8();
+        return n;
+    }();
+    for (std::size_t i = 0; i < nomi.size(); ++i)
+        if (nome == nomi[i])
+            return &Uffici::Tutti()[i];
+    return nullptr;
+}
+
 // One journal line cut into its fields; quoted fields (names holding ';')
 // go the slow way.
 struct TRigaDiario {
@@ -146,7 +162,7 @@ std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga)
     const std::optional<TEvento> evento = EventoDaTesto(campi[0]);
     if (!evento)
         return std::nullopt;
-    const TUfficio *ufficio = Uffici::PerNome(QString::fromUtf8(campi[1]));
+    const TUfficio *ufficio = UfficioDaNome(campi[1]);
     bool ok = false;
     const qint64 posizione = campi[3].toLongLong(&ok);
     const qint32 giorno = Giorno(campi[6]);

@@ -34,6 +34,9 @@ namespace {
 constexpr qreal AltezzaRigaStampa = 14.0;
 // Past this many days the chart per day is a line: bars would be too thin.
 constexpr int MassimoBarreGiorni = 31;
+// The hours the chart per hour always shows.
+constexpr int PrimaOraMostrata = 7;
+constexpr int UltimaOraMostrata = 19;
 
 const QColor BluGrafici(0x3E, 0x86, 0xD1);
 const QString LayoutStatistiche = QStringLiteral(":/reports/Statistiche.json"); // A4 portrait
@@ -255,9 +258,19 @@ void TfrmStatistiche::DisegnaGrafici()
         ore->removeAxis(asse);
     auto *perOra = new QBarSet(QStringLiteral("Biglietti"));
     perOra->setColor(BluGrafici);
+    // The practice's day, widened to any hour that had tickets: 24 bars
+    // would leave no room for their labels.
+    int prima = PrimaOraMostrata;
+    int ultima = UltimaOraMostrata;
+    for (int ora = 0; ora < 24; ++ora) {
+        if (totale.PerOra[std::size_t(ora)] > 0) {
+            prima = qMin(prima, ora);
+            ultima = qMax(ultima, ora);
+        }
+    }
     QStringList etichetteOre;
     qint64 massimo = 0;
-    for (int ora = 0; ora < 24; ++ora) {
+    for (int ora = prima; ora <= ultima; ++ora) {
         *perOra << qreal(totale.PerOra[std::size_t(ora)]);
         etichetteOre << QString::number(ora);
         massimo = qMax(massimo, totale.PerOra[std::size_t(ora)]);
@@ -268,9 +281,7 @@ void TfrmStatistiche::DisegnaGrafici()
     ore->addSeries(serieOre);
     auto *asseOre = new QBarCategoryAxis;
     asseOre->append(etichetteOre);
-    asseOre->setLabelsFont(FontVerdana(6));
-    // Two-digit hours fit a bar's width only standing.
-    asseOre->setLabelsAngle(-90);
+    asseOre->setLabelsFont(FontVerdana(7));
     ore->addAxis(asseOre, Qt::AlignBottom);
     serieOre->attachAxis(asseOre);
     QValueAxis *conteggiOre = AsseConteggi(massimo);

@@ -1,8 +1,9 @@
 // The statistics of a year of 100,000 tickets over ten offices (10,000 each,
 // about 40 a day) with its journal of issues, calls and services, against
-// reading the same archives and journal raw in blocks (goal: the whole
-// statistics within a second, within 10x the raw read). rapporto() prints
-// the ratio and how much the peak memory grew while working them out.
+// reading the same archives and journal raw in blocks from the page cache
+// (goal: the whole statistics within a second). rapporto() prints the ratio,
+// and how much the peak memory grew over what was in use while the first
+// statistics were worked out: a few numbers per ticket, the files never whole.
 // Run with -median 9.
 
 #include "data/Archivio.h"
@@ -48,6 +49,7 @@ class BenchStatistiche : public QObject {
 
     QTemporaryDir m_cartella;
     QStringList m_file;
+    qint64 m_crescitaMemoria = -1; // kB
 
     qint64 LeggiGrezzo() const
     {
@@ -111,7 +113,12 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(diario), diario.size());
         m_file << percorsoDiario;
+        diario.clear();
+        diario.squeeze();
+        AzzeraPicco();
+        const qint64 prima = Memoria("VmRSS");
         const TStatistiche s = Calcola(m_cartella.path());
+        m_crescitaMemoria = Memoria("VmHWM") - prima;
         QCOMPARE(s.Totale.Emessi, 10 * PerUfficio);
         QCOMPARE(s.Totale.Attesa.Campioni, 10 * (PerUfficio - PerUfficio / 20));
     }
@@ -134,7 +141,7 @@ private slots:
         QVERIFY(emessi > 0);
     }
 
-    // Medians of nine runs each, and the peak memory before and after.
+    // Medians of nine runs each.
     void rapporto()
     {
         const auto mediana = [](const std::function<void()> &lavoro) {
@@ -149,16 +156,13 @@ private slots:
             return tempi.at(4);
         };
         const qint64 grezza = mediana([this] { LeggiGrezzo(); });
-        AzzeraPicco();
-        const qint64 prima = Memoria("VmRSS");
         const qint64 statistiche = mediana([this] { Calcola(m_cartella.path()); });
-        const qint64 picco = Memoria("VmHWM");
         qint64 byte = 0;
         for (const QString &percorso : m_file)
             byte += QFileInfo(percorso).size();
         qInfo("files %.1f MB; raw read %.1f ms; statistics %.1f ms; ratio %.1f; peak memory grew %lld kB",
               double(byte) / 1e6, double(grezza) / 1e6, double(statistiche) / 1e6,
-              double(statistiche) / double(qMax<qint64>(grezza, 1)), picco - prima);
+              double(statistiche) / double(qMax<qint64>(grezza, 1)), m_crescitaMemoria);
     }
 };
 

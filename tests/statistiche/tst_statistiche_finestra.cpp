@@ -1,17 +1,21 @@
 // The statistics window over a planted year: the figures of office A and of
 // the total as worked out by hand, the busiest hour where the data puts it,
-// the CSV export, and every ticket left from past days marked at once.
+// the CSV export, the printout, and every ticket left from past days marked
+// at once.
 
 #include "supporto/CartellaProgramma.h"
 #include "supporto/Lavori.h"
+#include "supporto/PaginaStampata.h"
 
 #include "app/kit/Applicazione.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/StatisticheTesti.h"
+#include "reports/DialogoStampa.h"
 #include "setup/DialogoFile.h"
 #include "statistiche/frmStatistiche.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -21,6 +25,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -141,19 +146,25 @@ private slots:
                                                         QStringLiteral("1:00:00"), QStringLiteral("10:45")}));
         QCOMPARE(finestra->lblPeriodo->text(), QStringLiteral("Dal 10/03/2026 al 11/03/2026"));
 
-        // Tickets per hour: 9 o'clock has A1, A2, A3.
+        // Tickets per hour: the busiest is 9 o'clock (A1, A2, A3), then 14 (B1, B2).
         const auto *serie = qobject_cast<QBarSeries *>(finestra->chtOre->chart()->series().value(0));
         QVERIFY(serie);
         const QBarSet *ore = serie->barSets().value(0);
-        QVERIFY(ore);
-        QCOMPARE(ore->count(), 24);
+        auto *etichette = qobject_cast<QBarCategoryAxis *>(finestra->chtOre->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(ore && etichette);
+        QCOMPARE(etichette->categories().size(), ore->count());
+        QMap<QString, qreal> perOra;
         int piena = 0;
-        for (int ora = 0; ora < 24; ++ora)
-            if (ore->at(ora) > ore->at(piena))
-                piena = ora;
-        QCOMPARE(piena, 9);
-        QCOMPARE(ore->at(9), 3.0);
-        QCOMPARE(ore->at(14), 2.0);
+        for (int i = 0; i < ore->count(); ++i) {
+            perOra[etichette->categories().at(i)] = ore->at(i);
+            if (ore->at(i) > ore->at(piena))
+                piena = i;
+        }
+        QCOMPARE(etichette->categories().at(piena), QStringLiteral("9"));
+        QCOMPARE(perOra.value(QStringLiteral("9")), 3.0);
+        QCOMPARE(perOra.value(QStringLiteral("14")), 2.0);
+        QCOMPARE(perOra.value(QStringLiteral("10")), 1.0);
+        QCOMPARE(perOra.value(QStringLiteral("16")), 1.0);
         // Per day: 6 on 10/03, 2 on 11/03.
         const auto *giorni = qobject_cast<QBarSeries *>(finestra->chtGiorni->chart()->series().value(0));
         QVERIFY(giorni);
@@ -197,6 +208,38 @@ private slots:
                                "Ufficio;Emessi;Serviti;Non presenti;In attesa;"));
         QVERIFY(csv.contains("\r\nUFFICIO A;6;3;0;3;30:00;20:00;1:00:00;12:30\r\n"));
         QVERIFY(csv.endsWith("\r\nTotale;8;5;0;3;21:24;15:00;1:00:00;10:45\r\n"));
+    }
+
+    // Printed through the report engine: the period, the table and both
+    // charts on one A4 page.
+    void stampa()
+    {
+        auto finestra = Apri();
+        const QString pdf = m_cartella->File(QStringLiteral("statistiche.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
+        QTest::mouseClick(finestra->btnStampa, Qt::LeftButton);
+        AttendiLavori();
+        DialogoStampa::RimuoviRisponditore();
+        QCOMPARE(PaginaStampata::Pagine(pdf), 1);
+        // Read as laid out, so each table row stays one line.
+        QProcess lettura;
+        lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(lettura.waitForFinished(30000) && lettura.exitCode() == 0);
+        const QString testo = QString::fromUtf8(lettura.readAllStandardOutput()).simplified();
+        for (const char *atteso : {"STATISTICHE - Dal 10/03/2026 al 11/03/2026", "Attesa mediana",
+                                   "UFFICIO A 6 3 0 3 30:00 20:00 1:00:00 12:30",
+                                   "Totale 8 5 0 3 21:24 15:00 1:00:00 10:45"})
+            QVERIFY2(testo.contains(QLatin1String(atteso)), qPrintable(testo));
+        // The charts are pictures: ink in both halves under the title.
+        const QImage pagina = PaginaStampata::Immagine(pdf, 50);
+        QVERIFY(!pagina.isNull());
+        const int mezzo = pagina.width() / 2;
+        const QRect sinistra(0, pagina.height() / 10, mezzo, pagina.height() / 5);
+        const QRect destra(mezzo, pagina.height() / 10, mezzo, pagina.height() / 5);
+        QVERIFY(!PaginaStampata::Inchiostro(pagina, sinistra).isEmpty());
+        QVERIFY(!PaginaStampata::Inchiostro(pagina, destra).isEmpty());
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            pagina.save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".stampa.png"));
     }
 
     // After a confirmation, A3 and A4 (10/03) are marked, A6 (today) stays;
