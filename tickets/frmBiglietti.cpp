@@ -221,10 +221,10 @@ void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
                                       + QString::number(assegnato.Davanti))
                             : QString());
     // Only an estimate worth the name: nobody ahead needs none.
+    const int minuti = qMax(1, assegnato.AttesaMinuti.value_or(0));
     lblAttesaStimata->setText(assegnato.AttesaMinuti && assegnato.Davanti > 0
-                                  ? QStringLiteral("Attesa stimata: circa %1 minut%2")
-                                            .arg(qMax(1, *assegnato.AttesaMinuti))
-                                            .arg(qMax(1, *assegnato.AttesaMinuti) == 1 ? u'o' : u'i')
+                                  ? (minuti == 1 ? QStringLiteral("Attesa stimata: circa 1 minuto")
+                                                 : QStringLiteral("Attesa stimata: circa %1 minuti").arg(minuti))
                                   : QString());
     lblAttesaSuA4->setText(assegnato.AttesaSuA4 ? QStringLiteral("1") : QString());
     icoManoAssegna->hide();

@@ -225,7 +225,8 @@ void TestBiglietti::personeInAttesa_data()
 }
 
 // Four tickets of the office wait (a served one and another office's do not
-// count): the receipt roll says 4, the A4 ticket only when the practice asks.
+// count): the receipt roll says 4 and, from today's journal, about how long;
+// the A4 ticket only when the practice asks.
 void TestBiglietti::personeInAttesa()
 {
     QFETCH(qreal, larghezza);
@@ -243,6 +244,12 @@ void TestBiglietti::personeInAttesa()
     }
     if (sceltaA4)
         TImpostazioni(TCartella(ambiente.Cartella())).ScriviAttesaSuA4(true);
+    // Today office B took 6 minutes from a call to its service.
+    QFile diario(ambiente.File(QStringLiteral("Diario2021.csv")));
+    QVERIFY(diario.open(QIODevice::WriteOnly));
+    diario.write("CHIAMATO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:30:00\r\n"
+                 "SERVITO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:36:00\r\n");
+    diario.close();
     auto b = Apri(archivio, u'B');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
     AttendiLavori();
@@ -257,7 +264,7 @@ void TestBiglietti::personeInAttesa()
     const QString testo = TestoPdf(pdf).simplified();
     QVERIFY2(testo.contains(QLatin1String("UFFICIO B")), qPrintable(testo));
     QCOMPARE(testo.contains(QLatin1String("Persone in attesa prima di lei: 4")), stampate);
-    QVERIFY(!testo.contains(QLatin1String("Attesa stimata"))); // no journal of today's services
+    QVERIFY2(testo.contains(QLatin1String("Attesa stimata: circa 24 minuti")) == stampate, qPrintable(testo));
 }
 
 void TestBiglietti::stampaAnnullata()
