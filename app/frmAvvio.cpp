@@ -6,6 +6,7 @@
 #include "app/frmSplash.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Apri.h"
+#include "app/kit/ApriStatistiche.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
@@ -147,6 +148,14 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
                           font);
     });
     imgSito->RendiCliccabile(QStringLiteral("Sito web ") + sito);
+    imgStatistiche = NuovaImmagine(c, QStringLiteral("imgStatistiche"), QRect(372, 592, 250, 28),
+                                   [](QPainter &p, const QRect &r) {
+                                       QFont font(QStringLiteral("Verdana"));
+                                       font.setPixelSize(13);
+                                       font.setBold(true);
+                                       Grafica::Striscia(p, r, QStringLiteral("STATISTICHE"), font);
+                                   });
+    imgStatistiche->RendiCliccabile(QStringLiteral("Statistiche"));
 
     imgInfo = NuovaImmagine(c, QStringLiteral("imgInfo"), QRect(14, 14, 30, 30), &Disegni::IconaInfo);
     imgInfo->RendiCliccabile(QStringLiteral("Informazioni"));
@@ -168,6 +177,7 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
     connect(imgGuida, &TImmagine::clicked, this, &TfrmAvvio::imgGuidaClick);
     connect(imgSito, &TImmagine::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgEsci, &TImmagine::clicked, this, &TfrmAvvio::imgEsciClick);
+    connect(imgStatistiche, &TImmagine::clicked, this, &TfrmAvvio::imgStatisticheClick);
 }
 
 void TfrmAvvio::MostraLavoro(QWidget *finestra)
@@ -200,6 +210,13 @@ void TfrmAvvio::imgGuidaClick() { ApriGuida(this, TArgomentoGuida::Generale); }
 void TfrmAvvio::imgSitoClick() { TMisc::Open(QString::fromUtf8(Installazione::SitoWeb)); }
 
 void TfrmAvvio::imgEsciClick() { TerminaProgramma(); }
+
+void TfrmAvvio::imgStatisticheClick()
+{
+    // A program built without the window leaves the menu as it is.
+    if (AperturaStatistiche())
+        AperturaStatistiche()(this);
+}
 
 QString TfrmAvvio::MessaggioImpostazioniNonValide()
 {

@@ -30,6 +30,8 @@ public:
     TImmagine *imgGuida;
     TImmagine *imgCopyright;
     TImmagine *imgEsci;
+    // Opens the statistics window, made afresh at each click.
+    TImmagine *imgStatistiche;
 
     void imgImpostaSportelliClick();
     void imgBigliettiClick();
@@ -39,6 +41,7 @@ public:
     void imgGuidaClick();
     void imgSitoClick();
     void imgEsciClick();
+    void imgStatisticheClick();
 
     // The descriptions of the three tiles, as the pictures show them.
     static QString DescrizioneImpostaSportelli();

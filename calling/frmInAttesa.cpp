@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -25,6 +26,7 @@ namespace {
 constexpr qreal AltezzaRigaRiepilogo = 12.822;
 // Width of every list row, so long lines scroll sideways.
 constexpr int LarghezzaRiga = 1500;
+const QColor ColoreGiornoPassato(0x80, 0x80, 0x80);
 
 // Every row as wide as LarghezzaRiga, drawn in the list's own font and
 // colours rather than the style's, so the fixed columns line up.
@@ -34,6 +36,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &opzioni, const QModelIndex &indice) const override
     {
         return QSize(LarghezzaRiga, QStyledItemDelegate::sizeHint(opzioni, indice).height());
+    }
+
+protected:
+    // A ticket left from a past day is greyed; its text stays as it is.
+    void initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opzioni, indice);
+        if (indice.data(TListaAttesa::RuoloGiornoPassato).toBool())
+            opzioni->palette.setColor(QPalette::Text, ColoreGiornoPassato);
     }
 };
 
@@ -132,6 +143,8 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(lstRecords, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { lstRecordsDblClick(); });
     lstRecords->installEventFilter(this);
+    // A right click arrives at the list's viewport.
+    lstRecords->viewport()->installEventFilter(this);
 
     lblRigo03 = NuovaEtichetta(this, QStringLiteral("lblRigo03"),
                                QStringLiteral("Per richiamare i dati di una scheda, selezionarla "
@@ -157,6 +170,7 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     frmAttesa = new TAvvisoAttesa(this, modLista->Lavoro(), QStringLiteral("Lettura dei clienti in attesa."));
     connect(modLista, &TListaAttesa::caricata, this, &TfrmInAttesa::ListaCaricata);
     connect(modLista, &TListaAttesa::scelta, this, &TfrmInAttesa::BigliettoTrovato);
+    connect(modLista, &TListaAttesa::assenteSegnato, this, &TfrmInAttesa::AssenteSegnato);
 }
 
 void TfrmInAttesa::showEvent(QShowEvent *evento)
@@ -250,8 +264,39 @@ bool TfrmInAttesa::lstRecordsKeyDown(QKeyEvent *evento)
     return true;
 }
 
+bool TfrmInAttesa::lstRecordsContextPopup(QContextMenuEvent *evento)
+{
+    const QModelIndex voce = lstRecords->indexAt(evento->pos());
+    if (!voce.isValid() || modLista->Lavoro()->InCorso())
+        return voce.isValid();
+    lstRecords->setCurrentIndex(voce);
+    const QString riga = voce.data().toString();
+    const QString numero = Trim(riga.mid(13, 10));
+    if (!Messaggi::Conferma(this, QStringLiteral("Segnare il biglietto %1 come non presente (ASSENTE)?\n\n"
+                                                 "Il biglietto non comparirà più tra i clienti in attesa.")
+                                      .arg(numero)))
+        return true;
+    frmAttesa->lblCosa->setText(QStringLiteral("Biglietto %1 segnato come non presente.").arg(numero));
+    modLista->SegnaAssente(Trim(lblFile->text()), riga);
+    return true;
+}
+
+void TfrmInAttesa::AssenteSegnato(TEsitoServito esito, TMotivo motivo)
+{
+    if (esito == TEsitoServito::Errore)
+        Messaggi::Avviso(this, QStringLiteral("Il biglietto non è stato segnato come non presente. ")
+                                   + FraseMotivo(motivo));
+    else if (esito == TEsitoServito::Cambiato)
+        Messaggi::Avviso(this, QStringLiteral("Il biglietto non è più in attesa: l'elenco viene aggiornato."));
+    // The list as the archive has it now; the search starts again.
+    frmAttesa->lblCosa->setText(QStringLiteral("Lettura dei clienti in attesa."));
+    FormShow();
+}
+
 bool TfrmInAttesa::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (oggetto == lstRecords->viewport() && evento->type() == QEvent::ContextMenu)
+        return lstRecordsContextPopup(static_cast<QContextMenuEvent *>(evento));
     if (oggetto == lstRecords && evento->type() == QEvent::KeyPress
         && lstRecordsKeyDown(static_cast<QKeyEvent *>(evento)))
         return true;

@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,9 @@ public:
     bool lstRecordsKeyDown(QKeyEvent *evento);
     void btnChiudiClick();
     void btnStampaClick();
+    // A right click on a line: after a confirmation its ticket is marked
+    // not present ("ASSENTE") and the list read again. True when taken.
+    bool lstRecordsContextPopup(QContextMenuEvent *evento);
 
     // Fills the summary layout from the list as it is now (used by "Stampa").
     void PreparaRiepilogo(TReport &report) const;
@@ -70,6 +74,7 @@ protected:
 private:
     void ListaCaricata(TEsitoLettura esito);
     void BigliettoTrovato(const std::optional<TSchedaPosizionata> &scheda);
+    void AssenteSegnato(TEsitoServito esito, TMotivo motivo);
     int RigaSelezionata() const; // -1: none
 
     QString m_ultimaChiave;

@@ -247,7 +247,8 @@ void TfrmSportelli::btnChiamaClienteClick()
     frmAttesa->lblCosa->setText(QStringLiteral("Chiamata del biglietto %1 sul display.")
                                     .arg(Trim(txtNumeroNew->text())));
     if (lavSportello->Chiama(TCartella::Programma(), Trim(txtUfficio->text()), Trim(txtOperatore->text()),
-                             Trim(txtServiziNew->text()), Trim(txtNumeroNew->text())))
+                             Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()), Trim(lblFile->text()),
+                             Trim(lblPosizione->text()).toLongLong()))
         btnChiamaCliente->setEnabled(false);
 }
 

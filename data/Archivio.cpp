@@ -3,6 +3,7 @@
 #include "data/Blocco.h"
 #include "data/Cp1252.h"
 #include "data/FileCondiviso.h"
+#include "data/Orologio.h"
 #include "data/Uffici.h"
 
 #include <QDeadlineTimer>
@@ -54,6 +55,26 @@ QString LeggiCampo(const char *scheda, const TCampo &campo)
     // A damaged length byte never reaches into the next field.
     const int lunghezza = qMin(int(static_cast<unsigned char>(scheda[campo.Posizione])), campo.Capacita);
     return Cp1252::Decodifica(scheda + campo.Posizione + 1, lunghezza);
+}
+
+TVoceDiario Voce(TEvento evento, const TScheda &scheda, qint64 posizione, const QString &data, const QString &ora)
+{
+    return TVoceDiario{evento, Trim(scheda.Ufficio), Trim(scheda.Numero), posizione, Trim(scheda.Operatore),
+                       Diario::Postazione(), data, ora};
+}
+
+TVoceDiario VoceAdesso(TEvento evento, const TScheda &scheda, qint64 posizione)
+{
+    const QDateTime adesso = Orologio::Adesso();
+    return Voce(evento, scheda, posizione, TestoData(adesso.date()), TestoOra(adesso.time()));
+}
+
+bool UgualeAllaScelta(const TScheda &letta, const TScheda &scelta)
+{
+    return Trim(letta.Stato) == StatoPrenotato && Trim(scelta.Stato) == StatoPrenotato
+           && Trim(letta.Operatore) == Trim(scelta.Operatore) && Trim(letta.Servizi) == Trim(scelta.Servizi)
+           && Trim(letta.Numero) == Trim(scelta.Numero) && Trim(letta.Ufficio) == Trim(scelta.Ufficio)
+           && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
 }
 
 } // namespace
@@ -362,7 +383,9 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
         return std::nullopt;
     }
     archivio.Chiudi();
-    return TAssegnazione{*posizione, scheda};
+    // Still under the archive's lock, so the journal's order is the archive's.
+    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione));
+    return TAssegnazione{*posizione, scheda, diario};
 }
 
 TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
@@ -374,32 +397,46 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
             return Trim(letta.Numero) == Trim(numero) && Trim(letta.Ufficio) == Trim(ufficio)
                    && Trim(letta.Stato) == StatoPrenotato;
         },
-        data, ora, nullptr);
+        [&](TScheda &scheda) {
+            scheda.Stato = StatoServito;
+            scheda.Data = data;
+            scheda.Ora = ora;
+        },
+        TEvento::Servito, nullptr, nullptr);
 }
 
 TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      const QString &data, const QString &ora, TMotivo *motivo)
+                                      const QString &data, const QString &ora, TMotivo *motivo, bool *diarioScritto)
 {
     return SegnaServitoSe(
-        percorso, posizione,
-        [&](const TScheda &letta) {
-            return Trim(letta.Stato) == StatoPrenotato && Trim(scelta.Stato) == StatoPrenotato
-                   && Trim(letta.Operatore) == Trim(scelta.Operatore)
-                   && Trim(letta.Servizi) == Trim(scelta.Servizi)
-                   && Trim(letta.Numero) == Trim(scelta.Numero)
-                   && Trim(letta.Ufficio) == Trim(scelta.Ufficio)
-                   && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
+        percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
+        [&](TScheda &scheda) {
+            scheda.Stato = StatoServito;
+            scheda.Data = data;
+            scheda.Ora = ora;
         },
-        data, ora, motivo);
+        TEvento::Servito, motivo, diarioScritto);
+}
+
+TEsitoServito TArchivio::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                                      TMotivo *motivo, bool *diarioScritto)
+{
+    // Date and time stay those of issue: the journal has the moment of marking.
+    return SegnaServitoSe(
+        percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
+        [](TScheda &scheda) { scheda.Stato = StatoAssente; }, TEvento::Assente, motivo, diarioScritto);
 }
 
 TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const QString &data, const QString &ora, TMotivo *motivo)
+                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
+                                        TMotivo *motivo, bool *diarioScritto)
 {
     TMotivo scarto;
     TMotivo &perche = motivo ? *motivo : scarto;
     perche = TMotivo::Nessuno;
+    if (diarioScritto)
+        *diarioScritto = true;
     TBlocco blocco(percorso);
     if (!blocco.Acquisito()) {
         perche = blocco.Motivo();
@@ -425,32 +462,109 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
     // Served elsewhere meanwhile, or the archive was reset and refilled.
     if (!ancoraScelta(*scheda))
         return TEsitoServito::Cambiato;
-    scheda->Stato = StatoServito;
-    scheda->Data = data;
-    scheda->Ora = ora;
+    cambia(*scheda);
     if (!blocco.AncoraMio()) {
         perche = TMotivo::Occupato;
         return TEsitoServito::Errore;
     }
-    if (archivio.Riscrivi(posizione, *scheda)) {
+    bool scritta = archivio.Riscrivi(posizione, *scheda);
+    if (!scritta) {
+        if (!FileCondiviso::SoloInCoda(archivio.UltimoErrore())) {
+            perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
+            return TEsitoServito::Errore;
+        }
+        // The client writes only whole files or at their end: the archive is
+        // replaced with the record changed. Closed first, as a share refuses to
+        // replace a file its own client holds open.
         archivio.Chiudi();
-        return TEsitoServito::Servito;
+        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
+            return TEsitoServito::Errore;
     }
-    if (!FileCondiviso::SoloInCoda(archivio.UltimoErrore())) {
-        perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
-        return TEsitoServito::Errore;
-    }
-    // The client writes only whole files or at their end: the archive is
-    // replaced with the record changed. Closed first, as a share refuses to
-    // replace a file its own client holds open.
     archivio.Chiudi();
-    if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
-        return TEsitoServito::Errore;
+    // The served record's date and time are the moment of service; a record
+    // marked not present keeps those of issue, so the journal takes the clock.
+    const TVoceDiario voce = evento == TEvento::Servito ? Voce(evento, *scheda, posizione, Trim(scheda->Data), Trim(scheda->Ora))
+                                                       : VoceAdesso(evento, *scheda, posizione);
+    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce);
+    if (diarioScritto)
+        *diarioScritto = diario;
     return TEsitoServito::Servito;
+}
+
+std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi, TMotivo *motivo,
+                                                   bool *diarioScritto)
+{
+    TMotivo scarto;
+    TMotivo &perche = motivo ? *motivo : scarto;
+    perche = TMotivo::Nessuno;
+    if (diarioScritto)
+        *diarioScritto = true;
+    TBlocco blocco(percorso);
+    if (!blocco.Acquisito()) {
+        perche = blocco.Motivo();
+        return std::nullopt;
+    }
+    TArchivio archivio(percorso);
+    if (!archivio.Apri()) {
+        perche = archivio.MotivoApertura();
+        return std::nullopt;
+    }
+    QList<qint64> posizioni;
+    QList<TScheda> schede;
+    const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &letta) {
+        // A date that cannot be read says nothing about the day: left alone.
+        const QDate giorno = DataDaTesto(Trim(letta.Scheda.Data));
+        if (giorno.isValid() && giorno < oggi) {
+            posizioni.append(letta.Posizione);
+            schede.append(letta.Scheda);
+            schede.last().Stato = StatoAssente;
+        }
+        return true;
+    });
+    if (esito != TEsitoLettura::Letto) {
+        perche = esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile;
+        return std::nullopt;
+    }
+    if (posizioni.isEmpty())
+        return 0;
+    if (!blocco.AncoraMio()) {
+        perche = TMotivo::Occupato;
+        return std::nullopt;
+    }
+    // In place, record by record; where the client cannot, or a write fails
+    // half-way, the whole archive is replaced with every change at once.
+    bool inPosto = true;
+    for (qsizetype i = 0; i < posizioni.size() && inPosto; ++i)
+        inPosto = archivio.Riscrivi(posizioni.at(i), schede.at(i));
+    if (!inPosto) {
+        // Those already rewritten stay so; the replacement carries them too.
+        const int errore = archivio.UltimoErrore();
+        archivio.Chiudi();
+        if (!SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); }, &perche)) {
+            if (perche == TMotivo::Nessuno)
+                perche = FileCondiviso::MotivoErrore(errore);
+            return std::nullopt;
+        }
+    }
+    archivio.Chiudi();
+    QList<TVoceDiario> voci;
+    for (qsizetype i = 0; i < posizioni.size(); ++i)
+        voci.append(VoceAdesso(TEvento::Assente, schede.at(i), posizioni.at(i)));
+    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci);
+    if (diarioScritto)
+        *diarioScritto = diario;
+    return posizioni.size();
 }
 
 bool TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
                                     const std::function<bool()> &ancoraMio, TMotivo *motivo)
+{
+    return SostituisciSchede(percorso, {posizione}, {scheda}, ancoraMio, motivo);
+}
+
+bool TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
+                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
+                                  TMotivo *motivo)
 {
     TMotivo scarto;
     TMotivo &perche = motivo ? *motivo : scarto;
@@ -462,13 +576,16 @@ bool TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, c
         return false;
     }
     const qint64 conteggio = letta.Dati->size() / DimensioneScheda;
-    if (posizione < 1 || posizione > conteggio) {
-        perche = TMotivo::NonValido;
-        return false;
+    for (const qint64 posizione : posizioni) {
+        if (posizione < 1 || posizione > conteggio) {
+            perche = TMotivo::NonValido;
+            return false;
+        }
     }
     // Whole records only: a dead desk's part of a record is left out, as
     // the next append would cut it anyway.
     QByteArray dati = letta.Dati->left(conteggio * DimensioneScheda);
-    dati.replace((posizione - 1) * DimensioneScheda, DimensioneScheda, scheda.Codifica());
+    for (qsizetype i = 0; i < posizioni.size(); ++i)
+        dati.replace((posizioni.at(i) - 1) * DimensioneScheda, DimensioneScheda, schede.at(i).Codifica());
     return FileCondiviso::Sostituisci(percorso, dati, &perche, ancoraMio);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The yearly ticket archive of an office: a plain sequence of 217-byte records.
 
+#include "data/Diario.h"
 #include "data/Errori.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -13,6 +15,8 @@
 inline constexpr int DimensioneScheda = 217;
 inline const QString StatoPrenotato = QStringLiteral("PRENOTATO");
 inline const QString StatoServito = QStringLiteral("SERVITO");
+// A customer who never came when called: every reader counts it as not waiting.
+inline const QString StatoAssente = QStringLiteral("ASSENTE");
 
 // No office issues this many tickets in a year: an archive with more records
 // is damaged (or planted), and is refused rather than read.
@@ -48,6 +52,12 @@ struct TSchedaPosizionata {
 struct TAssegnazione {
     qint64 Posizione; // 1-based position of the new record (= its counter)
     TScheda Scheda;   // as built by the caller for that counter
+    bool DiarioScritto = true; // false: the ticket stands, the journal misses its issue
+    // Filled by the issuing job after the lock: the office's tickets still
+    // waiting before this one (-1: unknown), and the estimated wait.
+    qint64 Davanti = -1;
+    std::optional<int> AttesaMinuti;
+    bool AttesaSuA4 = false; // the practice's choice, read with them
 };
 
 enum class TEsitoLettura {
@@ -57,7 +67,7 @@ enum class TEsitoLettura {
 };
 
 enum class TEsitoServito {
-    Servito,    // record rewritten in place
+    Servito,    // record rewritten in place (as served, or as not present)
     Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
     Errore      // the archive could not be opened, read or written
 };
@@ -128,7 +138,26 @@ public:
     // an archive reset is not taken for the chosen one.
     static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
                                       const TScheda &scelta, const QString &data,
-                                      const QString &ora, TMotivo *motivo = nullptr);
+                                      const QString &ora, TMotivo *motivo = nullptr,
+                                      bool *diarioScritto = nullptr);
+
+    // Each change of a record is also a line of the year's journal
+    // (Diario.h), written under the archive's lock after the record: issued
+    // by AssegnaNumero, served by SegnaServito, not present by the two
+    // below, dated `adesso`'s date and time. `diarioScritto` says false when
+    // the record changed but its line could not be written.
+
+    // Under the same lock: rewrites record `posizione` with status
+    // "ASSENTE", its other fields as they are, only if it still equals
+    // `scelta` (seven fields, trimmed) and waits. Servito when marked.
+    static TEsitoServito SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                                      TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
+    // Under the same lock: every ticket still waiting that was issued before
+    // `oggi` (by its stored date) becomes "ASSENTE", in one rewrite. Returns
+    // how many, nothing when the archive could not be read or written (then
+    // none changed).
+    static std::optional<qint64> SegnaAssentiPrima(const QString &percorso, const QDate &oggi,
+                                                   TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
 
     // Rewrites record `posizione` (1..count) by replacing the whole archive:
     // read whole, the record changed, a trailing part of a record left out,
@@ -149,7 +178,13 @@ private:
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
     static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const QString &data, const QString &ora, TMotivo *motivo);
+                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
+                                        TMotivo *motivo, bool *diarioScritto);
+    // Replaces the whole archive with the records at `posizioni` changed to
+    // `schede`; as RiscriviSostituendo.
+    static bool SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
+                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
+                                  TMotivo *motivo);
 
     QString m_percorso;
     QFile m_file;

@@ -11,6 +11,8 @@ const QString ChiaveRecapiti = QStringLiteral("Recapiti");
 const QString ChiaveOrari = QStringLiteral("Orari");
 const QString ChiaveOperatore = QStringLiteral("Operatore");
 const QString ChiaveServizi = QStringLiteral("Servizi");
+const QString SezioneBiglietto = QStringLiteral("Biglietto");
+const QString ChiaveAttesaSuA4 = QStringLiteral("AttesaSuA4");
 } // namespace
 
 TImpostazioni::TImpostazioni(const TCartella &cartella) : m_percorso(cartella.Impostazioni()) {}
@@ -62,4 +64,14 @@ void TImpostazioni::ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &d
         {ufficio.Sezione, ChiaveOperatore, Trim(dati.Operatore)},
         {ufficio.Sezione, ChiaveServizi, Trim(dati.Servizi)},
     });
+}
+
+bool TImpostazioni::LeggiAttesaSuA4() const
+{
+    return TIniFile(m_percorso).Instantanea().ReadString(SezioneBiglietto, ChiaveAttesaSuA4) == QLatin1String("1");
+}
+
+void TImpostazioni::ScriviAttesaSuA4(bool stampa)
+{
+    TIniFile(m_percorso).WriteStrings({{SezioneBiglietto, ChiaveAttesaSuA4, stampa ? QStringLiteral("1") : QStringLiteral("0")}});
 }

@@ -34,6 +34,13 @@ public:
     // Operatore then Servizi, trimmed, in one write. Throws EErrore on failure.
     void ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati);
 
+    // Section [Biglietto], key AttesaSuA4: whether the A4 ticket also
+    // prints the people waiting before it and the estimated wait, as the
+    // receipt roll always does. Off unless the key says "1".
+    bool LeggiAttesaSuA4() const;
+    // Throws EErrore on failure.
+    void ScriviAttesaSuA4(bool stampa);
+
     QString Percorso() const;
 
 private:

@@ -69,3 +69,41 @@ QString AnnoOggi()
 {
     return TestoAnno(Orologio::Adesso().date());
 }
+
+namespace {
+// The digits from `da` to `a` (excluded) as a number; -1 when any is not one.
+int LeggiCifre(QStringView testo, qsizetype da, qsizetype a)
+{
+    int n = 0;
+    for (qsizetype i = da; i < a; ++i) {
+        const char16_t c = testo[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return da < a ? n : -1;
+}
+} // namespace
+
+QDate DataDaTesto(QStringView testo)
+{
+    // Hand-made: the statistics read a year of tickets, and QDate::fromString
+    // costs more than the rest of a record.
+    if (testo.size() != 10 || testo[2] != u'/' || testo[5] != u'/')
+        return {};
+    const int g = LeggiCifre(testo, 0, 2), m = LeggiCifre(testo, 3, 5), a = LeggiCifre(testo, 6, 10);
+    if (g < 0 || m < 0 || a < 0)
+        return {};
+    return QDate(a, m, g);
+}
+
+int SecondiDaTesto(QStringView testo)
+{
+    const qsizetype primi = testo.indexOf(u':');
+    if (primi < 1 || testo.size() != primi + 6 || testo[primi + 3] != u':')
+        return -1;
+    const int h = LeggiCifre(testo, 0, primi), m = LeggiCifre(testo, primi + 1, primi + 3), s = LeggiCifre(testo, primi + 4, primi + 6);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return -1;
+    return h * 3600 + m * 60 + s;
+}

@@ -14,6 +14,10 @@ void Ripristina();
 QString TestoData(const QDate &data); // "dd/MM/yyyy", always 10 characters
 QString TestoOra(const QTime &ora);   // "hh:mm:ss", 24 hours
 QString TestoAnno(const QDate &data); // four digits
+// The texts read back: invalid when not of that form.
+QDate DataDaTesto(QStringView testo);
+// Seconds since midnight, -1 when not "hh:mm:ss" (or "h:mm:ss").
+int SecondiDaTesto(QStringView testo);
 QString DataOggi();
 QString OraAdesso();
 QString AnnoOggi();

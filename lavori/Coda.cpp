@@ -1,10 +1,15 @@
 #include "lavori/Coda.h"
 
 #include "data/Blocco.h"
+#include "data/Diario.h"
 #include "data/FileCondiviso.h"
+#include "data/Orologio.h"
 #include "data/Password.h"
 #include "data/ProvaCartella.h"
 #include "data/Uffici.h"
+
+#include <QFileInfo>
+#include <tuple>
 
 namespace {
 // Runs a write of the data layer; nothing when it succeeded, otherwise the
@@ -36,9 +41,34 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                     return scheda;
                 },
                 &motivo);
+            if (assegnato) {
+                // After the lock: only the records before this one count, so
+                // a ticket issued meanwhile elsewhere is never "ahead".
+                TArchivio archivio(percorso);
+                qint64 davanti = 0;
+                if (archivio.ApriInLettura()
+                    && archivio.ScorriInAttesa([&](const TSchedaPosizionata &s) {
+                           davanti += s.Posizione < assegnato->Posizione;
+                           return s.Posizione < assegnato->Posizione;
+                       }) == TEsitoLettura::Letto) {
+                    assegnato->Davanti = davanti;
+                    archivio.Chiudi();
+                    assegnato->AttesaMinuti =
+                        Statistiche::AttesaStimataMinuti(percorso, Orologio::Adesso().date(), davanti);
+                }
+                // A settings file that cannot be read leaves the A4 ticket as it always was.
+                try {
+                    assegnato->AttesaSuA4 =
+                        TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiAttesaSuA4();
+                } catch (const std::exception &) {
+                    assegnato->AttesaSuA4 = false;
+                }
+            }
             return TRisultato{std::move(assegnato), motivo};
         },
         [this](TRisultato risultato) {
+            if (risultato.first && !risultato.first->DiarioScritto)
+                TAvvisoDiario::Istanza().Segnala();
             if (risultato.first)
                 emit assegnato(*risultato.first);
             else
@@ -76,14 +106,19 @@ bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio,
 bool TLavoroSportello::Servi(const QString &percorso, qint64 posizione, const TScheda &scelta,
                              const QString &data, const QString &ora)
 {
-    using TRisultato = std::pair<TEsitoServito, TMotivo>;
-    return Avvia<TRisultato>(
+    return Avvia<std::tuple<TEsitoServito, TMotivo, bool>>(
         [=] {
             TMotivo motivo = TMotivo::Nessuno;
-            const TEsitoServito esito = TArchivio::SegnaServito(percorso, posizione, scelta, data, ora, &motivo);
-            return TRisultato{esito, motivo};
+            bool diario = true;
+            const TEsitoServito esito =
+                TArchivio::SegnaServito(percorso, posizione, scelta, data, ora, &motivo, &diario);
+            return std::tuple<TEsitoServito, TMotivo, bool>{esito, motivo, diario};
         },
-        [this](TRisultato risultato) { emit servito(risultato.first, risultato.second); });
+        [this](std::tuple<TEsitoServito, TMotivo, bool> risultato) {
+            if (!std::get<2>(risultato))
+                TAvvisoDiario::Istanza().Segnala();
+            emit servito(std::get<0>(risultato), std::get<1>(risultato));
+        });
 }
 
 bool TLavoroSportello::ApriArchivio(const QString &percorso)
@@ -221,5 +256,134 @@ bool TLavoroPassword::Scrivi(const TCartella &cartella, const QString &preparata
                 emit nonScritta(*errore);
             else
                 emit scritta();
+        });
+}
+
+TAvvisoDiario &TAvvisoDiario::Istanza()
+{
+    static TAvvisoDiario avviso;
+    return avviso;
+}
+
+void TAvvisoDiario::Segnala()
+{
+    if (m_segnalato)
+        return;
+    m_segnalato = true;
+    emit mancato();
+}
+
+bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                              const QString &servizi, const QString &numero, const QString &percorso,
+                              qint64 posizione)
+{
+    using TRisultato = std::tuple<TTabellone, std::optional<TErroreScrittura>, bool>;
+    return Avvia<TRisultato>(
+        [=] {
+            TRisultato risultato;
+            std::get<0>(risultato) = ProvaLeggiTabellone(cartella).value_or(TTabellone{});
+            std::get<1>(risultato) =
+                Scrivendo([&] { PubblicaChiamata(cartella, ufficio, operatore, servizi, numero); });
+            // Only a call that reached the board is one.
+            std::get<2>(risultato) = true;
+            if (!std::get<1>(risultato)) {
+                const QDateTime adesso = Orologio::Adesso();
+                std::get<2>(risultato) = Diario::Scrivi(
+                    Diario::PercorsoPerArchivio(percorso),
+                    TVoceDiario{TEvento::Chiamato, Trim(ufficio), Trim(numero), posizione, Trim(operatore),
+                                Diario::Postazione(), TestoData(adesso.date()), TestoOra(adesso.time())});
+            }
+            return risultato;
+        },
+        [this](TRisultato risultato) {
+            if (!std::get<2>(risultato))
+                TAvvisoDiario::Istanza().Segnala();
+            if (std::get<1>(risultato))
+                emit nonChiamato(*std::get<1>(risultato));
+            else
+                emit chiamato(std::get<0>(risultato));
+        });
+}
+
+bool TLavoroAssenti::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta)
+{
+    using TRisultato = std::tuple<TEsitoServito, TMotivo, bool>;
+    return Avvia<TRisultato>(
+        [=] {
+            TMotivo motivo = TMotivo::Nessuno;
+            bool diario = true;
+            const TEsitoServito esito = TArchivio::SegnaAssente(percorso, posizione, scelta, &motivo, &diario);
+            return TRisultato{esito, motivo, diario};
+        },
+        [this](TRisultato risultato) {
+            if (!std::get<2>(risultato))
+                TAvvisoDiario::Istanza().Segnala();
+            emit segnato(std::get<0>(risultato), std::get<1>(risultato));
+        });
+}
+
+bool TLavoroAssenti::SegnaAssentiPrima(const TCartella &cartella, const QDate &oggi, const QList<int> &posizioni)
+{
+    using TRisultato = std::tuple<qint64, TMotivo, bool>;
+    return Avvia<TRisultato>(
+        [=] {
+            TRisultato risultato{0, TMotivo::Nessuno, true};
+            const QString anno = TestoAnno(oggi);
+            for (const int posizione : posizioni) {
+                const TUfficio *ufficio = Uffici::PerPosizione(posizione);
+                if (!ufficio)
+                    continue;
+                const QString percorso = cartella.File(anno + ufficio->Estensione);
+                // An office that never issued a ticket this year has nothing to mark.
+                if (!QFileInfo::exists(percorso))
+                    continue;
+                TMotivo motivo = TMotivo::Nessuno;
+                bool diario = true;
+                const std::optional<qint64> segnati = TArchivio::SegnaAssentiPrima(percorso, oggi, &motivo, &diario);
+                if (segnati)
+                    std::get<0>(risultato) += *segnati;
+                else if (std::get<1>(risultato) == TMotivo::Nessuno)
+                    std::get<1>(risultato) = motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : motivo;
+                std::get<2>(risultato) = std::get<2>(risultato) && diario;
+            }
+            return risultato;
+        },
+        [this](TRisultato risultato) {
+            if (!std::get<2>(risultato))
+                TAvvisoDiario::Istanza().Segnala();
+            emit assentiSegnati(std::get<0>(risultato), std::get<1>(risultato));
+        });
+}
+
+bool TLavoroStatistiche::Calcola(const TCartella &cartella, const QDate &dal, const QDate &al,
+                                 const QList<int> &posizioni)
+{
+    const QString percorso = cartella.Percorso();
+    return Avvia<TStatistiche>([=] { return Statistiche::Calcola(percorso, dal, al, posizioni); },
+                               [this](TStatistiche statistiche) { emit calcolate(statistiche); });
+}
+
+bool TLavoroImpostazioni::LeggiAttesaSuA4(const TCartella &cartella)
+{
+    return Avvia<bool>(
+        [cartella] {
+            try {
+                return TImpostazioni(cartella).LeggiAttesaSuA4();
+            } catch (const std::exception &) {
+                return false; // unreadable: the ticket as it always was
+            }
+        },
+        [this](bool stampa) { emit attesaSuA4Letta(stampa); });
+}
+
+bool TLavoroImpostazioni::SalvaAttesaSuA4(const TCartella &cartella, bool stampa)
+{
+    return Avvia<std::optional<TErroreScrittura>>(
+        [cartella, stampa] { return Scrivendo([&] { TImpostazioni(cartella).ScriviAttesaSuA4(stampa); }); },
+        [this](std::optional<TErroreScrittura> errore) {
+            if (errore)
+                emit nonSalvato(*errore);
+            else
+                emit attesaSuA4Salvata();
         });
 }

@@ -7,6 +7,7 @@
 #include "data/Cartella.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
+#include "data/Statistiche.h"
 #include "data/Tabellone.h"
 #include "lavori/Lavoro.h"
 
@@ -29,6 +30,23 @@ struct TFileLetto {
     bool Mancante = false;
 };
 
+// Tells, once in a run, that the journal missed an event: the ticket stands,
+// the statistics will miss it. The jobs call Segnala(); one place of the
+// program shows mancato() to the user.
+class TAvvisoDiario : public QObject {
+    Q_OBJECT
+public:
+    static TAvvisoDiario &Istanza();
+    void Segnala();
+    void Azzera() { m_segnalato = false; } // tests
+
+signals:
+    void mancato();
+
+private:
+    bool m_segnalato = false;
+};
+
 // Issuing a ticket: counted and appended under the archive's lock; and the
 // archive's reset.
 class TLavoroBiglietto : public TLavoro {
@@ -36,7 +54,9 @@ class TLavoroBiglietto : public TLavoro {
 public:
     using TLavoro::TLavoro;
     // `modello` is the record without its number; the number is the office's
-    // letter followed by the new counter.
+    // letter followed by the new counter. The result also says how many of
+    // the office's tickets wait before it and, when today's journal allows,
+    // the estimated wait.
     bool Assegna(const QString &percorso, const TScheda &modello, QChar lettera);
     // Deletes the archive; true when no file of that path remains.
     bool Azzera(const QString &percorso);
@@ -55,6 +75,10 @@ public:
     // Reads the board as it is (what the call moves), then publishes the call.
     bool Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
                 const QString &servizi, const QString &numero);
+    // The same, and the call goes to the journal of the archive `percorso`
+    // for the record at `posizione`.
+    bool Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                const QString &servizi, const QString &numero, const QString &percorso, qint64 posizione);
     bool Servi(const QString &percorso, qint64 posizione, const TScheda &scelta, const QString &data,
                const QString &ora);
     // Opens the archive and closes it: a missing one is created empty.
@@ -64,6 +88,34 @@ signals:
     void chiamato(const TTabellone &prima);
     void nonChiamato(const TErroreScrittura &errore);
     void servito(TEsitoServito esito, TMotivo motivo);
+};
+
+// Tickets left from past days: one marked not present ("ASSENTE"), or every
+// one still waiting from before today in the offices given.
+class TLavoroAssenti : public TLavoro {
+    Q_OBJECT
+public:
+    using TLavoro::TLavoro;
+    bool SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta);
+    // In the archives of `oggi`'s year, the ones the waiting lists read.
+    bool SegnaAssentiPrima(const TCartella &cartella, const QDate &oggi, const QList<int> &posizioni);
+
+signals:
+    void segnato(TEsitoServito esito, TMotivo motivo);
+    // How many were marked; `motivo` is not Nessuno when an archive failed
+    // (the others are marked all the same).
+    void assentiSegnati(qint64 quanti, TMotivo motivo);
+};
+
+// The statistics of a period, read beside the windows.
+class TLavoroStatistiche : public TLavoro {
+    Q_OBJECT
+public:
+    using TLavoro::TLavoro;
+    bool Calcola(const TCartella &cartella, const QDate &dal, const QDate &al, const QList<int> &posizioni);
+
+signals:
+    void calcolate(const TStatistiche &statistiche);
 };
 
 // The board as the display reads it every second; nothing when it cannot be
@@ -99,8 +151,13 @@ public:
                    const std::optional<QByteArray> &logo);
     bool LeggiUfficio(const TCartella &cartella, const TUfficio &ufficio);
     bool SalvaUfficio(const TCartella &cartella, const TUfficio &ufficio, const TDatiUfficio &dati);
+    // Whether the A4 ticket prints the people waiting (TImpostazioni).
+    bool LeggiAttesaSuA4(const TCartella &cartella);
+    bool SalvaAttesaSuA4(const TCartella &cartella, bool stampa);
 
 signals:
+    void attesaSuA4Letta(bool stampa);
+    void attesaSuA4Salvata();
     void enteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ufficiLetti(const QList<TDatiUfficio> &uffici);
     void verificata(bool nonValida);

@@ -1,6 +1,8 @@
 #include "lavori/ListaAttesa.h"
 
+#include "data/Orologio.h"
 #include "data/Uffici.h"
+#include "lavori/Coda.h"
 #include "lavori/RigaAttesa.h"
 
 class TListaAttesa::TLavoroLista : public TLavoro {
@@ -20,7 +22,11 @@ int TListaAttesa::rowCount(const QModelIndex &padre) const
 
 QVariant TListaAttesa::data(const QModelIndex &indice, int ruolo) const
 {
-    if (!indice.isValid() || indice.row() >= m_righe.size() || ruolo != Qt::DisplayRole)
+    if (!indice.isValid() || indice.row() >= m_righe.size())
+        return {};
+    if (ruolo == RuoloGiornoPassato)
+        return m_passati.value(indice.row());
+    if (ruolo != Qt::DisplayRole)
         return {};
     return m_righe.at(indice.row());
 }
@@ -29,33 +35,86 @@ void TListaAttesa::Svuota()
 {
     beginResetModel();
     m_righe.clear();
+    m_passati.clear();
     endResetModel();
 }
 
 bool TListaAttesa::Carica(const QString &percorso)
 {
-    using TRisultato = std::pair<TEsitoLettura, QStringList>;
+    struct TRisultato {
+        TEsitoLettura Esito;
+        QStringList Righe;
+        QList<bool> Passati;
+    };
+    const QDate oggi = Orologio::Adesso().date();
     return m_lavoro->Avvia<TRisultato>(
-        [percorso] {
+        [percorso, oggi] {
             // Read-only: the list of a read-only archive is shown all the same.
             TArchivio archivio(percorso);
             if (!archivio.ApriInLettura())
-                return TRisultato{TEsitoLettura::Errore, {}};
+                return TRisultato{TEsitoLettura::Errore, {}, {}};
             // Only the waiting tickets' lines are kept, whatever the archive's size.
-            QStringList righe;
-            const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
-                righe.append(RigaAttesa(scheda.Scheda));
+            TRisultato r;
+            r.Esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+                r.Righe.append(RigaAttesa(scheda.Scheda));
+                const QDate giorno = DataDaTesto(Trim(scheda.Scheda.Data));
+                r.Passati.append(giorno.isValid() && giorno < oggi);
                 return true;
             });
-            if (esito == TEsitoLettura::TroppoGrande)
-                righe.clear();
-            return TRisultato{esito, righe};
+            if (r.Esito == TEsitoLettura::TroppoGrande) {
+                r.Righe.clear();
+                r.Passati.clear();
+            }
+            return r;
         },
         [this](TRisultato risultato) {
             beginResetModel();
-            m_righe = std::move(risultato.second);
+            m_righe = std::move(risultato.Righe);
+            m_passati = std::move(risultato.Passati);
             endResetModel();
-            emit caricata(risultato.first);
+            emit caricata(risultato.Esito);
+        });
+}
+
+bool TListaAttesa::SegnaAssente(const QString &percorso, const QString &riga)
+{
+    struct TRisultato {
+        TEsitoServito Esito = TEsitoServito::Cambiato;
+        TMotivo Motivo = TMotivo::Nessuno;
+        bool Diario = true;
+    };
+    const QString cercata = Trim(riga);
+    return m_lavoro->Avvia<TRisultato>(
+        [percorso, cercata] {
+            TRisultato r;
+            std::optional<TSchedaPosizionata> trovata;
+            {
+                TArchivio archivio(percorso);
+                if (!archivio.ApriInLettura()) {
+                    r.Esito = TEsitoServito::Errore;
+                    r.Motivo = archivio.MotivoApertura();
+                    return r;
+                }
+                // Of equal lines the last, as a choice takes it.
+                if (archivio.Scorri([&](const TSchedaPosizionata &scheda) {
+                        if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
+                            trovata = scheda;
+                        return true;
+                    }) != TEsitoLettura::Letto) {
+                    r.Esito = TEsitoServito::Errore;
+                    r.Motivo = TMotivo::Irraggiungibile;
+                    return r;
+                }
+            }
+            if (!trovata)
+                return r;
+            r.Esito = TArchivio::SegnaAssente(percorso, trovata->Posizione, trovata->Scheda, &r.Motivo, &r.Diario);
+            return r;
+        },
+        [this](TRisultato risultato) {
+            if (!risultato.Diario)
+                TAvvisoDiario::Istanza().Segnala();
+            emit assenteSegnato(risultato.Esito, risultato.Motivo);
         });
 }
 

@@ -14,6 +14,10 @@
 class TListaAttesa : public QAbstractListModel {
     Q_OBJECT
 public:
+    // True for a ticket issued before today (by the date of its line): the
+    // view greys it; its text stays as it is.
+    static constexpr int RuoloGiornoPassato = Qt::UserRole + 1;
+
     explicit TListaAttesa(QObject *padre = nullptr);
 
     int rowCount(const QModelIndex &padre = QModelIndex()) const override;
@@ -28,6 +32,10 @@ public:
     // last wins. scelta() with nothing when it is no longer waiting there.
     bool Scegli(const QString &percorso, const QString &riga);
 
+    // Finds the ticket of line `riga` as Scegli does and marks it not present
+    // ("ASSENTE") under the archive's lock, journaled: assenteSegnato().
+    bool SegnaAssente(const QString &percorso, const QString &riga);
+
     // The work in progress, for the window's waiting notice.
     TLavoro *Lavoro() const;
 
@@ -36,9 +44,12 @@ signals:
     // with no lines.
     void caricata(TEsitoLettura esito);
     void scelta(const std::optional<TSchedaPosizionata> &scheda);
+    // Servito when marked; Cambiato when the line's ticket no longer waits.
+    void assenteSegnato(TEsitoServito esito, TMotivo motivo);
 
 private:
     class TLavoroLista;
     TLavoroLista *m_lavoro;
     QStringList m_righe;
+    QList<bool> m_passati;
 };

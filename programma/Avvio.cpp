@@ -1,6 +1,8 @@
 #include "programma/Avvio.h"
 
 #include "app/frmAvvio.h"
+#include "app/kit/ApriStatistiche.h"
+#include "app/kit/Messaggi.h"
 #include "app/frmCambiaPassword.h"
 #include "app/frmGuida.h"
 #include "app/frmInfo.h"
@@ -11,10 +13,18 @@
 #include "calling/frmMenuChiamate.h"
 #include "calling/frmSportelli.h"
 #include "setup/frmImpostaSportelli.h"
+#include "statistiche/frmStatistiche.h"
 #include "setup/frmMenuSportelli.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "lavori/Coda.h"
+
+#include <QApplication>
+
+const QString MessaggioDiarioMancato =
+    QStringLiteral("Il diario dei biglietti nella cartella del programma non si può scrivere: il biglietto è "
+                   "registrato, ma le statistiche non ne conosceranno gli orari.");
 
 void CreaFinestre()
 {
@@ -34,6 +44,16 @@ void CreaFinestre()
     f.frmInAttesa = new TfrmInAttesa();
     f.frmDisplayChiamate = new TfrmDisplayChiamate();
     f.frmIstruzioni = new TfrmIstruzioni();
+    AperturaStatistiche() = [](QWidget *padre) {
+        TfrmStatistiche statistiche(padre);
+        statistiche.exec();
+    };
+    // Said once in a run, over whichever window is in front: the ticket
+    // stands, only its times are missing from the statistics.
+    QObject::connect(&TAvvisoDiario::Istanza(), &TAvvisoDiario::mancato, f.frmAvvio, [] {
+        QWidget *davanti = QApplication::activeModalWidget();
+        Messaggi::Avviso(davanti ? davanti : QApplication::activeWindow(), MessaggioDiarioMancato);
+    });
 }
 
 void DistruggiFinestre()

@@ -4,5 +4,10 @@
 
 #include "app/kit/Finestre.h"
 
+#include <QString>
+
 void CreaFinestre();
 void DistruggiFinestre(); // tests
+
+// Shown once in a run when the journal missed an event.
+extern const QString MessaggioDiarioMancato;

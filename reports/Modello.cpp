@@ -154,6 +154,11 @@ bool TReport::Carica(const QString &layout)
                 e.Riempimento = Colore(oe, e.Tipo == TElementoReport::TTipo::Testo ? "sfondo" : "riempimento");
                 e.Bordo = Colore(oe, "bordo");
                 e.SpessoreBordo = Numero(oe, "spessoreBordo", 1);
+                const QString soloElemento = Stringa(oe, "solo");
+                if (soloElemento == QLatin1String("rotolo"))
+                    e.SoloRotolo = true;
+                else if (!soloElemento.isEmpty())
+                    throw QStringLiteral("elemento \"%1\": \"solo\" \"%2\" non valido").arg(e.Nome, soloElemento);
                 if (e.Tipo == TElementoReport::TTipo::Testo) {
                     e.Font = Stringa(oe, "font", e.Font);
                     if (oe.contains(QLatin1String("pixel")))
@@ -294,6 +299,16 @@ QStringList TReport::Campi() const
 }
 
 QString TReport::Testo(const QString &campo) const { return Campo(campo).Testo(); }
+
+void TReport::ImpostaSoloRotolo(const QString &campo, bool solo)
+{
+    Campo(campo).SoloRotolo = solo;
+}
+
+bool TReport::SoloRotolo(const QString &campo) const
+{
+    return Campo(campo).SoloRotolo;
+}
 
 void TReport::ImpostaTesto(const QString &campo, const QString &testo)
 {

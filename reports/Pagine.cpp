@@ -51,6 +51,7 @@ void TReport::Prepara()
         if (originale.SoloRotolo)
             continue;
         TBandaReport banda = originale;
+        banda.Elementi.removeIf([](const TElementoReport &e) { return e.SoloRotolo; });
         for (TElementoReport &e : banda.Elementi) {
             if (e.Espressioni)
                 for (QString &riga : e.Righe)

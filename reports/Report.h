@@ -111,6 +111,7 @@ struct TElementoReport {
     bool Espressioni = false;
     bool Restringi = false;  // shrinks to fit instead of being cut
     qreal PuntiMinimi = 5;   // below this a shrinking text goes on two lines
+    bool SoloRotolo = false; // "solo": "rotolo": left out of the A4 page
 
     // Pictures only: fitted to the box, centred, its proportions kept.
     QImage Immagine;
@@ -155,6 +156,9 @@ public:
     QStringList Campi() const;
     QString Testo(const QString &campo) const;
     void ImpostaTesto(const QString &campo, const QString &testo);
+    // Whether text field `campo` prints on roll paper only.
+    void ImpostaSoloRotolo(const QString &campo, bool solo);
+    bool SoloRotolo(const QString &campo) const;
     QStringList Righe(const QString &campo) const;
     void ImpostaRighe(const QString &campo, const QStringList &righe);
     void PulisciRighe(const QString &campo);

@@ -112,8 +112,9 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
             if (e.Espressioni)
                 for (QString &riga : e.Righe)
                     riga = SostituisciVariabili(riga);
-            // The heading's texts take no room when they have nothing to say.
-            if (banda.SoloRotolo && e.Testo().trimmed().isEmpty()) {
+            // The heading's texts, and the roll's own lines of the ticket,
+            // take no room when they have nothing to say.
+            if ((banda.SoloRotolo || e.SoloRotolo) && e.Testo().trimmed().isEmpty()) {
                 e.Posto.setHeight(0);
                 rigaElemento.Crescita = qMax(rigaElemento.Crescita, -alto);
                 continue;

@@ -18,11 +18,12 @@
 # mounted by two SMB clients). gvfs, gvfs-backends, gvfs-fuse, libglib2.0-bin:
 # the same share opened as a GNOME desktop opens it (gvfsd, its SMB backend
 # and FUSE bridge, "gio mount"), one D-Bus session per desktop. lintian: the
-# Debian package is checked as it is built.
+# Debian package is checked as it is built. qt6-charts-dev: the charts of the
+# statistics window.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-charts-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-alsa
   fonts-liberation2 fonts-dejavu-core
   poppler-utils xdg-utils

@@ -16,6 +16,7 @@
 #include "setup/frmImpostaSportelli.h"
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -156,6 +157,16 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     imgEsci->ImpostaPittore(Disegni::Pulsante(QStringLiteral(":/setup/Esci.svg"),
                                               QStringLiteral("Esci")));
     imgEsci->RendiCliccabile(QStringLiteral("Esci"));
+    // The practice's choice for the A4 ticket; the receipt roll always says it.
+    chkAttesaSuA4 = new QCheckBox(QStringLiteral("Stampa anche sul biglietto A4 le persone in attesa prima del "
+                                                 "cliente e l'attesa stimata"),
+                                  pan);
+    chkAttesaSuA4->setObjectName(QStringLiteral("chkAttesaSuA4"));
+    chkAttesaSuA4->setGeometry(190, 630, 620, 52);
+    chkAttesaSuA4->setFont(FontVerdana(10));
+    chkAttesaSuA4->setCursor(Qt::PointingHandCursor);
+    chkAttesaSuA4->setEnabled(false);
+    connect(chkAttesaSuA4, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkAttesaSuA4Click);
 
     connect(imgLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::imgLogoClick);
     connect(btnCancLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::btnCancLogoClick);
@@ -171,6 +182,25 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     connect(lavImmagine, &TLavoroImpostazioni::immagineLetta, this, &TfrmMenuSportelli::ImmagineScelta);
     connect(lavImpostazioni, &TLavoroImpostazioni::enteSalvato, this, &TfrmMenuSportelli::EnteSalvato);
     connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmMenuSportelli::NonSalvato);
+    lavPreferenze = new TLavoroImpostazioni(this);
+    connect(lavPreferenze, &TLavoroImpostazioni::attesaSuA4Letta, this, [this](bool stampa) {
+        chkAttesaSuA4->setChecked(stampa);
+        chkAttesaSuA4->setEnabled(true);
+    });
+    connect(lavPreferenze, &TLavoroImpostazioni::attesaSuA4Salvata, this, [this] { chkAttesaSuA4->setEnabled(true); });
+    connect(lavPreferenze, &TLavoroImpostazioni::nonSalvato, this, [this](const TErroreScrittura &errore) {
+        // Not written: the box shows the stored choice again.
+        chkAttesaSuA4->setChecked(!chkAttesaSuA4->isChecked());
+        chkAttesaSuA4->setEnabled(true);
+        MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la scelta per il biglietto A4 non è stata salvata."));
+    });
+}
+
+void TfrmMenuSportelli::chkAttesaSuA4Click()
+{
+    // Saved at once, beside the window; the box waits for the answer.
+    if (lavPreferenze->SalvaAttesaSuA4(TCartella::Programma(), chkAttesaSuA4->isChecked()))
+        chkAttesaSuA4->setEnabled(false);
 }
 
 void TfrmMenuSportelli::showEvent(QShowEvent *evento)
@@ -208,6 +238,9 @@ void TfrmMenuSportelli::FormShow()
     m_logoCambiato = false;
     lavImpostazioni->Annulla();
     lavImpostazioni->LeggiEnte(TCartella::Programma(), true);
+    chkAttesaSuA4->setEnabled(false);
+    lavPreferenze->Annulla();
+    lavPreferenze->LeggiAttesaSuA4(TCartella::Programma());
 }
 
 void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <array>
 
+class QCheckBox;
 class QLineEdit;
 class TAvvisoAttesa;
 struct TUfficio;
@@ -39,6 +40,9 @@ public:
     TAvvisoAttesa *frmAttesa;
     // Reads the picture the user chose.
     TLavoroImpostazioni *lavImmagine;
+    // Whether the A4 ticket prints the people waiting; saved when clicked.
+    QCheckBox *chkAttesaSuA4;
+    TLavoroImpostazioni *lavPreferenze;
 
     // The hidden pictures that serve as values: the placeholder logo and the
     // white 2 x 2 picture of an erased logo.
@@ -61,6 +65,7 @@ private:
     void appSportelloClick(const TUfficio &ufficio);
     void imgGuidaClick();
     void imgEsciClick();
+    void chkAttesaSuA4Click();
 
     void ImpostaLogo(const QImage &logo);
     void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);

@@ -105,6 +105,16 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     imgLogo = new QLabel(c);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->hide();
+    const auto nascosta = [c](const QString &nome) {
+        auto *etichetta = new QLabel(c);
+        etichetta->setObjectName(nome);
+        etichetta->setTextFormat(Qt::PlainText);
+        etichetta->hide();
+        return etichetta;
+    };
+    lblDavanti = nascosta(QStringLiteral("lblDavanti"));
+    lblAttesaStimata = nascosta(QStringLiteral("lblAttesaStimata"));
+    lblAttesaSuA4 = nascosta(QStringLiteral("lblAttesaSuA4"));
 
     btnAssegna = NuovoPulsante(c, QStringLiteral("btnAssegna"), QStringLiteral("Assegna numero"),
                                QRect(304, 637, 186, 34), FontVerdana(12));
@@ -164,6 +174,9 @@ void TfrmBiglietti::FormClose()
 void TfrmBiglietti::Pronto()
 {
     lblNumero->setText(NumeroVuoto);
+    lblDavanti->clear();
+    lblAttesaStimata->clear();
+    lblAttesaSuA4->clear();
     icoManoAssegna->show();
     icoManoStampa->hide();
     icoManoChiudi->hide();
@@ -203,6 +216,17 @@ void TfrmBiglietti::NonAssegnato(TMotivo motivo)
 void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
 {
     lblNumero->setText(assegnato.Scheda.Numero);
+    lblDavanti->setText(assegnato.Davanti >= 0
+                            ? QString(QStringLiteral("Persone in attesa prima di lei: ")
+                                      + QString::number(assegnato.Davanti))
+                            : QString());
+    // Only an estimate worth the name: nobody ahead needs none.
+    const int minuti = qMax(1, assegnato.AttesaMinuti.value_or(0));
+    lblAttesaStimata->setText(assegnato.AttesaMinuti && assegnato.Davanti > 0
+                                  ? (minuti == 1 ? QStringLiteral("Attesa stimata: circa 1 minuto")
+                                                 : QStringLiteral("Attesa stimata: circa %1 minuti").arg(minuti))
+                                  : QString());
+    lblAttesaSuA4->setText(assegnato.AttesaSuA4 ? QStringLiteral("1") : QString());
     icoManoAssegna->hide();
     icoManoStampa->show();
     btnStampa->setEnabled(true);
@@ -220,6 +244,11 @@ void TfrmBiglietti::btnStampaClick()
     for (const auto &[nome, etichetta] : campi)
         repDocumento.ImpostaTesto(QLatin1String(nome), Trim(etichetta->text()));
     repDocumento.ImpostaTesto(QStringLiteral("lblDenominazione"), Trim(lblDenominazione->text()));
+    const bool suA4 = lblAttesaSuA4->text() == QLatin1String("1");
+    for (QLabel *etichetta : {lblDavanti, lblAttesaStimata}) {
+        repDocumento.ImpostaTesto(etichetta->objectName(), etichetta->text());
+        repDocumento.ImpostaSoloRotolo(etichetta->objectName(), !suA4);
+    }
     repDocumento.ImpostaImmagine(QStringLiteral("imgLogo"), imgLogo->pixmap().toImage());
     repDocumento.Prepara();
     repDocumento.Stampa(this);

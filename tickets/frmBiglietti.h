@@ -34,6 +34,12 @@ public:
     QLabel *lblData;
     QLabel *lblOra;
     QLabel *lblDenominazione; // not shown: heads the ticket on receipt rolls
+    // Not shown: the printed lines on the people waiting before this ticket
+    // and the estimated wait, set at issue; "1" in lblAttesaSuA4 when the A4
+    // ticket prints them too.
+    QLabel *lblDavanti;
+    QLabel *lblAttesaStimata;
+    QLabel *lblAttesaSuA4;
     QLabel *imgLogo;          // not shown: its picture, when there is a logo
     QPushButton *btnAssegna;
     QPushButton *btnStampa;

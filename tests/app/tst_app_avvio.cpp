@@ -239,7 +239,7 @@ private slots:
             QVERIFY2(!immagine->accessibleName().isEmpty(), qPrintable(immagine->objectName()));
             QVERIFY(immagine->focusPolicy() & Qt::TabFocus);
         }
-        QCOMPARE(cliccabili, 9 + 5); // three tiles of three, site, info, guide, copyright, exit
+        QCOMPARE(cliccabili, 9 + 6); // three tiles of three, site, info, guide, copyright, exit, statistics
 
         // The menu's activation puts the focus on a picture by itself: an
         // Enter then (a second one after the login's) opens nothing.

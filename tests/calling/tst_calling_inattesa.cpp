@@ -1,5 +1,6 @@
 // The waiting list: filling from the archive, the search through the window,
-// the choice handed to the counter window, the printed summary.
+// the choice handed to the counter window, the printed summary, tickets of
+// past days greyed and marked not present.
 
 #include "calling/supporto/Ambiente.h"
 #include "app/kit/Applicazione.h"
@@ -10,6 +11,8 @@
 #include "reports/DialogoStampa.h"
 #include "supporto/Lavori.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -83,6 +86,9 @@ private slots:
     void riepilogo_data();
     void riepilogo();
     void stampaSuPiuPagine();
+    void giornoPassatoGrigio();
+    void assenteColTastoDestro_data();
+    void assenteColTastoDestro();
 
 private:
     // A waiting list for office B on `archivio`, shown and filled.
@@ -491,6 +497,74 @@ void TestInAttesa::stampaSuPiuPagine()
     for (int i = 1; i <= 80; ++i)
         QCOMPARE(stampato.count(QStringLiteral("Biglietto n. B%1 ").arg(i)), 1);
     QCOMPARE(stampato.count(QLatin1Char('\f')), lista->frxReport.NumeroPagine());
+}
+
+namespace {
+// The darkest grey level drawn in `riga` of the list (255: nothing drawn).
+int PiuScuro(TfrmInAttesa &lista, int riga)
+{
+    const QImage immagine = lista.lstRecords->viewport()->grab().toImage();
+    const QRect posto = lista.lstRecords->visualRect(lista.lstRecords->model()->index(riga, 0))
+                            .intersected(immagine.rect());
+    int scuro = 255;
+    for (int y = posto.top(); y <= posto.bottom(); ++y)
+        for (int x = posto.left(); x <= posto.right(); ++x)
+            scuro = qMin(scuro, qGray(immagine.pixel(x, y)));
+    return scuro;
+}
+} // namespace
+
+// A ticket left from a past day is drawn grey, today's black; the text of
+// both lines is as it always was.
+void TestInAttesa::giornoPassatoGrigio()
+{
+    m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(10, 0)));
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), 2);
+    QCOMPARE(lista->lstRecords->model()->index(0, 0).data().toString(),
+             RigaAttesa(Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "")));
+    lista->lstRecords->clearSelection();
+    lista->lstRecords->setCurrentIndex(QModelIndex());
+    const int passato = PiuScuro(*lista, 0);
+    const int oggi = PiuScuro(*lista, 1);
+    QVERIFY2(oggi < 0x40, qPrintable(QString::number(oggi)));
+    QVERIFY2(passato > 0x60 && passato < 0xC0, qPrintable(QString::number(passato)));
+    if (qEnvironmentVariableIsSet("SM_SCHERMATE_ATTESA"))
+        lista->grab().save(qEnvironmentVariable("SM_SCHERMATE_ATTESA"));
+}
+
+void TestInAttesa::assenteColTastoDestro_data()
+{
+    QTest::addColumn<bool>("conferma");
+    QTest::newRow("confermato") << true;
+    QTest::newRow("annullato") << false;
+}
+
+// A right click asks, and only a yes marks the ticket "ASSENTE": the list is
+// read again without it, the archive has the status, the journal the event.
+void TestInAttesa::assenteColTastoDestro()
+{
+    QFETCH(bool, conferma);
+    m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(10, 0)));
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "PRENOTATO"));
+    TAmbiente::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    m_ambiente->RispondiConferma(conferma);
+    const QRect posto = lista->lstRecords->visualRect(lista->lstRecords->model()->index(0, 0));
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, posto.center(),
+                           lista->lstRecords->viewport()->mapToGlobal(posto.center()));
+    QApplication::sendEvent(lista->lstRecords->viewport(), &clic);
+    AttendiLavori();
+    QCOMPARE(m_ambiente->Testi(),
+             QStringList{QStringLiteral("Segnare il biglietto B1 come non presente (ASSENTE)?\n\n"
+                                        "Il biglietto non comparirà più tra i clienti in attesa.")});
+    QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, conferma ? StatoAssente : StatoPrenotato);
+    QCOMPARE(lista->lstRecords->model()->rowCount(), conferma ? 1 : 2);
+    QCOMPARE(QFileInfo::exists(QFileInfo(archivio).dir().filePath(QStringLiteral("Diario2021.csv"))), conferma);
 }
 
 SM_TEST_MAIN(TestInAttesa)

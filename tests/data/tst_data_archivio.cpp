@@ -408,7 +408,9 @@ private slots:
         const auto tutte = TutteLeSchede();
         QCOMPARE(tutte.size(), 3);
         QCOMPARE(tutte.at(2).Scheda.Numero, QStringLiteral("A3"));
-        QCOMPARE(FileProva::Contenuto(Cartella()), QStringList{QStringLiteral("2021.ufa")});
+        // The archive and its year's journal; no lock left behind.
+        QCOMPARE(FileProva::Contenuto(Cartella()),
+                 (QStringList{QStringLiteral("2021.ufa"), QStringLiteral("Diario2021.csv")}));
     }
 
     // An exception from the caller's record builder releases the lock and appends nothing.

@@ -137,7 +137,9 @@ private slots:
         for (const TSchedaPosizionata &s : *schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("C") + QString::number(s.Posizione));
         archivio.Chiudi();
-        QCOMPARE(FileProva::Contenuto(m_temporanea->path()), QStringList{QStringLiteral("2026.ufc")});
+        // The archive and its year's journal, no lock left.
+        QCOMPARE(FileProva::Contenuto(m_temporanea->path()),
+                 (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Diario2026.csv")}));
     }
 
     // The lock file of an earlier version of the program, left by a crash,
@@ -200,7 +202,7 @@ private slots:
         QVERIFY(assegnato);
         QCOMPARE(assegnato->Posizione, qint64(1));
         QVERIFY2(durata.elapsed() < 6000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
-        QCOMPARE(Voci(m_temporanea->path()), QStringList{QStringLiteral("2026.ufc")});
+        QCOMPARE(Voci(m_temporanea->path()), (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Diario2026.csv")}));
     }
 
     // A lock whose holder stays alive past the whole wait: the waiter gives
@@ -254,7 +256,8 @@ private slots:
         QVERIFY(ladro->AncoraMio());
         ladro.reset();
         QCOMPARE(Voci(m_temporanea->path()),
-                 (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Smistaturni.ini")}));
+                 (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Diario2026.csv"),
+                              QStringLiteral("Smistaturni.ini")}));
     }
 
     // A folder where nothing may be written fails at once, without waiting.

@@ -5,9 +5,12 @@
 #include "supporto/FileIntero.h"
 
 #include "data/Archivio.h"
+#include "data/Diario.h"
 #include "data/Ini.h"
 
 #include <QDeadlineTimer>
+#include <QMap>
+#include <QSet>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +140,68 @@ private slots:
         QCOMPARE(finale.ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")), QStringLiteral("B7"));
         QCOMPARE(FileProva::Contenuto(m_temporanea->path()),
                  (QStringList{QStringLiteral("Smistaturni.ini"), QStringLiteral("via")}));
+    }
+
+    // Desks of two offices issue and serve at once; the year's journal, shared
+    // by both, has one line per ticket action: nothing lost, nothing doubled.
+    void diarioDiPiuPostazioni()
+    {
+        const QString archivioA = m_temporanea->filePath(QStringLiteral("2022.ufa"));
+        const QString archivioB = m_temporanea->filePath(QStringLiteral("2022.ufb"));
+        const QString via = m_temporanea->filePath(QStringLiteral("via"));
+        for (int i = 0; i < 3; ++i)
+            Avvia({QStringLiteral("biglietti"), archivioA, QStringLiteral("40"), via});
+        for (int i = 0; i < 2; ++i)
+            Avvia({QStringLiteral("biglietti"), archivioB, QStringLiteral("40"), via, QStringLiteral("B")});
+        QVERIFY(FileProva::Scrivi(via, "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+        m_processi.clear();
+        const QString via2 = m_temporanea->filePath(QStringLiteral("via2"));
+        for (int i = 0; i < 2; ++i)
+            Avvia({QStringLiteral("servi"), archivioA, QStringLiteral("30"), via2});
+        for (int i = 0; i < 2; ++i)
+            Avvia({QStringLiteral("biglietti"), archivioB, QStringLiteral("20"), via2, QStringLiteral("B")});
+        QVERIFY(FileProva::Scrivi(via2, "1"));
+        AttendiTutti([] {});
+        if (QTest::currentTestFailed())
+            return;
+
+        const QByteArray diario = FileProva::Leggi(m_temporanea->filePath(QStringLiteral("Diario2022.csv")));
+        QVERIFY(diario.startsWith(Diario::Intestazione()));
+        QVERIFY(diario.endsWith("\r\n"));
+        const QList<QByteArray> righe = diario.mid(Diario::Intestazione().size()).chopped(2).split('\n');
+        QCOMPARE(righe.size(), 120 + 120 + 60);
+        QSet<QByteArray> viste;
+        QMap<QByteArray, int> perEvento;
+        for (const QByteArray &riga : righe) {
+            QVERIFY2(riga.endsWith('\r') || &riga == &righe.last(), riga.constData());
+            const QList<QByteArray> campi = Diario::Campi(riga.endsWith('\r') ? riga.chopped(1) : riga);
+            QCOMPARE(campi.size(), 8);
+            // Position k holds number <letter>k; each event of a ticket once.
+            QCOMPARE(campi.at(2), campi.at(1).right(1) + campi.at(3));
+            const QByteArray chiave = campi.at(0) + ' ' + campi.at(2);
+            QVERIFY2(!viste.contains(chiave), chiave.constData());
+            viste.insert(chiave);
+            ++perEvento[campi.at(0) + ' ' + campi.at(1)];
+        }
+        QCOMPARE(perEvento.value("EMESSO UFFICIO A"), 120);
+        QCOMPARE(perEvento.value("EMESSO UFFICIO B"), 120);
+        QCOMPARE(perEvento.value("SERVITO UFFICIO A"), 60);
+        // Exactly the tickets the archive has as served.
+        TArchivio a(archivioA);
+        QVERIFY(a.ApriInLettura());
+        int servite = 0;
+        QCOMPARE(a.Scorri([&](const TSchedaPosizionata &s) {
+            const bool servita = s.Scheda.Stato == StatoServito;
+            servite += servita;
+            if (servita != viste.contains("SERVITO " + s.Scheda.Numero.toLatin1()))
+                return false;
+            return true;
+        }), TEsitoLettura::Letto);
+        QCOMPARE(servite, 60);
+        QVERIFY(!QFile::exists(m_temporanea->filePath(QStringLiteral("Diario2022.csv.lock"))));
     }
 
     // A desk that dies holding the lock does not stop the others.

@@ -8,6 +8,8 @@
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/Cartella.h"
+#include "data/Diario.h"
+#include "data/Orologio.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
 #include "data/Password.h"
@@ -103,6 +105,9 @@ private slots:
     void chiamataEServizio();
     void impostazioniEPassword();
     void listaAttesaModello();
+    void bigliettoDavantiEStima();
+    void giorniPassatiEAssenti();
+    void diarioMancatoDettoUnaVolta();
 
 private:
     std::unique_ptr<QTemporaryDir> m_cartella;
@@ -360,6 +365,116 @@ void TestLavori::listaAttesaModello()
     QTRY_COMPARE(caricate.size(), 2);
     QCOMPARE(lista.rowCount(), 0);
     QVERIFY(QFileInfo::exists(Cartella().File(QStringLiteral("2026.ufb"))));
+}
+
+// The ticket says how many of its office wait before it (served, not
+// present and other offices' tickets do not count) and, from today's
+// journal, about how long.
+void TestLavori::bigliettoDavantiEStima()
+{
+    const QDateTime adesso(QDate(2026, 12, 15), QTime(11, 0));
+    Orologio::Imposta([adesso] { return adesso; });
+    QByteArray archivio;
+    const QList<const char *> stati{"PRENOTATO", "SERVITO", "PRENOTATO", "ASSENTE", "PRENOTATO", "PRENOTATO", "SERVITO"};
+    for (qsizetype i = 0; i < stati.size(); ++i) {
+        TScheda s = Modello();
+        s.Numero = QStringLiteral("A%1").arg(i + 1);
+        s.Stato = QString::fromLatin1(stati.at(i));
+        archivio += s.Codifica();
+    }
+    QVERIFY(FileProva::Scrivi(Archivio(), archivio));
+    QVERIFY(FileProva::Scrivi(Cartella().File(QStringLiteral("2026.ufb")), Modello().Codifica() + Modello().Codifica()));
+    // Today A2 took 5 minutes from its call, A7 7 minutes: 6 on average.
+    QVERIFY(FileProva::Scrivi(Cartella().File(QStringLiteral("Diario2026.csv")),
+                              Diario::Intestazione() + "CHIAMATO;UFFICIO A;A2;2;Rossi;d;15/12/2026;09:00:00\r\n"
+                                                       "SERVITO;UFFICIO A;A2;2;Rossi;d;15/12/2026;09:05:00\r\n"
+                                                       "CHIAMATO;UFFICIO A;A7;7;Rossi;d;15/12/2026;09:10:00\r\n"
+                                                       "SERVITO;UFFICIO A;A7;7;Rossi;d;15/12/2026;09:17:00\r\n"));
+    TImpostazioni(Cartella()).ScriviAttesaSuA4(true);
+
+    TLavoroBiglietto lavoro;
+    QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+    QVERIFY(lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
+    QTRY_COMPARE(assegnati.size(), 1);
+    const auto a = assegnati.first().first().value<TAssegnazione>();
+    Orologio::Ripristina();
+    QCOMPARE(a.Scheda.Numero, QStringLiteral("A8"));
+    QCOMPARE(a.Davanti, 4);
+    QCOMPARE(a.AttesaMinuti, std::optional<int>(24));
+    QVERIFY(a.AttesaSuA4);
+    QVERIFY(a.DiarioScritto);
+}
+
+// Tickets of past days: the model marks them for greying, with their text
+// unchanged; one marked not present from its line, then all of them from
+// before today, are no longer listed.
+void TestLavori::giorniPassatiEAssenti()
+{
+    const QDateTime adesso(QDate(2026, 12, 15), QTime(11, 0));
+    Orologio::Imposta([adesso] { return adesso; });
+    QList<TScheda> schede;
+    for (const char *data : {"13/12/2026", "14/12/2026", "15/12/2026", "14/12/2026"}) {
+        TScheda s = Modello();
+        s.Numero = QStringLiteral("A%1").arg(schede.size() + 1);
+        s.Data = QString::fromLatin1(data);
+        schede << s;
+    }
+    QByteArray dati;
+    for (const TScheda &s : schede)
+        dati += s.Codifica();
+    QVERIFY(FileProva::Scrivi(Archivio(), dati));
+
+    TListaAttesa lista;
+    QSignalSpy caricate(&lista, &TListaAttesa::caricata);
+    QSignalSpy segnati(&lista, &TListaAttesa::assenteSegnato);
+    QVERIFY(lista.Carica(Archivio()));
+    QTRY_COMPARE(caricate.size(), 1);
+    QCOMPARE(lista.rowCount(), 4);
+    QList<bool> passati;
+    for (int i = 0; i < lista.rowCount(); ++i)
+        passati << lista.data(lista.index(i), TListaAttesa::RuoloGiornoPassato).toBool();
+    QCOMPARE(passati, (QList<bool>{true, true, false, true}));
+    QCOMPARE(lista.data(lista.index(0)).toString(), RigaAttesa(schede[0]));
+
+    QVERIFY(lista.SegnaAssente(Archivio(), RigaAttesa(schede[1])));
+    QTRY_COMPARE(segnati.size(), 1);
+    QCOMPARE(segnati.first().first().value<TEsitoServito>(), TEsitoServito::Servito);
+    // The same line again: no longer waiting.
+    QVERIFY(lista.SegnaAssente(Archivio(), RigaAttesa(schede[1])));
+    QTRY_COMPARE(segnati.size(), 2);
+    QCOMPARE(segnati.last().first().value<TEsitoServito>(), TEsitoServito::Cambiato);
+
+    TLavoroAssenti assenti;
+    QSignalSpy tutti(&assenti, &TLavoroAssenti::assentiSegnati);
+    QVERIFY(assenti.SegnaAssentiPrima(Cartella(), adesso.date(), {1, 2}));
+    QTRY_COMPARE(tutti.size(), 1);
+    QCOMPARE(tutti.first().at(0).toLongLong(), 2);
+    QCOMPARE(tutti.first().at(1).value<TMotivo>(), TMotivo::Nessuno);
+    // An office without an archive this year got none.
+    QVERIFY(!QFileInfo::exists(Cartella().File(QStringLiteral("2026.ufb"))));
+
+    QVERIFY(lista.Carica(Archivio()));
+    QTRY_COMPARE(caricate.size(), 2);
+    QCOMPARE(lista.Righe(), QStringList{RigaAttesa(schede[2])});
+    Orologio::Ripristina();
+}
+
+// A journal that cannot be written: the tickets stand, the user is told once.
+void TestLavori::diarioMancatoDettoUnaVolta()
+{
+    TAvvisoDiario::Istanza().Azzera();
+    QSignalSpy mancati(&TAvvisoDiario::Istanza(), &TAvvisoDiario::mancato);
+    QVERIFY(QDir(m_cartella->path()).mkdir(QStringLiteral("Diario%1.csv").arg(AnnoOggi())));
+    const QString archivio = Cartella().ArchivioOggi(A());
+    TLavoroBiglietto lavoro;
+    QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+    for (int i = 1; i <= 2; ++i) {
+        QVERIFY(lavoro.Assegna(archivio, Modello(), QLatin1Char('A')));
+        QTRY_COMPARE(assegnati.size(), i);
+        QVERIFY(!assegnati.last().first().value<TAssegnazione>().DiarioScritto);
+    }
+    QCOMPARE(mancati.size(), 1);
+    TAvvisoDiario::Istanza().Azzera();
 }
 
 int main(int argc, char **argv)

@@ -16,7 +16,10 @@
 #include "data/Password.h"
 #include "data/ProvaCartella.h"
 #include "data/TestiGuida.h"
+#include "lavori/Coda.h"
+#include "statistiche/frmStatistiche.h"
 #include "supporto/Lavori.h"
+#include "supporto/Modale.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +123,38 @@ private slots:
         QCOMPARE(diverse.size(), 15);
         // Creating the windows reads at most; it writes nothing.
         QCOMPARE(QDir(m_cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("unins000.dll")});
+    }
+
+    // The start menu's "STATISTICHE" opens the statistics window, modally,
+    // over the menu; closing it leaves the menu as it was.
+    void statisticheDalMenu()
+    {
+        auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
+        QVERIFY(avvio);
+        avvio->show();
+        QString didascalia;
+        const QString modale = ConModale([&] { QTest::mouseClick(avvio->imgStatistiche, Qt::LeftButton); },
+                                         [&](QWidget *finestra) {
+                                             didascalia = finestra->windowTitle();
+                                             AttendiLavori();
+                                             QTest::mouseClick(static_cast<TfrmStatistiche *>(finestra)->btnChiudi,
+                                                               Qt::LeftButton);
+                                         });
+        QCOMPARE(modale, QStringLiteral("TfrmStatistiche"));
+        QCOMPARE(didascalia, QStringLiteral(" Smistaturni Pro 3.0 - Statistiche"));
+        QVERIFY(avvio->isVisible());
+        QVERIFY(m_messaggi.isEmpty());
+    }
+
+    // A journal that cannot be written is said once in a run, however many
+    // tickets miss it.
+    void diarioMancatoDettoUnaVolta()
+    {
+        TAvvisoDiario::Istanza().Azzera();
+        TAvvisoDiario::Istanza().Segnala();
+        TAvvisoDiario::Istanza().Segnala();
+        QCOMPARE(m_messaggi, QStringList{MessaggioDiarioMancato});
+        TAvvisoDiario::Istanza().Azzera();
     }
 
     // The road of a normal start: login shown, a wrong then a right password,

@@ -286,7 +286,7 @@ void TestPercorso::unCliente()
 
     // Nothing but the program's own files stayed in the program folder.
     QCOMPARE(Voci(server.Percorso()), (QStringList{QStringLiteral("2021.ufb"), QStringLiteral("Avviso.mp3"),
-                                                   QStringLiteral("Smistaturni.ini")}));
+                                                   QStringLiteral("Diario2021.csv"), QStringLiteral("Smistaturni.ini")}));
 }
 
 SM_TEST_PER_CLIENT(TestPercorso, TApplicazione)

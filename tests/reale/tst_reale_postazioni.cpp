@@ -13,6 +13,7 @@
 #include "data/Blocco.h"
 #include "data/Cartella.h"
 #include "data/Crypt.h"
+#include "data/Diario.h"
 #include "data/Ini.h"
 #include "data/Password.h"
 #include "data/ProvaCartella.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -179,7 +181,7 @@ private slots:
         // Position k holds number A<k>: each of A1..A2000 exactly once.
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
-        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufa")});
+        QCOMPARE(Voci(Server()), (QStringList{QStringLiteral("2026.ufa"), QStringLiteral("Diario2026.csv")}));
     }
 
     // The start-up probe, through either workstation, finds every step the
@@ -230,7 +232,25 @@ private slots:
         }
         QCOMPARE(numeri.size(), 100);
         QCOMPARE(servite, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-        QCOMPARE(Voci(Server()), QStringList{nome});
+        // The journal on the share: one line per ticket action, none lost,
+        // none doubled.
+        const QByteArray diario = FileProva::Leggi(Server(QStringLiteral("Diario2026.csv")));
+        QVERIFY(diario.startsWith(Diario::Intestazione()));
+        QMap<QByteArray, int> eventi;
+        for (const QByteArray &riga : diario.mid(Diario::Intestazione().size()).split('\n')) {
+            if (riga.isEmpty())
+                continue;
+            const QList<QByteArray> campi = Diario::Campi(riga.chopped(riga.endsWith('\r') ? 1 : 0));
+            QCOMPARE(campi.size(), 8);
+            QCOMPARE(campi.at(2), "A" + campi.at(3));
+            ++eventi[campi.at(0) + ' ' + campi.at(2)];
+        }
+        QCOMPARE(eventi.size(), 110);
+        for (auto e = eventi.cbegin(); e != eventi.cend(); ++e)
+            QVERIFY2(e.value() == 1, e.key().constData());
+        for (const qint64 servita : servite)
+            QVERIFY(eventi.contains("SERVITO A" + QByteArray::number(servita)));
+        QCOMPARE(Voci(Server()), (QStringList{nome, QStringLiteral("Diario2026.csv")}));
     }
 
     // A desk of another machine holds the lock far past the stale limit,
@@ -249,7 +269,7 @@ private slots:
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("E-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
-        QCOMPARE(Voci(Server()), QStringList{nome});
+        QCOMPARE(Voci(Server()), (QStringList{nome, QStringLiteral("Diario2026.csv")}));
     }
 
     // 4 desks, two on each workstation, write their own key while a display

@@ -16,6 +16,7 @@
 #include "supporto/Lavori.h"
 
 #include <sys/stat.h>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -500,6 +501,39 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x)
                 QVERIFY2(qGray(logo.pixel(x, y)) >= 250, "the erased logo is white");
+    }
+
+    // The A4 ticket's choice: off at first, saved as soon as it is clicked
+    // in a section of its own (the organisation's keys untouched), shown as
+    // stored at the next showing; a settings file that cannot be written
+    // leaves the box as stored and says so.
+    void attesaSulBigliettoA4()
+    {
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio")});
+        {
+            TfrmMenuSportelli schermo;
+            schermo.show();
+            AttendiLavori();
+            QVERIFY(schermo.chkAttesaSuA4->isEnabled());
+            QVERIFY(!schermo.chkAttesaSuA4->isChecked());
+            QTest::mouseClick(schermo.chkAttesaSuA4, Qt::LeftButton);
+            AttendiLavori();
+            QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio"),
+                                                    QStringLiteral("[Biglietto]"), QStringLiteral("AttesaSuA4=1")}));
+            schermo.hide();
+            schermo.show();
+            AttendiLavori();
+            QVERIFY(schermo.chkAttesaSuA4->isChecked());
+            banco.RendiSolaLettura(QStringLiteral("Smistaturni.ini"));
+            QTest::mouseClick(schermo.chkAttesaSuA4, Qt::LeftButton);
+            AttendiLavori();
+            QVERIFY(schermo.chkAttesaSuA4->isChecked());
+            QCOMPARE(banco.Messaggi().size(), 1);
+            QVERIFY2(banco.Testi().value(0).endsWith(QStringLiteral("Attenzione: la scelta per il biglietto A4 non è stata salvata.")),
+                     qPrintable(banco.Testi().value(0)));
+        }
+        QVERIFY(banco.RigheIni().contains(QStringLiteral("AttesaSuA4=1")));
     }
 
     // Closing without a change still rewrites the four keys, but leaves the

@@ -5,7 +5,10 @@
 #include "tickets/supporto/Ambiente.h"
 
 #include "app/kit/Applicazione.h"
+#include "data/Cartella.h"
+#include "data/Impostazioni.h"
 #include "data/Uffici.h"
+#include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 #include "supporto/Lavori.h"
@@ -14,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -96,6 +101,8 @@ private slots:
     void numerazione();
     void stati();
     void stampa();
+    void personeInAttesa_data();
+    void personeInAttesa();
     void stampaAnnullata();
     void stampaFallita();
     void assegnazioneFallita_data();
@@ -205,6 +212,59 @@ void TestBiglietti::stampa()
     QCOMPARE(b->repDocumento.Testo(QStringLiteral("lblOperatore")), QStringLiteral("Dott. [Bianchi]"));
     QCOMPARE(b->repDocumento.Orientamento(), QPageLayout::Portrait);
     QVERIFY(!testo.contains(QLatin1String("09:20")));
+}
+
+void TestBiglietti::personeInAttesa_data()
+{
+    QTest::addColumn<qreal>("larghezza"); // of the paper, mm
+    QTest::addColumn<bool>("sceltaA4");   // the practice's choice for the A4 ticket
+    QTest::addColumn<bool>("stampate");
+    QTest::newRow("rotolo da 80 mm") << qreal(80) << false << true;
+    QTest::newRow("A4 come sempre") << qreal(210) << false << false;
+    QTest::newRow("A4 scelto dallo studio") << qreal(210) << true << true;
+}
+
+// Four tickets of the office wait (a served one and another office's do not
+// count): the receipt roll says 4 and, from today's journal, about how long;
+// the A4 ticket only when the practice asks.
+void TestBiglietti::personeInAttesa()
+{
+    QFETCH(qreal, larghezza);
+    QFETCH(bool, sceltaA4);
+    QFETCH(bool, stampate);
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(u'B');
+    CreaArchivio(archivio, 4, u'B');
+    CreaArchivio(ambiente.Archivio(u'C'), 3, u'C');
+    {
+        TArchivio a(archivio);
+        QVERIFY(a.Apri());
+        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B5"), QStringLiteral("UFFICIO B"),
+                                 QStringLiteral("14/12/2021"), QStringLiteral("08:00:00"), StatoServito}));
+    }
+    if (sceltaA4)
+        TImpostazioni(TCartella(ambiente.Cartella())).ScriviAttesaSuA4(true);
+    // Today office B took 6 minutes from a call to its service.
+    QFile diario(ambiente.File(QStringLiteral("Diario2021.csv")));
+    QVERIFY(diario.open(QIODevice::WriteOnly));
+    diario.write("CHIAMATO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:30:00\r\n"
+                 "SERVITO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:36:00\r\n");
+    diario.close();
+    auto b = Apri(archivio, u'B');
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
+    QCOMPARE(b->lblNumero->text(), QStringLiteral("B6"));
+    const QString pdf = ambiente.File(QStringLiteral("biglietto.pdf"));
+    DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
+        stampante.setPageSize(QPageSize(QSizeF(larghezza, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        return DialogoStampa::VersoPdf(pdf)(stampante);
+    });
+    QTest::mouseClick(b->btnStampa, Qt::LeftButton);
+    AttendiLavori();
+    const QString testo = TestoPdf(pdf).simplified();
+    QVERIFY2(testo.contains(QLatin1String("UFFICIO B")), qPrintable(testo));
+    QCOMPARE(testo.contains(QLatin1String("Persone in attesa prima di lei: 4")), stampate);
+    QVERIFY2(testo.contains(QLatin1String("Attesa stimata: circa 24 minuti")) == stampate, qPrintable(testo));
 }
 
 void TestBiglietti::stampaAnnullata()

@@ -171,6 +171,7 @@ void TestReport::layoutSpediti_data()
                                               QStringLiteral("lblServizi"),
                                               QStringLiteral("lblNumero"), QStringLiteral("lblUfficio"),
                                               QStringLiteral("lblData"), QStringLiteral("lblOra"),
+                                              QStringLiteral("lblDavanti"), QStringLiteral("lblAttesaStimata"),
                                               QStringLiteral("Memo2")}
                                << QSizeF(190, 277);
     QTest::newRow("riepilogo") << Layout::Riepilogo << int(QPageLayout::Landscape)
@@ -565,17 +566,24 @@ void TestReport::rotolo()
     const QList<TElementoReport> &elementi = rep.BandePreparate().at(0).Elementi;
     const qreal utile = UnitaReport::DaMm(larghezza - 10);
     QStringList ordine;
+    QStringList senzaPosto;
     qreal fondo = -1;
     for (const TElementoReport &e : elementi) {
         QVERIFY2(e.Posto.left() >= -0.001 && e.Posto.right() <= utile + 0.001, qPrintable(e.Nome));
         if (e.Tipo != TElementoReport::TTipo::Testo || e.Nome == QLatin1String("lblOra"))
             continue;
+        if (e.Posto.height() < 0.001) {
+            senzaPosto << e.Nome;
+            continue;
+        }
         QVERIFY2(e.Posto.top() >= fondo - 0.001, qPrintable(e.Nome));
         fondo = e.Posto.bottom();
         ordine << e.Nome;
     }
     QCOMPARE(ordine, (QStringList{QStringLiteral("lblOperatore"), QStringLiteral("lblServizi"), QStringLiteral("lblNumero"),
                                   QStringLiteral("lblUfficio"), QStringLiteral("lblData"), QStringLiteral("Memo2")}));
+    // The lines on the people waiting, empty here, take no room.
+    QCOMPARE(senzaPosto, (QStringList{QStringLiteral("lblDavanti"), QStringLiteral("lblAttesaStimata")}));
 
     // The number as large as the width allows: its ink spans most of the printable width.
     const QImage immagine(PdfInPng(pdf, ambiente.File(QStringLiteral("rotolo")), 200));

@@ -1,5 +1,6 @@
 // A workstation in a box, for the data layer's multi-process tests.
-//   lavoratore biglietti <archive> <count> <start file>
+//   lavoratore biglietti <archive> <count> <start file> [<office letter>]
+//       issues <count> tickets of that office (A when not given)
 //   lavoratore scrivi <ini file> <key> <count> <start file>
 //   lavoratore servi <archive> <count> <start file>
 //       serves <count> waiting tickets, each time the first one still
@@ -34,6 +35,7 @@
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "data/Password.h"
+#include "data/Uffici.h"
 #include "setup/FileLogo.h"
 
 #include <QCoreApplication>
@@ -64,7 +66,7 @@ void Segna(const QString &file)
     segno.open(QIODevice::WriteOnly);
 }
 
-int Biglietti(const QString &archivio, int quanti)
+int Biglietti(const QString &archivio, int quanti, const TUfficio *ufficio)
 {
     for (int i = 0; i < quanti; ++i) {
         QElapsedTimer durata;
@@ -72,9 +74,9 @@ int Biglietti(const QString &archivio, int quanti)
         TMotivo motivo = TMotivo::Nessuno;
         const auto assegnazione = TArchivio::AssegnaNumero(
             archivio,
-            [](qint64 contatore) {
+            [&](qint64 contatore) {
                 return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
-                               QStringLiteral("A") + QString::number(contatore), QStringLiteral("UFFICIO A"),
+                               QString(ufficio->Lettera) + QString::number(contatore), ufficio->NomeVisualizzato,
                                QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
             },
             &motivo);
@@ -266,9 +268,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication applicazione(argc, argv);
     const QStringList a = applicazione.arguments();
-    if (a.size() == 5 && a[1] == QLatin1String("biglietti")) {
+    if ((a.size() == 5 || a.size() == 6) && a[1] == QLatin1String("biglietti")) {
+        const TUfficio *ufficio = Uffici::PerLettera(a.size() == 6 ? a[5].at(0) : QLatin1Char('A'));
+        if (!ufficio)
+            return 2;
         AttendiVia(a[4]);
-        return Biglietti(a[2], a[3].toInt());
+        return Biglietti(a[2], a[3].toInt(), ufficio);
     }
     if (a.size() == 5 && a[1] == QLatin1String("servi")) {
         AttendiVia(a[4]);

@@ -1,0 +1,424 @@
+#include "data/Statistiche.h"
+
+#include "data/Archivio.h"
+#include "data/Cartella.h"
+#include "data/Diario.h"
+#include "data/FileCondiviso.h"
+#include "data/Orologio.h"
+#include "data/Uffici.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 BloccoDiario = 1 << 20;
+
+enum class TStato : quint8 { InAttesa, Servito, Assente, Altro };
+
+// What is kept of one record: its counter (to tell it from a record that
+// once stood at its place before an archive reset), its status and its
+// stored day and time.
+struct TRecord {
+    qint32 Contatore = -1;
+    qint32 Giorno = 0;   // Julian day, 0 when unreadable
+    qint32 Secondi = -1; // of the day, -1 when unreadable
+    TStato Stato = TStato::Altro;
+};
+
+// Moments from the journal, in seconds of a running count of days (-1: none).
+struct TMomenti {
+    qint64 Emesso = -1;
+    qint64 PrimaChiamata = -1;
+    qint64 UltimaChiamata = -1;
+    qint64 Servito = -1;
+};
+
+// The counter after the office's letter, -1 when it is not letter + digits.
+qint32 Contatore(QByteArrayView numero)
+{
+    if (numero.size() < 2 || numero.size() > 10)
+        return -1;
+    qint32 n = 0;
+    for (qsizetype i = 1; i < numero.size(); ++i) {
+        const char c = numero[i];
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+qint32 Contatore(const QString &numero)
+{
+    const QString n = Trim(numero);
+    QByteArray ascii;
+    for (const QChar c : n)
+        ascii += c.unicode() < 128 ? char(c.unicode()) : '?';
+    return Contatore(QByteArrayView(ascii));
+}
+
+int Cifre(QByteArrayView t, qsizetype da, qsizetype a)
+{
+    int n = 0;
+    for (qsizetype i = da; i < a; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        n = n * 10 + (t[i] - '0');
+    }
+    return n;
+}
+
+// "dd/MM/yyyy" as a Julian day, 0 when not of that form.
+qint32 Giorno(QByteArrayView t)
+{
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
+        return 0;
+    const QDate d(Cifre(t, 6, 10), Cifre(t, 3, 5), Cifre(t, 0, 2));
+    return d.isValid() ? qint32(d.toJulianDay()) : 0;
+}
+
+// "hh:mm:ss" as seconds of the day, -1 when not of that form.
+qint32 Secondi(QByteArrayView t)
+{
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':')
+        return -1;
+    const int h = Cifre(t, 0, 2), m = Cifre(t, 3, 5), s = Cifre(t, 6, 8);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+TStato StatoDi(const QString &stato)
+{
+    const QString s = Trim(stato);
+    if (s == StatoPrenotato)
+        return TStato::InAttesa;
+    if (s == StatoServito)
+        return TStato::Servito;
+    if (s == StatoAssente)
+        return TStato::Assente;
+    return TStato::Altro;
+}
+
+// The office of a display name as the journal stores it, compared as bytes:
+// a year's journal has hundreds of thousands of lines.
+const TUfficio *UfficioDaNome(QByteArrayView nome)
+{
+    static const std::array<QByteArray, 10> nomi = [] {
+        std::array<QByteArray, 10> n;
+        for (const TUfficio &u : Uffici::Tutti())
+            n[std::size_t(u.Posizione - 1)] = u.NomeVisualizzato.toUtf8();
+        return n;
+    }();
+    for (std::size_t i = 0; i < nomi.size(); ++i)
+        if (nome == nomi[i])
+            return &Uffici::Tutti()[i];
+    return nullptr;
+}
+
+// One journal line cut into its fields; quoted fields (names holding ';')
+// go the slow way.
+struct TRigaDiario {
+    TEvento Evento;
+    const TUfficio *Ufficio;
+    qint32 Contatore;
+    qint64 Posizione;
+    qint64 Momento; // Julian day * 86400 + seconds
+    qint32 Giorno;
+};
+
+std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga)
+{
+    if (riga.endsWith('\r'))
+        riga.chop(1);
+    QList<QByteArray> lente;
+    QByteArrayView campi[8];
+    if (riga.contains('"')) {
+        lente = Diario::Campi(riga);
+        if (lente.size() != 8)
+            return std::nullopt;
+        for (int i = 0; i < 8; ++i)
+            campi[i] = lente.at(i);
+    } else {
+        int n = 0;
+        qsizetype inizio = 0;
+        for (qsizetype i = 0; i <= riga.size() && n < 9; ++i) {
+            if (i == riga.size() || riga[i] == ';') {
+                if (n < 8)
+                    campi[n] = riga.sliced(inizio, i - inizio);
+                ++n;
+                inizio = i + 1;
+            }
+        }
+        if (n != 8)
+            return std::nullopt;
+    }
+    const std::optional<TEvento> evento = EventoDaTesto(campi[0]);
+    if (!evento)
+        return std::nullopt;
+    const TUfficio *ufficio = UfficioDaNome(campi[1]);
+    bool ok = false;
+    const qint64 posizione = campi[3].toLongLong(&ok);
+    const qint32 giorno = Giorno(campi[6]);
+    const qint32 secondi = Secondi(campi[7]);
+    if (!ufficio || !ok || giorno == 0 || secondi < 0)
+        return std::nullopt;
+    return TRigaDiario{*evento, ufficio, Contatore(campi[2]), posizione, qint64(giorno) * 86400 + secondi, giorno};
+}
+
+// Hands every whole line of the journal to `visita`, reading in blocks. A
+// missing journal has no lines. False when it exists but could not be read.
+bool ScorriDiario(const QString &percorso, const std::function<void(QByteArrayView)> &visita)
+{
+    if (!QFileInfo::exists(percorso))
+        return true;
+    const int d = FileCondiviso::ApriRegolare(percorso, O_RDONLY);
+    if (d < 0)
+        return false;
+    QByteArray blocco(BloccoDiario, Qt::Uninitialized);
+    QByteArray resto;
+    bool primo = true;
+    bool letto = true;
+    for (;;) {
+        const ssize_t n = ::read(d, blocco.data(), size_t(blocco.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            letto = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        QByteArrayView dati(blocco.constData(), n);
+        qsizetype inizio = 0;
+        for (qsizetype i = 0; i < dati.size(); ++i) {
+            if (dati[i] != '\n')
+                continue;
+            QByteArrayView riga = dati.sliced(inizio, i - inizio);
+            if (!resto.isEmpty()) {
+                resto += riga;
+                riga = resto;
+            }
+            if (primo && riga.startsWith("\xEF\xBB\xBF"))
+                riga = riga.sliced(3);
+            primo = false;
+            visita(riga);
+            resto.clear();
+            inizio = i + 1;
+        }
+        // A line that goes on in the next block; a line longer than any
+        // real one is a damaged file, not worth memory.
+        if (resto.size() < 4096)
+            resto += dati.sliced(inizio);
+    }
+    // A last line without its end is a desk that died writing it: skipped.
+    ::close(d);
+    return letto;
+}
+
+struct TUfficioAnno {
+    const TUfficio *Ufficio = nullptr;
+    std::vector<TRecord> Record;
+    std::vector<TMomenti> Momenti;
+};
+
+struct TRaccolta {
+    TConteggi Conteggi;
+    std::vector<qint32> Attese;
+    std::vector<qint32> Servizi;
+
+    void Aggiungi(const TRecord &r, const TMomenti &m, qint64 dal, qint64 al)
+    {
+        const qint32 giorno = m.Emesso >= 0 ? qint32(m.Emesso / 86400) : r.Giorno;
+        if (giorno == 0 || giorno < dal || giorno > al)
+            return;
+        switch (r.Stato) {
+        case TStato::InAttesa:
+            ++Conteggi.InAttesa;
+            break;
+        case TStato::Servito:
+            ++Conteggi.Serviti;
+            break;
+        case TStato::Assente:
+            ++Conteggi.Assenti;
+            break;
+        case TStato::Altro:
+            break;
+        }
+        ++Conteggi.Emessi;
+        ++Conteggi.PerGiorno[QDate::fromJulianDay(giorno)];
+        // A served record without its journal holds the time of service.
+        const qint64 ora = m.Emesso >= 0 ? (m.Emesso % 86400) / 3600
+                                         : (r.Stato != TStato::Servito && r.Secondi >= 0 ? r.Secondi / 3600 : -1);
+        if (ora >= 0)
+            ++Conteggi.PerOra[size_t(ora)];
+        if (m.Emesso >= 0 && m.PrimaChiamata >= m.Emesso)
+            Attese.push_back(qint32(m.PrimaChiamata - m.Emesso));
+        if (r.Stato == TStato::Servito && m.UltimaChiamata >= 0 && m.Servito >= m.UltimaChiamata)
+            Servizi.push_back(qint32(m.Servito - m.UltimaChiamata));
+    }
+};
+
+void Somma(TConteggi &totale, const TConteggi &parte)
+{
+    totale.Emessi += parte.Emessi;
+    totale.Serviti += parte.Serviti;
+    totale.Assenti += parte.Assenti;
+    totale.InAttesa += parte.InAttesa;
+    for (size_t i = 0; i < totale.PerOra.size(); ++i)
+        totale.PerOra[i] += parte.PerOra[i];
+    for (auto g = parte.PerGiorno.cbegin(); g != parte.PerGiorno.cend(); ++g)
+        totale.PerGiorno[g.key()] += g.value();
+}
+
+} // namespace
+
+namespace Statistiche {
+
+TTempi Misura(std::vector<qint32> &valori)
+{
+    TTempi t;
+    t.Campioni = qint64(valori.size());
+    if (valori.empty())
+        return t;
+    double somma = 0;
+    for (const qint32 v : valori)
+        somma += v;
+    t.Media = somma / double(valori.size());
+    std::sort(valori.begin(), valori.end());
+    const size_t n = valori.size();
+    t.Mediana = n % 2 ? double(valori[n / 2]) : (double(valori[n / 2 - 1]) + double(valori[n / 2])) / 2.0;
+    const size_t rango = size_t(std::ceil(0.9 * double(n)));
+    t.Percentile90 = valori[std::max<size_t>(rango, 1) - 1];
+    return t;
+}
+
+TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al, const QList<int> &posizioni)
+{
+    TStatistiche risultato;
+    std::vector<TRaccolta> raccolte(size_t(posizioni.size()));
+    const qint64 primo = dal.toJulianDay();
+    const qint64 ultimo = al.toJulianDay();
+    const QString radice = TCartella(cartella).Percorso();
+    for (int anno = dal.year(); dal.isValid() && al.isValid() && anno <= al.year(); ++anno) {
+        std::vector<TUfficioAnno> uffici(size_t(posizioni.size()));
+        const QString testoAnno = QString::number(anno).rightJustified(4, QLatin1Char('0'));
+        for (qsizetype i = 0; i < posizioni.size(); ++i) {
+            TUfficioAnno &u = uffici[size_t(i)];
+            u.Ufficio = Uffici::PerPosizione(posizioni.at(i));
+            if (!u.Ufficio)
+                continue;
+            const QString percorso = radice + testoAnno + u.Ufficio->Estensione;
+            if (!QFileInfo::exists(percorso))
+                continue;
+            TArchivio archivio(percorso);
+            if (!archivio.ApriInLettura()) {
+                risultato.Completa = false;
+                continue;
+            }
+            const TEsitoLettura esito = archivio.Scorri([&](const TSchedaPosizionata &s) {
+                const QByteArray data = Trim(s.Scheda.Data).toLatin1();
+                const QByteArray ora = Trim(s.Scheda.Ora).toLatin1();
+                u.Record.push_back(TRecord{Contatore(s.Scheda.Numero), Giorno(data), Secondi(ora), StatoDi(s.Scheda.Stato)});
+                return true;
+            });
+            if (esito != TEsitoLettura::Letto)
+                risultato.Completa = false;
+            u.Momenti.resize(u.Record.size());
+        }
+        const bool diarioLetto = ScorriDiario(radice + QStringLiteral("Diario") + testoAnno + QStringLiteral(".csv"),
+                                              [&](QByteArrayView testo) {
+            const std::optional<TRigaDiario> riga = LeggiRiga(testo);
+            if (!riga)
+                return;
+            for (TUfficioAnno &u : uffici) {
+                if (u.Ufficio != riga->Ufficio)
+                    continue;
+                // A line of a record that an archive reset has since removed
+                // or replaced with another ticket is not this record's.
+                if (riga->Posizione < 1 || riga->Posizione > qint64(u.Record.size())
+                    || u.Record[size_t(riga->Posizione - 1)].Contatore != riga->Contatore)
+                    return;
+                TMomenti &m = u.Momenti[size_t(riga->Posizione - 1)];
+                switch (riga->Evento) {
+                case TEvento::Emesso:
+                    m = TMomenti{};
+                    m.Emesso = riga->Momento;
+                    break;
+                case TEvento::Chiamato:
+                    if (m.PrimaChiamata < 0)
+                        m.PrimaChiamata = riga->Momento;
+                    m.UltimaChiamata = riga->Momento;
+                    break;
+                case TEvento::Servito:
+                    m.Servito = riga->Momento;
+                    break;
+                case TEvento::Assente:
+                    break;
+                }
+                return;
+            }
+        });
+        if (!diarioLetto)
+            risultato.Completa = false;
+        for (size_t i = 0; i < uffici.size(); ++i)
+            for (size_t k = 0; k < uffici[i].Record.size(); ++k)
+                raccolte[i].Aggiungi(uffici[i].Record[k], uffici[i].Momenti[k], primo, ultimo);
+    }
+    std::vector<qint32> attese, servizi;
+    for (qsizetype i = 0; i < posizioni.size(); ++i) {
+        TRaccolta &r = raccolte[size_t(i)];
+        attese.insert(attese.end(), r.Attese.begin(), r.Attese.end());
+        servizi.insert(servizi.end(), r.Servizi.begin(), r.Servizi.end());
+        r.Conteggi.Attesa = Misura(r.Attese);
+        r.Conteggi.Servizio = Misura(r.Servizi);
+        Somma(risultato.Totale, r.Conteggi);
+        risultato.Uffici.append(TStatisticheUfficio{posizioni.at(i), r.Conteggi});
+    }
+    risultato.Totale.Attesa = Misura(attese);
+    risultato.Totale.Servizio = Misura(servizi);
+    return risultato;
+}
+
+std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QDate &oggi, qint64 davanti)
+{
+    const QString nome = QFileInfo(percorsoArchivio).fileName();
+    const TUfficio *ufficio = nullptr;
+    for (const TUfficio &u : Uffici::Tutti())
+        if (nome.endsWith(u.Estensione))
+            ufficio = &u;
+    if (!ufficio || davanti < 0)
+        return std::nullopt;
+    const qint32 giorno = qint32(oggi.toJulianDay());
+    // Today's calls of the office by the record's place; each service that
+    // follows a call is one sample.
+    QMap<qint64, qint64> chiamate;
+    qint64 somma = 0, quanti = 0;
+    ScorriDiario(Diario::PercorsoPerArchivio(percorsoArchivio), [&](QByteArrayView testo) {
+        const std::optional<TRigaDiario> riga = LeggiRiga(testo);
+        if (!riga || riga->Ufficio != ufficio || riga->Giorno != giorno)
+            return;
+        if (riga->Evento == TEvento::Chiamato) {
+            chiamate[riga->Posizione] = riga->Momento;
+        } else if (riga->Evento == TEvento::Servito) {
+            const auto chiamata = chiamate.constFind(riga->Posizione);
+            if (chiamata != chiamate.cend() && riga->Momento >= chiamata.value()) {
+                somma += riga->Momento - chiamata.value();
+                ++quanti;
+            }
+            chiamate.remove(riga->Posizione);
+        }
+    });
+    if (quanti == 0)
+        return std::nullopt;
+    const double secondi = double(somma) / double(quanti) * double(davanti);
+    return int(std::ceil(secondi / 60.0));
+}
+
+} // namespace Statistiche

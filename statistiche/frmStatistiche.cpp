@@ -1,0 +1,418 @@
+#include "statistiche/frmStatistiche.h"
+
+#include "app/kit/Attesa.h"
+#include "app/kit/Controlli.h"
+#include "app/kit/Messaggi.h"
+#include "data/Cartella.h"
+#include "data/Orologio.h"
+#include "data/StatisticheTesti.h"
+#include "data/Uffici.h"
+#include "lavori/Coda.h"
+#include "lavori/Esporta.h"
+#include "setup/DialogoFile.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeAxis>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QValueAxis>
+
+namespace {
+// Height of one printed line of the table, report units.
+constexpr qreal AltezzaRigaStampa = 14.0;
+// Past this many days the chart per day is a line: bars would be too thin.
+constexpr int MassimoBarreGiorni = 31;
+// The hours the chart per hour always shows.
+constexpr int PrimaOraMostrata = 7;
+constexpr int UltimaOraMostrata = 19;
+
+const QColor BluGrafici(0x3E, 0x86, 0xD1);
+const QString LayoutStatistiche = QStringLiteral(":/reports/Statistiche.json"); // A4 portrait
+
+QChartView *NuovoGrafico(QWidget *padre, const QString &nome, const QString &titolo, const QRect &posto)
+{
+    auto *grafico = new QChart;
+    grafico->setTitle(titolo);
+    grafico->setTitleFont(FontVerdana(9, true));
+    grafico->legend()->hide();
+    grafico->setMargins(QMargins(4, 4, 4, 4));
+    auto *vista = new QChartView(grafico, padre);
+    vista->setObjectName(nome);
+    vista->setAccessibleName(titolo);
+    vista->setRenderHint(QPainter::Antialiasing);
+    vista->setGeometry(posto);
+    return vista;
+}
+
+// The value axis from 0, in whole steps: one per ticket up to ten, round
+// ones beyond.
+QValueAxis *AsseConteggi(qint64 massimo)
+{
+    auto *asse = new QValueAxis;
+    const qint64 cima = qMax<qint64>(massimo, 1);
+    asse->setRange(0, qreal(cima));
+    if (cima <= 10)
+        asse->setTickCount(int(cima) + 1);
+    else
+        asse->applyNiceNumbers();
+    asse->setLabelFormat(QStringLiteral("%d"));
+    asse->setLabelsFont(FontVerdana(7));
+    return asse;
+}
+} // namespace
+
+const QString TfrmStatistiche::Didascalia = QStringLiteral(" Smistaturni Pro 3.0 - Statistiche");
+
+TfrmStatistiche::TfrmStatistiche(QWidget *padre)
+    : TDialogoFisso(Didascalia, QSize(980, 690), Colori::BluAcciaio, padre), repStatistiche(LayoutStatistiche)
+{
+    setObjectName(QStringLiteral("frmStatistiche"));
+
+    txtTitolo = NuovaEtichetta(this, QStringLiteral("txtTitolo"), QStringLiteral("STATISTICHE"),
+                               QRect(10, 8, 960, 40), FontVerdana(20, true), Qt::white, Qt::AlignCenter);
+
+    NuovaEtichetta(this, QStringLiteral("titPeriodo"), QStringLiteral("Periodo:"), QRect(12, 58, 80, 28),
+                   FontVerdana(10, true), Qt::white);
+    cboPeriodo = new QComboBox(this);
+    cboPeriodo->setObjectName(QStringLiteral("cboPeriodo"));
+    cboPeriodo->setAccessibleName(QStringLiteral("Periodo"));
+    cboPeriodo->setFont(FontVerdana(10));
+    cboPeriodo->addItems({QStringLiteral("Oggi"), QStringLiteral("Un giorno"), QStringLiteral("Settimana"),
+                          QStringLiteral("Mese"), QStringLiteral("Anno"), QStringLiteral("Dal … al …")});
+    cboPeriodo->setGeometry(92, 58, 170, 28);
+    NuovaEtichetta(this, QStringLiteral("titDal"), QStringLiteral("Dal:"), QRect(280, 58, 40, 28),
+                   FontVerdana(10, true), Qt::white);
+    const auto data = [this](const QString &nome, const QString &accessibile, const QRect &posto) {
+        auto *campo = new QDateEdit(this);
+        campo->setObjectName(nome);
+        campo->setAccessibleName(accessibile);
+        campo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        campo->setCalendarPopup(true);
+        campo->setFont(FontVerdana(10));
+        campo->setGeometry(posto);
+        return campo;
+    };
+    dtpDal = data(QStringLiteral("dtpDal"), QStringLiteral("Dal giorno"), QRect(320, 58, 130, 28));
+    NuovaEtichetta(this, QStringLiteral("titAl"), QStringLiteral("Al:"), QRect(466, 58, 30, 28),
+                   FontVerdana(10, true), Qt::white);
+    dtpAl = data(QStringLiteral("dtpAl"), QStringLiteral("Al giorno"), QRect(496, 58, 130, 28));
+    btnCalcola = NuovoPulsante(this, QStringLiteral("btnCalcola"), QStringLiteral("Calcola"),
+                               QRect(830, 56, 140, 32), FontVerdana(10, true));
+
+    NuovaEtichetta(this, QStringLiteral("titUffici"), QStringLiteral("Uffici:"), QRect(12, 96, 80, 26),
+                   FontVerdana(10, true), Qt::white);
+    for (const TUfficio &ufficio : Uffici::Tutti()) {
+        auto *scelta = new QCheckBox(QString(ufficio.Lettera), this);
+        scelta->setObjectName(QStringLiteral("chkUfficio") + ufficio.Posizione2());
+        scelta->setAccessibleName(ufficio.NomeVisualizzato);
+        scelta->setFont(FontVerdana(10, true));
+        scelta->setChecked(true);
+        scelta->setGeometry(92 + (ufficio.Posizione - 1) * 56, 96, 52, 26);
+        chkUffici[std::size_t(ufficio.Posizione - 1)] = scelta;
+    }
+    lblPeriodo = NuovaEtichetta(this, QStringLiteral("lblPeriodo"), QString(), QRect(660, 96, 310, 26),
+                                FontVerdana(9), Qt::white, Qt::AlignRight | Qt::AlignVCenter);
+
+    tblRisultati = new QTableWidget(0, int(StatisticheTesti::Intestazione().size()), this);
+    tblRisultati->setObjectName(QStringLiteral("tblRisultati"));
+    tblRisultati->setAccessibleName(QStringLiteral("Risultati per ufficio"));
+    tblRisultati->setHorizontalHeaderLabels(StatisticheTesti::Intestazione());
+    tblRisultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblRisultati->setSelectionMode(QAbstractItemView::NoSelection);
+    tblRisultati->verticalHeader()->hide();
+    tblRisultati->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tblRisultati->horizontalHeader()->setFont(FontVerdana(8, true));
+    tblRisultati->setFont(FontVerdana(9));
+    tblRisultati->verticalHeader()->setDefaultSectionSize(20);
+    tblRisultati->setGeometry(10, 130, 960, 250);
+
+    chtOre = NuovoGrafico(this, QStringLiteral("chtOre"), QStringLiteral("Biglietti per ora del giorno"),
+                          QRect(10, 388, 475, 228));
+    chtGiorni = NuovoGrafico(this, QStringLiteral("chtGiorni"), QStringLiteral("Biglietti per giorno"),
+                             QRect(495, 388, 475, 228));
+    lblNota = NuovaEtichetta(this, QStringLiteral("lblNota"), QString(), QRect(10, 618, 960, 18), FontVerdana(8),
+                             QColor(0xDC, 0x14, 0x3C));
+
+    btnChiudi = NuovoPulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(10, 644, 150, 34),
+                              FontVerdana(10));
+    btnAssenti = NuovoPulsante(this, QStringLiteral("btnAssenti"),
+                               QStringLiteral("Segna non presenti i biglietti dei giorni passati"),
+                               QRect(180, 644, 420, 34), FontVerdana(10));
+    btnEsporta = NuovoPulsante(this, QStringLiteral("btnEsporta"), QStringLiteral("Esporta CSV"),
+                               QRect(640, 644, 150, 34), FontVerdana(10));
+    btnStampa = NuovoPulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QRect(820, 644, 150, 34),
+                              FontVerdana(10));
+
+    lavStatistiche = new TLavoroStatistiche(this);
+    lavAssenti = new TLavoroAssenti(this);
+    lavEsporta = new TLavoroEsporta(this);
+    frmAttesa = new TAvvisoAttesa(this, lavStatistiche, QStringLiteral("Lettura degli archivi e dei diari."));
+
+    connect(cboPeriodo, &QComboBox::currentIndexChanged, this, &TfrmStatistiche::cboPeriodoChange);
+    connect(btnCalcola, &QPushButton::clicked, this, &TfrmStatistiche::btnCalcolaClick);
+    connect(btnEsporta, &QPushButton::clicked, this, &TfrmStatistiche::btnEsportaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmStatistiche::btnStampaClick);
+    connect(btnAssenti, &QPushButton::clicked, this, &TfrmStatistiche::btnAssentiClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmStatistiche::btnChiudiClick);
+    connect(lavStatistiche, &TLavoroStatistiche::calcolate, this, &TfrmStatistiche::Calcolate);
+    connect(lavAssenti, &TLavoroAssenti::assentiSegnati, this, &TfrmStatistiche::AssentiSegnati);
+    connect(lavEsporta, &TLavoroEsporta::scritto, this, &TfrmStatistiche::Esportato);
+}
+
+void TfrmStatistiche::showEvent(QShowEvent *evento)
+{
+    TDialogoFisso::showEvent(evento);
+    if (!evento->spontaneous())
+        FormShow();
+}
+
+void TfrmStatistiche::FormShow()
+{
+    const QDate oggi = Orologio::Adesso().date();
+    dtpDal->setDate(oggi);
+    dtpAl->setDate(oggi);
+    cboPeriodo->setCurrentIndex(int(TTipoPeriodo::Oggi));
+    cboPeriodoChange();
+    btnCalcolaClick();
+}
+
+void TfrmStatistiche::cboPeriodoChange()
+{
+    const auto tipo = TTipoPeriodo(cboPeriodo->currentIndex());
+    dtpDal->setEnabled(tipo != TTipoPeriodo::Oggi);
+    dtpAl->setEnabled(tipo == TTipoPeriodo::Intervallo);
+}
+
+QList<int> TfrmStatistiche::UfficiScelti() const
+{
+    QList<int> posizioni;
+    for (const TUfficio &ufficio : Uffici::Tutti())
+        if (chkUffici[std::size_t(ufficio.Posizione - 1)]->isChecked())
+            posizioni.append(ufficio.Posizione);
+    return posizioni;
+}
+
+void TfrmStatistiche::btnCalcolaClick()
+{
+    const auto [dal, al] = StatisticheTesti::Periodo(TTipoPeriodo(cboPeriodo->currentIndex()),
+                                                     Orologio::Adesso().date(), dtpDal->date(), dtpAl->date());
+    const QList<int> uffici = UfficiScelti();
+    if (uffici.isEmpty()) {
+        Messaggi::Avviso(this, QStringLiteral("Scegliere almeno un ufficio."));
+        return;
+    }
+    frmAttesa->lblCosa->setText(QStringLiteral("Lettura degli archivi e dei diari."));
+    if (lavStatistiche->Calcola(TCartella::Programma(), dal, al, uffici)) {
+        m_dal = dal;
+        m_al = al;
+        btnCalcola->setEnabled(false);
+    }
+}
+
+void TfrmStatistiche::Calcolate(const TStatistiche &statistiche)
+{
+    btnCalcola->setEnabled(true);
+    m_statistiche = statistiche;
+    m_calcolate = true;
+    lblPeriodo->setText(m_dal == m_al ? QString(QStringLiteral("Giorno ") + TestoData(m_dal))
+                                      : QString(QStringLiteral("Dal ") + TestoData(m_dal) + QStringLiteral(" al ")
+                                                + TestoData(m_al)));
+    const QList<QStringList> righe = StatisticheTesti::Righe(statistiche);
+    tblRisultati->setRowCount(int(righe.size()));
+    for (int r = 0; r < righe.size(); ++r) {
+        for (int c = 0; c < righe.at(r).size(); ++c) {
+            auto *cella = new QTableWidgetItem(righe.at(r).at(c));
+            cella->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+            if (r == righe.size() - 1)
+                cella->setFont(FontVerdana(9, true));
+            tblRisultati->setItem(r, c, cella);
+        }
+    }
+    lblNota->setText(statistiche.Completa
+                         ? QStringLiteral("I tempi \"n.d.\" mancano dal diario (biglietti di postazioni che non lo "
+                                          "tengono, o non ancora chiamati).")
+                         : QStringLiteral("Attenzione: un archivio o un diario non si è potuto leggere per intero; "
+                                          "i numeri non lo contano."));
+    DisegnaGrafici();
+}
+
+void TfrmStatistiche::DisegnaGrafici()
+{
+    const TConteggi &totale = m_statistiche.Totale;
+
+    QChart *ore = chtOre->chart();
+    ore->removeAllSeries();
+    for (QAbstractAxis *asse : ore->axes())
+        ore->removeAxis(asse);
+    auto *perOra = new QBarSet(QStringLiteral("Biglietti"));
+    perOra->setColor(BluGrafici);
+    // The practice's day, widened to any hour that had tickets: 24 bars
+    // would leave no room for their labels.
+    int prima = PrimaOraMostrata;
+    int ultima = UltimaOraMostrata;
+    for (int ora = 0; ora < 24; ++ora) {
+        if (totale.PerOra[std::size_t(ora)] > 0) {
+            prima = qMin(prima, ora);
+            ultima = qMax(ultima, ora);
+        }
+    }
+    QStringList etichetteOre;
+    qint64 massimo = 0;
+    for (int ora = prima; ora <= ultima; ++ora) {
+        *perOra << qreal(totale.PerOra[std::size_t(ora)]);
+        etichetteOre << QString::number(ora);
+        massimo = qMax(massimo, totale.PerOra[std::size_t(ora)]);
+    }
+    auto *serieOre = new QBarSeries;
+    serieOre->append(perOra);
+    serieOre->setBarWidth(0.8);
+    ore->addSeries(serieOre);
+    auto *asseOre = new QBarCategoryAxis;
+    asseOre->append(etichetteOre);
+    asseOre->setLabelsFont(FontVerdana(7));
+    ore->addAxis(asseOre, Qt::AlignBottom);
+    serieOre->attachAxis(asseOre);
+    QValueAxis *conteggiOre = AsseConteggi(massimo);
+    ore->addAxis(conteggiOre, Qt::AlignLeft);
+    serieOre->attachAxis(conteggiOre);
+
+    QChart *giorni = chtGiorni->chart();
+    giorni->removeAllSeries();
+    for (QAbstractAxis *asse : giorni->axes())
+        giorni->removeAxis(asse);
+    const qint64 numeroGiorni = m_dal.daysTo(m_al) + 1;
+    massimo = 0;
+    for (const qint64 n : totale.PerGiorno)
+        massimo = qMax(massimo, n);
+    if (numeroGiorni <= MassimoBarreGiorni) {
+        auto *perGiorno = new QBarSet(QStringLiteral("Biglietti"));
+        perGiorno->setColor(BluGrafici);
+        QStringList etichette;
+        for (QDate g = m_dal; g <= m_al; g = g.addDays(1)) {
+            *perGiorno << qreal(totale.PerGiorno.value(g));
+            etichette << g.toString(QStringLiteral("dd/MM"));
+        }
+        auto *serie = new QBarSeries;
+        serie->append(perGiorno);
+        giorni->addSeries(serie);
+        auto *asse = new QBarCategoryAxis;
+        asse->append(etichette);
+        asse->setLabelsFont(FontVerdana(6));
+        asse->setLabelsAngle(numeroGiorni > 10 ? -90 : 0);
+        giorni->addAxis(asse, Qt::AlignBottom);
+        serie->attachAxis(asse);
+        QValueAxis *conteggi = AsseConteggi(massimo);
+        giorni->addAxis(conteggi, Qt::AlignLeft);
+        serie->attachAxis(conteggi);
+    } else {
+        auto *serie = new QLineSeries;
+        serie->setColor(BluGrafici);
+        for (QDate g = m_dal; g <= m_al; g = g.addDays(1))
+            serie->append(qreal(g.startOfDay().toMSecsSinceEpoch()), qreal(totale.PerGiorno.value(g)));
+        giorni->addSeries(serie);
+        auto *asse = new QDateTimeAxis;
+        asse->setFormat(QStringLiteral("dd/MM"));
+        asse->setRange(m_dal.startOfDay(), m_al.startOfDay());
+        asse->setLabelsFont(FontVerdana(6));
+        giorni->addAxis(asse, Qt::AlignBottom);
+        serie->attachAxis(asse);
+        QValueAxis *conteggi = AsseConteggi(massimo);
+        giorni->addAxis(conteggi, Qt::AlignLeft);
+        serie->attachAxis(conteggi);
+    }
+}
+
+void TfrmStatistiche::btnEsportaClick()
+{
+    if (!m_calcolate || lavEsporta->InCorso())
+        return;
+    const std::optional<QString> percorso = DialogoFile::Apri(
+        this, DialogoFile::TRichiesta{QStringLiteral("Salvare le statistiche in un file CSV."),
+                                      QStringLiteral("File CSV (*.csv)|*.csv"), QStringLiteral("CSV")});
+    if (!percorso)
+        return;
+    lavEsporta->Scrivi(DialogoFile::ConEstensione(*percorso, QStringLiteral("CSV")),
+                       StatisticheTesti::Csv(m_statistiche, m_dal, m_al));
+}
+
+void TfrmStatistiche::Esportato(TMotivo motivo)
+{
+    if (motivo != TMotivo::Nessuno)
+        Messaggi::Avviso(this, QStringLiteral("Il file CSV non è stato scritto. ") + FraseMotivo(motivo));
+}
+
+void TfrmStatistiche::PreparaStampa(TReport &report) const
+{
+    report.ImpostaOrientamento(QPageLayout::Portrait);
+    report.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("STATISTICHE - ") + lblPeriodo->text());
+    const QString campo = QStringLiteral("txtTabella");
+    report.ImpostaRighe(campo, StatisticheTesti::RigheInColonne(m_statistiche));
+    const qreal altezza = report.Righe(campo).size() * AltezzaRigaStampa;
+    report.ImpostaAltezzaCampo(campo, altezza);
+    report.ImpostaAltezzaBanda(QStringLiteral("Tabella"), altezza + 10);
+    // The charts as they are on screen, at twice their size for the paper.
+    const auto immagine = [](QChartView *vista) {
+        QImage grande(vista->size() * 2, QImage::Format_ARGB32);
+        grande.fill(Qt::white);
+        QPainter pittore(&grande);
+        pittore.setRenderHint(QPainter::Antialiasing);
+        vista->render(&pittore, QRectF(QPointF(0, 0), QSizeF(grande.size())));
+        return grande;
+    };
+    report.ImpostaImmagine(QStringLiteral("imgOre"), immagine(chtOre));
+    report.ImpostaImmagine(QStringLiteral("imgGiorni"), immagine(chtGiorni));
+}
+
+void TfrmStatistiche::btnStampaClick()
+{
+    if (!m_calcolate)
+        return;
+    PreparaStampa(repStatistiche);
+    repStatistiche.Prepara();
+    // Failures of the engine or the printer throw to the error report.
+    repStatistiche.Stampa(this);
+}
+
+void TfrmStatistiche::btnAssentiClick()
+{
+    if (lavAssenti->InCorso())
+        return;
+    if (!Messaggi::Conferma(this, QStringLiteral("Segnare come non presenti (ASSENTE) tutti i biglietti ancora in "
+                                                 "attesa emessi prima di oggi, in tutti gli uffici?\n\n"
+                                                 "Non compariranno più tra i clienti in attesa.")))
+        return;
+    QList<int> tutti;
+    for (const TUfficio &ufficio : Uffici::Tutti())
+        tutti.append(ufficio.Posizione);
+    lavAssenti->SegnaAssentiPrima(TCartella::Programma(), Orologio::Adesso().date(), tutti);
+}
+
+void TfrmStatistiche::AssentiSegnati(qint64 quanti, TMotivo motivo)
+{
+    QString testo = quanti == 1 ? QStringLiteral("1 biglietto dei giorni passati è stato segnato come non presente.")
+                                : QStringLiteral("%1 biglietti dei giorni passati sono stati segnati come non "
+                                                 "presenti.")
+                                      .arg(quanti);
+    if (motivo != TMotivo::Nessuno)
+        testo += QStringLiteral(" L'archivio di almeno un ufficio non si è potuto aggiornare. ") + FraseMotivo(motivo);
+    Messaggi::Avviso(this, testo);
+    btnCalcolaClick();
+}
+
+void TfrmStatistiche::btnChiudiClick()
+{
+    lavStatistiche->Annulla();
+    ChiudiDialogo();
+}

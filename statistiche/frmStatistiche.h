@@ -1,0 +1,86 @@
+#pragma once
+// The statistics window: for a period and the offices chosen, the tickets
+// issued, served, not present and still waiting, the customers' wait and the
+// service time, per office and in total, with charts of tickets per hour of
+// day and per day; exported to CSV or printed. It also marks, at once, every
+// ticket still waiting from before today as not present.
+// Made afresh by the start menu and shown modally; the figures are worked out
+// beside the window (lavori/Coda.h).
+
+#include "app/kit/Finestra.h"
+#include "data/Errori.h"
+#include "data/Statistiche.h"
+#include "reports/Report.h"
+
+#include <QDate>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TAvvisoAttesa;
+class TLavoroAssenti;
+class TLavoroEsporta;
+class TLavoroStatistiche;
+class QChartView;
+
+class TfrmStatistiche : public TDialogoFisso {
+    Q_OBJECT
+public:
+    static const QString Didascalia;
+
+    explicit TfrmStatistiche(QWidget *padre = nullptr);
+
+    void FormShow();
+    void cboPeriodoChange();
+    void btnCalcolaClick();
+    void btnEsportaClick();
+    void btnStampaClick();
+    void btnAssentiClick();
+    void btnChiudiClick();
+
+    // Fills the printed layout from the figures shown (used by "Stampa").
+    void PreparaStampa(TReport &report) const;
+
+    QLabel *txtTitolo;
+    QComboBox *cboPeriodo;
+    QDateEdit *dtpDal;
+    QDateEdit *dtpAl;
+    std::array<QCheckBox *, 10> chkUffici{};
+    QPushButton *btnCalcola;
+    QLabel *lblPeriodo; // the period the figures shown are of
+    QTableWidget *tblRisultati;
+    QChartView *chtOre;    // tickets per hour of day
+    QChartView *chtGiorni; // tickets per day
+    QLabel *lblNota;
+    QPushButton *btnChiudi;
+    QPushButton *btnAssenti;
+    QPushButton *btnEsporta;
+    QPushButton *btnStampa;
+    TReport repStatistiche;
+
+    TLavoroStatistiche *lavStatistiche;
+    TLavoroAssenti *lavAssenti;
+    TLavoroEsporta *lavEsporta;
+    TAvvisoAttesa *frmAttesa;
+
+    const TStatistiche &Statistiche() const { return m_statistiche; }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void Calcolate(const TStatistiche &statistiche);
+    void AssentiSegnati(qint64 quanti, TMotivo motivo);
+    void Esportato(TMotivo motivo);
+    void DisegnaGrafici();
+    QList<int> UfficiScelti() const;
+
+    TStatistiche m_statistiche;
+    QDate m_dal;
+    QDate m_al;
+    bool m_calcolate = false;
+};

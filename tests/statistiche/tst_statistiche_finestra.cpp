@@ -1,0 +1,277 @@
+// The statistics window over a planted year: the figures of office A and of
+// the total as worked out by hand, the busiest hour where the data puts it,
+// the CSV export, the printout, and every ticket left from past days marked
+// at once.
+
+#include "supporto/CartellaProgramma.h"
+#include "supporto/Lavori.h"
+#include "supporto/PaginaStampata.h"
+
+#include "app/kit/Applicazione.h"
+#include "data/Archivio.h"
+#include "data/Diario.h"
+#include "data/StatisticheTesti.h"
+#include "reports/DialogoStampa.h"
+#include "setup/DialogoFile.h"
+#include "statistiche/frmStatistiche.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+TScheda Scheda(const char *numero, const char *ufficio, const char *data, const char *ora, const QString &stato)
+{
+    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QString::fromLatin1(numero),
+                   QString::fromLatin1(ufficio), QString::fromLatin1(data), QString::fromLatin1(ora), stato};
+}
+
+QByteArray Riga(const char *evento, const char *ufficio, const char *numero, int posizione, const char *data,
+                const char *ora)
+{
+    return QByteArray(evento) + ';' + ufficio + ';' + numero + ';' + QByteArray::number(posizione) + ";Rossi;desk;"
+           + data + ';' + ora + "\r\n";
+}
+
+QStringList RigaTabella(const QTableWidget *tabella, int riga)
+{
+    QStringList celle;
+    for (int c = 0; c < tabella->columnCount(); ++c)
+        celle << (tabella->item(riga, c) ? tabella->item(riga, c)->text() : QString());
+    return celle;
+}
+} // namespace
+
+class TestFinestraStatistiche : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TCartellaProgramma> m_cartella;
+
+    // Office A: A1-A3 on 10/03 with their journal (waits 10, 20 and 60
+    // minutes, services 10 and 15), A4 still waiting from 10/03, A5 served and A6 waiting on
+    // 11/03 written by a copy without journal. Office B: B1, B2 on 10/03
+    // in the afternoon (waits 2 and 15 minutes).
+    void Pianta()
+    {
+        const char *a = "UFFICIO A";
+        const char *b = "UFFICIO B";
+        QByteArray archivioA = Scheda("A1", a, "10/03/2026", "09:20:00", StatoServito).Codifica()
+                               + Scheda("A2", a, "10/03/2026", "09:40:00", StatoServito).Codifica()
+                               + Scheda("A3", a, "10/03/2026", "09:30:00", StatoPrenotato).Codifica()
+                               + Scheda("A4", a, "10/03/2026", "10:15:00", StatoPrenotato).Codifica()
+                               + Scheda("A5", a, "11/03/2026", "15:00:00", StatoServito).Codifica()
+                               + Scheda("A6", a, "11/03/2026", "16:10:00", StatoPrenotato).Codifica();
+        QByteArray archivioB = Scheda("B1", b, "10/03/2026", "14:10:00", StatoServito).Codifica()
+                               + Scheda("B2", b, "10/03/2026", "14:30:00", StatoServito).Codifica();
+        QByteArray diario = Diario::Intestazione() + Riga("EMESSO", a, "A1", 1, "10/03/2026", "09:00:00")
+                            + Riga("EMESSO", a, "A2", 2, "10/03/2026", "09:05:00")
+                            + Riga("CHIAMATO", a, "A1", 1, "10/03/2026", "09:10:00")
+                            + Riga("SERVITO", a, "A1", 1, "10/03/2026", "09:20:00")
+                            + Riga("CHIAMATO", a, "A2", 2, "10/03/2026", "09:25:00")
+                            + Riga("EMESSO", a, "A3", 3, "10/03/2026", "09:30:00")
+                            + Riga("SERVITO", a, "A2", 2, "10/03/2026", "09:40:00")
+                            + Riga("EMESSO", a, "A4", 4, "10/03/2026", "10:15:00")
+                            + Riga("CHIAMATO", a, "A3", 3, "10/03/2026", "10:30:00")
+                            + Riga("EMESSO", b, "B1", 1, "10/03/2026", "14:00:00")
+                            + Riga("CHIAMATO", b, "B1", 1, "10/03/2026", "14:02:00")
+                            + Riga("EMESSO", b, "B2", 2, "10/03/2026", "14:05:00")
+                            + Riga("SERVITO", b, "B1", 1, "10/03/2026", "14:10:00")
+                            + Riga("CHIAMATO", b, "B2", 2, "10/03/2026", "14:20:00")
+                            + Riga("SERVITO", b, "B2", 2, "10/03/2026", "14:30:00");
+        QFile fa(m_cartella->File(QStringLiteral("2026.ufa")));
+        QVERIFY(fa.open(QIODevice::WriteOnly) && fa.write(archivioA) == archivioA.size());
+        QFile fb(m_cartella->File(QStringLiteral("2026.ufb")));
+        QVERIFY(fb.open(QIODevice::WriteOnly) && fb.write(archivioB) == archivioB.size());
+        QFile fd(m_cartella->File(QStringLiteral("Diario2026.csv")));
+        QVERIFY(fd.open(QIODevice::WriteOnly) && fd.write(diario) == diario.size());
+    }
+
+    // The window shown, its period set to 10/03-11/03 and worked out.
+    std::unique_ptr<TfrmStatistiche> Apri()
+    {
+        auto finestra = std::make_unique<TfrmStatistiche>();
+        finestra->show();
+        AttendiLavori();
+        finestra->cboPeriodo->setCurrentIndex(int(TTipoPeriodo::Intervallo));
+        finestra->dtpDal->setDate(QDate(2026, 3, 10));
+        finestra->dtpAl->setDate(QDate(2026, 3, 11));
+        QTest::mouseClick(finestra->btnCalcola, Qt::LeftButton);
+        AttendiLavori();
+        return finestra;
+    }
+
+private slots:
+    void init()
+    {
+        m_cartella = std::make_unique<TCartellaProgramma>();
+        QVERIFY(m_cartella->Valida());
+        m_cartella->ImpostaAdesso(QDateTime(QDate(2026, 3, 11), QTime(17, 0)));
+        Pianta();
+    }
+    void cleanup()
+    {
+        DialogoFile::RimuoviRisponditore();
+        m_cartella.reset();
+    }
+
+    void figureDellUfficioA()
+    {
+        auto finestra = Apri();
+        const QTableWidget *tabella = finestra->tblRisultati;
+        // Offices A to L, then the total.
+        QCOMPARE(tabella->rowCount(), 11);
+        QCOMPARE(RigaTabella(tabella, 0), (QStringList{QStringLiteral("UFFICIO A"), QStringLiteral("6"),
+                                                       QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("3"),
+                                                       QStringLiteral("30:00"), QStringLiteral("20:00"),
+                                                       QStringLiteral("1:00:00"), QStringLiteral("12:30")}));
+        QCOMPARE(RigaTabella(tabella, 2).mid(1), (QStringList{QStringLiteral("0"), QStringLiteral("0"),
+                                                              QStringLiteral("0"), QStringLiteral("0"),
+                                                              QStringLiteral("n.d."), QStringLiteral("n.d."),
+                                                              QStringLiteral("n.d."), QStringLiteral("n.d.")}));
+        // Waits 600, 1200, 3600, 120, 900 s; services 600, 900, 480, 600 s.
+        QCOMPARE(RigaTabella(tabella, 10), (QStringList{QStringLiteral("Totale"), QStringLiteral("8"),
+                                                        QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("3"),
+                                                        QStringLiteral("21:24"), QStringLiteral("15:00"),
+                                                        QStringLiteral("1:00:00"), QStringLiteral("10:45")}));
+        QCOMPARE(finestra->lblPeriodo->text(), QStringLiteral("Dal 10/03/2026 al 11/03/2026"));
+
+        // Tickets per hour: the busiest is 9 o'clock (A1, A2, A3), then 14 (B1, B2).
+        const auto *serie = qobject_cast<QBarSeries *>(finestra->chtOre->chart()->series().value(0));
+        QVERIFY(serie);
+        const QBarSet *ore = serie->barSets().value(0);
+        auto *etichette = qobject_cast<QBarCategoryAxis *>(finestra->chtOre->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(ore && etichette);
+        QCOMPARE(etichette->categories().size(), ore->count());
+        QMap<QString, qreal> perOra;
+        int piena = 0;
+        for (int i = 0; i < ore->count(); ++i) {
+            perOra[etichette->categories().at(i)] = ore->at(i);
+            if (ore->at(i) > ore->at(piena))
+                piena = i;
+        }
+        QCOMPARE(etichette->categories().at(piena), QStringLiteral("9"));
+        QCOMPARE(perOra.value(QStringLiteral("9")), 3.0);
+        QCOMPARE(perOra.value(QStringLiteral("14")), 2.0);
+        QCOMPARE(perOra.value(QStringLiteral("10")), 1.0);
+        QCOMPARE(perOra.value(QStringLiteral("16")), 1.0);
+        // Per day: 6 on 10/03, 2 on 11/03.
+        const auto *giorni = qobject_cast<QBarSeries *>(finestra->chtGiorni->chart()->series().value(0));
+        QVERIFY(giorni);
+        QCOMPARE(giorni->barSets().value(0)->count(), 2);
+        QCOMPARE(giorni->barSets().value(0)->at(0), 6.0);
+        QCOMPARE(giorni->barSets().value(0)->at(1), 2.0);
+
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            finestra->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE"));
+    }
+
+    // Only the offices chosen, and their own total.
+    void soloUfficiScelti()
+    {
+        auto finestra = std::make_unique<TfrmStatistiche>();
+        finestra->show();
+        AttendiLavori();
+        for (QCheckBox *scelta : finestra->chkUffici)
+            scelta->setChecked(scelta->objectName() == QLatin1String("chkUfficio02"));
+        finestra->cboPeriodo->setCurrentIndex(int(TTipoPeriodo::Anno));
+        finestra->dtpDal->setDate(QDate(2026, 6, 1));
+        QTest::mouseClick(finestra->btnCalcola, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(finestra->tblRisultati->rowCount(), 2);
+        QCOMPARE(RigaTabella(finestra->tblRisultati, 1).mid(0, 3),
+                 (QStringList{QStringLiteral("Totale"), QStringLiteral("2"), QStringLiteral("2")}));
+        QCOMPARE(finestra->lblPeriodo->text(), QStringLiteral("Dal 01/01/2026 al 31/12/2026"));
+    }
+
+    void esportaCsv()
+    {
+        auto finestra = Apri();
+        const QString percorso = m_cartella->File(QStringLiteral("uscita"));
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) { return std::optional<QString>(percorso); });
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        QFile file(percorso + QStringLiteral(".CSV"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBFPeriodo;10/03/2026;11/03/2026\r\n"
+                               "Ufficio;Emessi;Serviti;Non presenti;In attesa;"));
+        QVERIFY(csv.contains("\r\nUFFICIO A;6;3;0;3;30:00;20:00;1:00:00;12:30\r\n"));
+        QVERIFY(csv.endsWith("\r\nTotale;8;5;0;3;21:24;15:00;1:00:00;10:45\r\n"));
+    }
+
+    // Printed through the report engine: the period, the table and both
+    // charts on one A4 page.
+    void stampa()
+    {
+        auto finestra = Apri();
+        const QString pdf = m_cartella->File(QStringLiteral("statistiche.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
+        QTest::mouseClick(finestra->btnStampa, Qt::LeftButton);
+        AttendiLavori();
+        DialogoStampa::RimuoviRisponditore();
+        QCOMPARE(PaginaStampata::Pagine(pdf), 1);
+        // Read as laid out, so each table row stays one line.
+        QProcess lettura;
+        lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(lettura.waitForFinished(30000) && lettura.exitCode() == 0);
+        const QString testo = QString::fromUtf8(lettura.readAllStandardOutput()).simplified();
+        for (const char *atteso : {"STATISTICHE - Dal 10/03/2026 al 11/03/2026", "Attesa mediana",
+                                   "UFFICIO A 6 3 0 3 30:00 20:00 1:00:00 12:30",
+                                   "Totale 8 5 0 3 21:24 15:00 1:00:00 10:45"})
+            QVERIFY2(testo.contains(QLatin1String(atteso)), qPrintable(testo));
+        // The charts are pictures: ink in both halves under the title.
+        const QImage pagina = PaginaStampata::Immagine(pdf, 50);
+        QVERIFY(!pagina.isNull());
+        const int mezzo = pagina.width() / 2;
+        const QRect sinistra(0, pagina.height() / 10, mezzo, pagina.height() / 5);
+        const QRect destra(mezzo, pagina.height() / 10, mezzo, pagina.height() / 5);
+        QVERIFY(!PaginaStampata::Inchiostro(pagina, sinistra).isEmpty());
+        QVERIFY(!PaginaStampata::Inchiostro(pagina, destra).isEmpty());
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            pagina.save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".stampa.png"));
+    }
+
+    // After a confirmation, A3 and A4 (10/03) are marked, A6 (today) stays;
+    // the figures are worked out again.
+    void assentiDeiGiorniPassati()
+    {
+        auto finestra = Apri();
+        m_cartella->Azzera();
+        m_cartella->RispondiConferma(true);
+        QTest::mouseClick(finestra->btnAssenti, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(m_cartella->Testi().size(), 2);
+        QCOMPARE(m_cartella->Testi().at(1),
+                 QStringLiteral("2 biglietti dei giorni passati sono stati segnati come non presenti."));
+        QCOMPARE(RigaTabella(finestra->tblRisultati, 0).mid(1, 4),
+                 (QStringList{QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
+        TArchivio archivio(m_cartella->File(QStringLiteral("2026.ufa")));
+        QVERIFY(archivio.ApriInLettura());
+        const auto schede = archivio.LeggiTutte();
+        QVERIFY(schede);
+        QCOMPARE(schede->at(2).Scheda.Stato, StatoAssente);
+        QCOMPARE(schede->at(3).Scheda.Stato, StatoAssente);
+        QCOMPARE(schede->at(5).Scheda.Stato, StatoPrenotato);
+
+        // Refused: nothing changes.
+        m_cartella->Azzera();
+        m_cartella->RispondiConferma(false);
+        QTest::mouseClick(finestra->btnAssenti, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(m_cartella->Testi().size(), 1);
+    }
+};
+
+SM_TEST_MAIN(TestFinestraStatistiche)
+#include "tst_statistiche_finestra.moc"
