@@ -234,7 +234,7 @@ void TfrmStatistiche::Calcolate(const TStatistiche &statistiche)
     for (int r = 0; r < righe.size(); ++r) {
         for (int c = 0; c < righe.at(r).size(); ++c) {
             auto *cella = new QTableWidgetItem(righe.at(r).at(c));
-            cella->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+            cella->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
             if (r == righe.size() - 1)
                 cella->setFont(FontVerdana(9, true));
             tblRisultati->setItem(r, c, cella);
