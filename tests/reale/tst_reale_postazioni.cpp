@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(schede.size(), 15);
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
-        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufb")});
+        QCOMPARE(Voci(Server()), (QStringList{QStringLiteral("2026.ufb"), QStringLiteral("Diario2026.csv")}));
     }
 
     // A live holder on another machine, whose lock file looks old or new by
@@ -506,7 +506,7 @@ private slots:
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("C-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
-        QCOMPARE(Voci(Server()), QStringList{QStringLiteral("2026.ufc")});
+        QCOMPARE(Voci(Server()), (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Diario2026.csv")}));
     }
 };
 
