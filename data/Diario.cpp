@@ -3,6 +3,7 @@
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -115,7 +116,14 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci)
     }
     if (d < 0)
         return false;
-    const std::optional<FileCondiviso::TStato> stato = FileCondiviso::StatoAggiornato(d);
+    // A share client busy with other desks may fail one question or one
+    // write: asked again, and written again at the same place, the line
+    // still lands once.
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    std::optional<FileCondiviso::TStato> stato;
+    while (!(stato = FileCondiviso::StatoAggiornato(d)) && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
+        pausa();
     bool scritto = stato.has_value();
     const qint64 dimensione = stato ? stato->Dimensione : 0;
     QByteArray dati;
@@ -131,8 +139,15 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci)
     }
     for (const TVoceDiario &voce : voci)
         dati += Riga(voce);
-    scritto = scritto && blocco.AncoraMio() && (inCoda || ::lseek(d, dimensione, SEEK_SET) == dimensione)
-              && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
+    const auto scrivi = [&] {
+        return blocco.AncoraMio() && (inCoda || ::lseek(d, dimensione, SEEK_SET) == dimensione)
+               && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
+    };
+    if (scritto) {
+        // An append cannot be told to land at its place: it goes once.
+        while (!(scritto = scrivi()) && !inCoda && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
+            pausa();
+    }
     // Bytes written on a full disk go again where the client allows it.
     if (!scritto && stato && !inCoda)
         (void)!::ftruncate(d, dimensione);
