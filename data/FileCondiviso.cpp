@@ -333,18 +333,20 @@ int ApriRegolare(const QString &percorso, int flags)
 {
     const QByteArray nome = QFile::encodeName(percorso);
     const QDeadlineTimer scadenza(AttesaLetturaMs);
+    const QDeadlineTimer scadenzaCreazione(AttesaSostituzioneMs);
     TPausa pausa;
     int d;
     // A busy share client may refuse one open with an I/O error and take the
-    // next. One that is creating or dropping its idea of the file (another
-    // client has just created it) may even answer a create with "no such
-    // file", which for a create means only a missing folder.
+    // next. One that is still closing the file for another of its desks, or
+    // has not yet seen it created by another client, may even answer a
+    // create with "no such file" (seen for more than half a second under
+    // load), which for a create means only a missing folder.
     while ((d = ::open(nome.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666)) < 0) {
         const int errore = errno;
         const bool creazioneMancata =
             errore == ENOENT && (flags & O_CREAT) && !(flags & O_EXCL)
             && QFileInfo(QFileInfo(percorso).absolutePath()).isDir();
-        if ((!Passeggero(errore) && !creazioneMancata) || scadenza.hasExpired()) {
+        if (creazioneMancata ? scadenzaCreazione.hasExpired() : (!Passeggero(errore) || scadenza.hasExpired())) {
             errno = errore;
             return -1;
         }
