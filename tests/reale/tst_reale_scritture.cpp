@@ -7,6 +7,7 @@
 #include "supporto/Voci.h"
 
 #include "data/Archivio.h"
+#include "data/Diario.h"
 #include "data/Cartella.h"
 #include "data/Crypt.h"
 #include "data/Errori.h"
@@ -315,7 +316,17 @@ void TestScritture::discoPieno()
                                 .arg(prima.size())
                                 .arg(QFileInfo(cartella.File(s.File)).size())));
     }
-    QCOMPARE(Voci(cartella.Percorso()), attesi); // no temporary or lock file left
+    // No temporary or lock file left. A ticket's write may also start the
+    // year's journal beside the archive: on a full disk it holds whole
+    // lines or nothing.
+    QStringList dopo = Voci(cartella.Percorso());
+    const QString diario = Diario::PercorsoPerArchivio(cartella.File(s.File));
+    if (!attesi.contains(QFileInfo(diario).fileName()) && dopo.removeAll(QFileInfo(diario).fileName()) == 1) {
+        const QByteArray righe = FileProva::Leggi(diario);
+        QVERIFY2(righe.isEmpty() || (righe.startsWith(Diario::Intestazione()) && righe.endsWith("\r\n")),
+                 righe.constData());
+    }
+    QCOMPARE(dopo, attesi);
 
     // Once there is room again, nothing left behind stops the next write.
     QVERIFY(!QFile::exists(cartella.File(Riempitivo)) || QFile::remove(cartella.File(Riempitivo)));
