@@ -3,6 +3,7 @@
 // wrote, journal lines that belong to an archive since reset, a cut last line.
 
 #include "supporto/FileProva.h"
+#include "supporto/Piantagione.h"
 
 #include "data/Archivio.h"
 #include "data/Diario.h"
@@ -10,23 +11,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-TScheda Scheda(const char *numero, const char *ufficio, const char *data, const char *ora, const QString &stato)
-{
-    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QString::fromLatin1(numero),
-                   QString::fromLatin1(ufficio), QString::fromLatin1(data), QString::fromLatin1(ora), stato};
-}
-
-QByteArray Riga(const char *evento, const char *ufficio, const char *numero, int posizione, const char *data,
-                const char *ora)
-{
-    return QByteArray(evento) + ';' + ufficio + ';' + numero + ';' + QByteArray::number(posizione) + ";Rossi;desk;"
-           + data + ';' + ora + "\r\n";
-}
-
-} // namespace
 
 class TestStatistiche : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "supporto/CartellaProgramma.h"
 #include "supporto/Lavori.h"
 #include "supporto/PaginaStampata.h"
+#include "supporto/Piantagione.h"
 
 #include "app/kit/Applicazione.h"
 #include "data/Archivio.h"
@@ -31,19 +32,6 @@
 #include <QtTest>
 
 namespace {
-TScheda Scheda(const char *numero, const char *ufficio, const char *data, const char *ora, const QString &stato)
-{
-    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QString::fromLatin1(numero),
-                   QString::fromLatin1(ufficio), QString::fromLatin1(data), QString::fromLatin1(ora), stato};
-}
-
-QByteArray Riga(const char *evento, const char *ufficio, const char *numero, int posizione, const char *data,
-                const char *ora)
-{
-    return QByteArray(evento) + ';' + ufficio + ';' + numero + ';' + QByteArray::number(posizione) + ";Rossi;desk;"
-           + data + ';' + ora + "\r\n";
-}
-
 QStringList RigaTabella(const QTableWidget *tabella, int riga)
 {
     QStringList celle;
