@@ -1,10 +1,12 @@
 #include "setup/DialogoFile.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace DialogoFile {
@@ -81,8 +83,16 @@ std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta)
         scelto = Risponditore()(richiesta);
     } else {
         QFileDialog dialogo(padre, richiesta.Titolo);
-        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        if (richiesta.Salvataggio) {
+            dialogo.setAcceptMode(QFileDialog::AcceptSave);
+            dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+            dialogo.setDefaultSuffix(richiesta.EstensionePredefinita.section(QLatin1Char(','), 0, 0).trimmed());
+        } else {
+            dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        }
         dialogo.setFileMode(QFileDialog::AnyFile); // the file need not exist
+        if (!richiesta.Cartella.isEmpty())
+            dialogo.setDirectory(richiesta.Cartella);
         ColonneLeggibili(dialogo);
         const QStringList filtri = FiltriQt(richiesta.Filtro);
         dialogo.setNameFilters(filtri);
@@ -94,6 +104,17 @@ std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta)
     if (!scelto || scelto->isEmpty())
         return std::nullopt;
     return ConEstensione(*scelto, richiesta.EstensionePredefinita);
+}
+
+std::optional<QString> Salva(QWidget *padre, TRichiesta richiesta)
+{
+    richiesta.Salvataggio = true;
+    if (richiesta.Cartella.isEmpty()) {
+        richiesta.Cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(richiesta.Cartella).isDir())
+            richiesta.Cartella = QDir::homePath();
+    }
+    return Apri(padre, richiesta);
 }
 
 } // namespace DialogoFile

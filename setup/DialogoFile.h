@@ -1,6 +1,6 @@
 #pragma once
-// The file-open dialog behind a seam, so tests choose a file (or cancel)
-// without a person.
+// The file-open and file-save dialogs behind a seam, so tests choose a file
+// (or cancel) without a person.
 
 #include <QSize>
 #include <QString>
@@ -18,6 +18,10 @@ struct TRichiesta {
     QString Filtro;
     // Comma-separated; a name typed without an extension gets the first one.
     QString EstensionePredefinita;
+    // A save dialog ("Salva") rather than an open one.
+    bool Salvataggio = false;
+    // The folder it opens in; empty: the toolkit's choice.
+    QString Cartella;
 };
 
 // The size the dialog opens at.
@@ -26,6 +30,11 @@ inline constexpr QSize DimensioneDialogo{860, 520};
 // Lets the user pick any name (the file need not exist). The full path, or
 // nothing if the user cancelled.
 std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta);
+
+// A save dialog that opens in `richiesta.Cartella` (the user's documents when
+// empty). It does not ask about replacing a file: the caller does, once it
+// knows what the name holds. The full path, or nothing if cancelled.
+std::optional<QString> Salva(QWidget *padre, TRichiesta richiesta);
 
 // Tests: when set, no dialog is shown; the hook receives each request and
 // answers with a path (before the default extension is applied) or nothing.

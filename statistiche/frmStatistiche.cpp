@@ -18,8 +18,11 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeAxis>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -338,19 +341,45 @@ void TfrmStatistiche::btnEsportaClick()
 {
     if (!m_calcolate || lavEsporta->InCorso())
         return;
-    const std::optional<QString> percorso = DialogoFile::Apri(
+    const std::optional<QString> percorso = DialogoFile::Salva(
         this, DialogoFile::TRichiesta{QStringLiteral("Salvare le statistiche in un file CSV."),
-                                      QStringLiteral("File CSV (*.csv)|*.csv"), QStringLiteral("CSV")});
+                                      QStringLiteral("File CSV (*.csv)|*.csv"), QStringLiteral("csv")});
     if (!percorso)
         return;
-    lavEsporta->Scrivi(DialogoFile::ConEstensione(*percorso, QStringLiteral("CSV")),
-                       StatisticheTesti::Csv(m_statistiche, m_dal, m_al));
+    m_esportazione = DialogoFile::ConEstensione(*percorso, QStringLiteral("csv"));
+    m_csv = StatisticheTesti::Csv(m_statistiche, m_dal, m_al);
+    lavEsporta->Scrivi(m_esportazione, m_csv, CartelleProtette(), false);
 }
 
-void TfrmStatistiche::Esportato(TMotivo motivo)
+QStringList TfrmStatistiche::CartelleProtette()
 {
-    if (motivo != TMotivo::Nessuno)
+    return {TCartella::Programma().Percorso(), QCoreApplication::applicationDirPath()};
+}
+
+void TfrmStatistiche::Esportato(TEsitoEsporta esito, TMotivo motivo)
+{
+    const QString nome = QFileInfo(m_esportazione).fileName();
+    switch (esito) {
+    case TEsitoEsporta::Scritto:
+        Messaggi::Avviso(this, QStringLiteral("Le statistiche sono state salvate nel file \"%1\".")
+                                   .arg(QDir::toNativeSeparators(m_esportazione)));
+        break;
+    case TEsitoEsporta::Esiste:
+        if (Messaggi::Conferma(this, QStringLiteral("Il file \"%1\" esiste già. Sostituirlo con le statistiche?")
+                                         .arg(nome)))
+            lavEsporta->Scrivi(m_esportazione, m_csv, CartelleProtette(), true);
+        break;
+    case TEsitoEsporta::CartellaProgramma:
+        Messaggi::Avviso(this, QStringLiteral("Il file CSV non è stato scritto: \"%1\" è nella cartella del "
+                                              "programma, dove stanno gli archivi, il diario e le impostazioni "
+                                              "dello studio, che non vanno mai sostituiti. Scegliere un'altra "
+                                              "cartella, per esempio Documenti.")
+                                   .arg(nome));
+        break;
+    case TEsitoEsporta::NonScritto:
         Messaggi::Avviso(this, QStringLiteral("Il file CSV non è stato scritto. ") + FraseMotivo(motivo));
+        break;
+    }
 }
 
 void TfrmStatistiche::PreparaStampa(TReport &report) const

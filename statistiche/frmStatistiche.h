@@ -10,6 +10,7 @@
 #include "app/kit/Finestra.h"
 #include "data/Errori.h"
 #include "data/Statistiche.h"
+#include "lavori/Esporta.h"
 #include "reports/Report.h"
 
 #include <QDate>
@@ -23,7 +24,6 @@ class QPushButton;
 class QTableWidget;
 class TAvvisoAttesa;
 class TLavoroAssenti;
-class TLavoroEsporta;
 class TLavoroStatistiche;
 class QChartView;
 
@@ -75,7 +75,8 @@ protected:
 private:
     void Calcolate(const TStatistiche &statistiche);
     void AssentiSegnati(qint64 quanti, TMotivo motivo);
-    void Esportato(TMotivo motivo);
+    void Esportato(TEsitoEsporta esito, TMotivo motivo);
+    static QStringList CartelleProtette();
     void DisegnaGrafici();
     QList<int> UfficiScelti() const;
 
@@ -83,4 +84,6 @@ private:
     QDate m_dal;
     QDate m_al;
     bool m_calcolate = false;
+    QString m_esportazione; // the file being exported to
+    QByteArray m_csv;
 };

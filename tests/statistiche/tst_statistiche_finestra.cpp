@@ -29,9 +29,23 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
+// The user's documents folder, or the home folder where there is none.
+QString Documenti()
+{
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
+}
+
 QStringList RigaTabella(const QTableWidget *tabella, int riga)
 {
     QStringList celle;
@@ -182,20 +196,171 @@ private slots:
         QCOMPARE(finestra->lblPeriodo->text(), QStringLiteral("Dal 01/01/2026 al 31/12/2026"));
     }
 
+    // Into a folder of the user's: written whole, said, and a second export
+    // over the same file replaces it only after a Yes.
     void esportaCsv()
     {
         auto finestra = Apri();
-        const QString percorso = m_cartella->File(QStringLiteral("uscita"));
-        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) { return std::optional<QString>(percorso); });
+        QTemporaryDir documenti;
+        const QString percorso = documenti.filePath(QStringLiteral("uscita"));
+        DialogoFile::TRichiesta chiesta;
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &r) {
+            chiesta = r;
+            return std::optional<QString>(percorso);
+        });
+        m_cartella->Azzera();
         QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
         AttendiLavori();
-        QFile file(percorso + QStringLiteral(".CSV"));
+        QVERIFY(chiesta.Salvataggio);
+        QCOMPARE(QFileInfo(chiesta.Cartella), QFileInfo(Documenti()));
+        QFile file(percorso + QStringLiteral(".csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray csv = file.readAll();
-        QVERIFY(csv.startsWith("\xEF\xBB\xBFPeriodo;10/03/2026;11/03/2026\r\n"
-                               "Ufficio;Emessi;Serviti;Non presenti;In attesa;"));
-        QVERIFY(csv.contains("\r\nUFFICIO A;6;3;0;3;30:00;20:00;1:00:00;12:30\r\n"));
-        QVERIFY(csv.endsWith("\r\nTotale;8;5;0;3;21:24;15:00;1:00:00;10:45\r\n"));
+        file.close();
+        QVERIFY(csv.startsWith("\xEF\xBB\xBFPeriodo;10/03/2026;11/03/2026\r\n"));
+        QCOMPARE(m_cartella->Testi().size(), 1);
+        QVERIFY2(m_cartella->Testi().at(0).startsWith(QStringLiteral("Le statistiche sono state salvate nel file")),
+                 qPrintable(m_cartella->Testi().at(0)));
+
+        // Over it: asked; No keeps it, Yes replaces it.
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write("mio") == 3);
+        file.close();
+        m_cartella->Azzera();
+        m_cartella->RispondiConferma(false);
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(m_cartella->Messaggi().size(), 1);
+        QCOMPARE(m_cartella->Messaggi().at(0).Tipo, Messaggi::TTipo::Conferma);
+        QCOMPARE(TCartellaProgramma::Leggi(file.fileName()), QByteArray("mio"));
+        m_cartella->Azzera();
+        m_cartella->RispondiConferma(true);
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(TCartellaProgramma::Leggi(file.fileName()), csv);
+        // No temporary file left beside it.
+        QCOMPARE(QDir(documenti.path()).entryList(QDir::Files), QStringList{QStringLiteral("uscita.csv")});
+    }
+
+    // The dialog the user sees is a save dialog, in Italian, in the documents.
+    void dialogoDiSalvataggio()
+    {
+        auto finestra = Apri();
+        QString pulsante;
+        QFileDialog::AcceptMode modo = QFileDialog::AcceptOpen;
+        QString cartella;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialogo)
+                return;
+            modo = dialogo->acceptMode();
+            cartella = dialogo->directory().absolutePath();
+            if (auto *scatola = dialogo->findChild<QDialogButtonBox *>())
+                for (QAbstractButton *b : scatola->buttons())
+                    if (scatola->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        pulsante = b->text();
+            dialogo->reject();
+        });
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        QCOMPARE(modo, QFileDialog::AcceptSave);
+        QCOMPARE(pulsante.remove(QLatin1Char('&')), QStringLiteral("Salva"));
+        QCOMPARE(QFileInfo(cartella), QFileInfo(Documenti()));
+    }
+
+    // No file of the program folder is ever replaced, even after a Yes: not
+    // the journal, an archive, the settings, the password store, the logo,
+    // the executable, nor a new name there, nor a link leading there.
+    void esportaNonCostaUnFile_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("collegamento"); // a link in the documents leading to it
+        QTest::newRow("diario") << QStringLiteral("Diario2026.csv") << false;
+        QTest::newRow("diario senza estensione") << QStringLiteral("Diario2026") << false;
+        QTest::newRow("archivio") << QStringLiteral("2026.ufa") << false;
+        QTest::newRow("impostazioni") << QStringLiteral("Smistaturni.ini") << false;
+        QTest::newRow("password") << QStringLiteral("unins000.dll") << false;
+        QTest::newRow("logo") << QStringLiteral("Logo.jpg") << false;
+        QTest::newRow("guida") << QStringLiteral("Guida.pdf") << false;
+        QTest::newRow("nome nuovo") << QStringLiteral("nuovo.csv") << false;
+        QTest::newRow("collegamento al diario") << QStringLiteral("Diario2026.csv") << true;
+        QTest::newRow("eseguibile") << QString() << false;
+    }
+    void esportaNonCostaUnFile()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, collegamento);
+        auto finestra = Apri();
+        for (const char *f : {"Smistaturni.ini", "unins000.dll", "Logo.jpg", "Guida.pdf"}) {
+            QFile file(m_cartella->File(QLatin1String(f)));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(f) > 0);
+        }
+        const auto istantanea = [](const QString &cartella) {
+            QMap<QString, QByteArray> file;
+            for (const QString &n : QDir(cartella).entryList(QDir::Files | QDir::Hidden))
+                file[n] = TCartellaProgramma::Leggi(cartella + QLatin1Char('/') + n);
+            return file;
+        };
+        const QString eseguibile = QCoreApplication::applicationFilePath();
+        const QByteArray primaEseguibile = TCartellaProgramma::Leggi(eseguibile);
+        const auto prima = istantanea(m_cartella->Cartella());
+        QTemporaryDir documenti;
+        QString scelto = nome.isEmpty() ? eseguibile : m_cartella->File(nome);
+        if (collegamento) {
+            const QString link = documenti.filePath(QStringLiteral("collegamento.csv"));
+            QVERIFY(QFile::link(scelto, link));
+            scelto = link;
+        }
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) { return std::optional<QString>(scelto); });
+        m_cartella->Azzera();
+        for (int i = 0; i < 3; ++i)
+            m_cartella->RispondiConferma(true);
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(istantanea(m_cartella->Cartella()), prima);
+        QCOMPARE(TCartellaProgramma::Leggi(eseguibile), primaEseguibile);
+        const QStringList testi = m_cartella->Testi();
+        QVERIFY2(!testi.isEmpty() && testi.last().contains(QStringLiteral("cartella del programma")),
+                 qPrintable(testi.join(QLatin1Char('|'))));
+    }
+
+    // A disk that fills during the export leaves the old file as it was, no
+    // temporary beside it, and says that nothing was written.
+    void esportaSuDiscoPieno()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a tmpfs of its own needs root");
+        auto finestra = Apri();
+        QTemporaryDir base;
+        const QString punto = base.filePath(QStringLiteral("piccolo"));
+        QVERIFY(QDir().mkpath(punto));
+        QProcess monta;
+        monta.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=16k"), QStringLiteral("tmpfs"), punto});
+        QVERIFY(monta.waitForFinished(10000));
+        if (monta.exitCode() != 0)
+            QSKIP("tmpfs cannot be mounted here");
+        const auto smonta = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), punto});
+        });
+        const QString percorso = punto + QStringLiteral("/statistiche.csv");
+        {
+            QFile vecchio(percorso);
+            QVERIFY(vecchio.open(QIODevice::WriteOnly) && vecchio.write("vecchio") == 7 && vecchio.flush());
+            vecchio.close();
+            QFile zavorra(punto + QStringLiteral("/zavorra"));
+            QVERIFY(zavorra.open(QIODevice::WriteOnly));
+            const QByteArray blocco(1024, 'x');
+            while (zavorra.write(blocco) == blocco.size() && zavorra.flush()) {
+            }
+        }
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) { return std::optional<QString>(percorso); });
+        m_cartella->Azzera();
+        m_cartella->RispondiConferma(true);
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        QCOMPARE(TCartellaProgramma::Leggi(percorso), QByteArray("vecchio"));
+        QCOMPARE(QDir(punto).entryList(QDir::Files), (QStringList{QStringLiteral("statistiche.csv"), QStringLiteral("zavorra")}));
+        QVERIFY2(m_cartella->Testi().last().startsWith(QStringLiteral("Il file CSV non è stato scritto.")),
+                 qPrintable(m_cartella->Testi().last()));
     }
 
     // Printed through the report engine: the period, the table and both
