@@ -43,12 +43,15 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 &motivo);
             if (assegnato) {
                 // After the lock: only the records before this one count, so
-                // a ticket issued meanwhile elsewhere is never "ahead".
+                // a ticket issued meanwhile elsewhere is never "ahead"; and
+                // only those of the ticket's own day: a ticket left from a
+                // past day is nobody's turn before this one.
                 TArchivio archivio(percorso);
                 qint64 davanti = 0;
+                const QString giorno = Trim(assegnato->Scheda.Data);
                 if (archivio.ApriInLettura()
                     && archivio.ScorriInAttesa([&](const TSchedaPosizionata &s) {
-                           davanti += s.Posizione < assegnato->Posizione;
+                           davanti += s.Posizione < assegnato->Posizione && Trim(s.Scheda.Data) == giorno;
                            return s.Posizione < assegnato->Posizione;
                        }) == TEsitoLettura::Letto) {
                     assegnato->Davanti = davanti;

@@ -74,9 +74,10 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     icoTitolo = Scritta(c, QStringLiteral("icoTitolo"), QRect(94, 54, 855, 21), TestoTitolo);
     icoSottotitolo = Scritta(c, QStringLiteral("icoSottotitolo"), QRect(42, 578, 847, 19), TestoSottotitolo);
 
-    // The ticket preview: shadow, paper, three lines.
-    new TRettangolo(c, QRect(374, 174, 266, 313), Ombra);
-    new TRettangolo(c, QRect(368, 168, 266, 313), Qt::white);
+    // The ticket preview: shadow, paper, three lines; below the date, room
+    // for the people waiting and the estimated wait.
+    new TRettangolo(c, QRect(374, 174, 266, 363), Ombra);
+    new TRettangolo(c, QRect(368, 168, 266, 363), Qt::white);
     for (int y : {252, 418, 448})
         new TRettangolo(c, QRect(378, y, 246, 2), Qt::black);
 
@@ -112,8 +113,11 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
         etichetta->hide();
         return etichetta;
     };
-    lblDavanti = nascosta(QStringLiteral("lblDavanti"));
-    lblAttesaStimata = nascosta(QStringLiteral("lblAttesaStimata"));
+    // Shown on the preview as the ticket prints them.
+    lblDavanti = EtichettaAnteprima(c, QStringLiteral("lblDavanti"), QString(), QRect(378, 480, 246, 22),
+                                    FontVerdana(10), Qt::AlignCenter);
+    lblAttesaStimata = EtichettaAnteprima(c, QStringLiteral("lblAttesaStimata"), QString(), QRect(378, 502, 246, 22),
+                                          FontVerdana(10), Qt::AlignCenter);
     lblAttesaSuA4 = nascosta(QStringLiteral("lblAttesaSuA4"));
 
     btnAssegna = NuovoPulsante(c, QStringLiteral("btnAssegna"), QStringLiteral("Assegna numero"),
@@ -227,6 +231,16 @@ void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
                                                  : QStringLiteral("Attesa stimata: circa %1 minuti").arg(minuti))
                                   : QString());
     lblAttesaSuA4->setText(assegnato.AttesaSuA4 ? QStringLiteral("1") : QString());
+    // Lines the A4 ticket leaves out are shown pale: only the receipt roll
+    // prints them.
+    for (QLabel *etichetta : {lblDavanti, lblAttesaStimata}) {
+        QPalette colori = etichetta->palette();
+        colori.setColor(QPalette::WindowText, assegnato.AttesaSuA4 ? QColor(Qt::black) : QColor(0x80, 0x80, 0x80));
+        etichetta->setPalette(colori);
+        etichetta->setToolTip(assegnato.AttesaSuA4 || etichetta->text().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("Stampata solo sul biglietto in rotolo"));
+    }
     icoManoAssegna->hide();
     icoManoStampa->show();
     btnStampa->setEnabled(true);

@@ -224,9 +224,10 @@ void TestBiglietti::personeInAttesa_data()
     QTest::newRow("A4 scelto dallo studio") << qreal(210) << true << true;
 }
 
-// Four tickets of the office wait (a served one and another office's do not
-// count): the receipt roll says 4 and, from today's journal, about how long;
-// the A4 ticket only when the practice asks.
+// Two of today's tickets of the office wait (five left from yesterday, a
+// served one and another office's do not count): the receipt roll says 2
+// and, from today's journal, about how long; the A4 ticket only when the
+// practice asks. The window's preview shows the same lines.
 void TestBiglietti::personeInAttesa()
 {
     QFETCH(qreal, larghezza);
@@ -234,26 +235,35 @@ void TestBiglietti::personeInAttesa()
     QFETCH(bool, stampate);
     TAmbiente ambiente;
     const QString archivio = ambiente.Archivio(u'B');
-    CreaArchivio(archivio, 4, u'B');
+    CreaArchivio(archivio, 5, u'B');
     CreaArchivio(ambiente.Archivio(u'C'), 3, u'C');
     {
         TArchivio a(archivio);
         QVERIFY(a.Apri());
-        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B5"), QStringLiteral("UFFICIO B"),
-                                 QStringLiteral("14/12/2021"), QStringLiteral("08:00:00"), StatoServito}));
+        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B6"), QStringLiteral("UFFICIO B"),
+                                 QStringLiteral("14/12/2021"), QStringLiteral("08:00:00"), StatoPrenotato}));
+        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B7"), QStringLiteral("UFFICIO B"),
+                                 QStringLiteral("14/12/2021"), QStringLiteral("08:10:00"), StatoServito}));
+        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B8"), QStringLiteral("UFFICIO B"),
+                                 QStringLiteral("14/12/2021"), QStringLiteral("08:20:00"), StatoPrenotato}));
     }
     if (sceltaA4)
         TImpostazioni(TCartella(ambiente.Cartella())).ScriviAttesaSuA4(true);
     // Today office B took 6 minutes from a call to its service.
     QFile diario(ambiente.File(QStringLiteral("Diario2021.csv")));
     QVERIFY(diario.open(QIODevice::WriteOnly));
-    diario.write("CHIAMATO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:30:00\r\n"
-                 "SERVITO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:36:00\r\n");
+    diario.write("CHIAMATO;UFFICIO B;B7;7;Rossi;desk;14/12/2021;08:30:00\r\n"
+                 "SERVITO;UFFICIO B;B7;7;Rossi;desk;14/12/2021;08:36:00\r\n");
     diario.close();
     auto b = Apri(archivio, u'B');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
     AttendiLavori();
-    QCOMPARE(b->lblNumero->text(), QStringLiteral("B6"));
+    QCOMPARE(b->lblNumero->text(), QStringLiteral("B9"));
+    QVERIFY(b->lblDavanti->isVisible() && b->lblAttesaStimata->isVisible());
+    QCOMPARE(b->lblDavanti->text(), QStringLiteral("Persone in attesa prima di lei: 2"));
+    QCOMPARE(b->lblAttesaStimata->text(), QStringLiteral("Attesa stimata: circa 12 minuti"));
+    // Pale, and saying why, where the A4 ticket leaves them out.
+    QCOMPARE(b->lblDavanti->toolTip().isEmpty(), sceltaA4);
     const QString pdf = ambiente.File(QStringLiteral("biglietto.pdf"));
     DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
         stampante.setPageSize(QPageSize(QSizeF(larghezza, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
@@ -263,8 +273,8 @@ void TestBiglietti::personeInAttesa()
     AttendiLavori();
     const QString testo = TestoPdf(pdf).simplified();
     QVERIFY2(testo.contains(QLatin1String("UFFICIO B")), qPrintable(testo));
-    QCOMPARE(testo.contains(QLatin1String("Persone in attesa prima di lei: 4")), stampate);
-    QVERIFY2(testo.contains(QLatin1String("Attesa stimata: circa 24 minuti")) == stampate, qPrintable(testo));
+    QCOMPARE(testo.contains(QLatin1String("Persone in attesa prima di lei: 2")), stampate);
+    QVERIFY2(testo.contains(QLatin1String("Attesa stimata: circa 12 minuti")) == stampate, qPrintable(testo));
 }
 
 void TestBiglietti::stampaAnnullata()
