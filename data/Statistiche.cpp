@@ -31,12 +31,35 @@ struct TRecord {
     TStato Stato = TStato::Altro;
 };
 
-// Moments from the journal, in seconds of a running count of days (-1: none).
+// Moments from the journal, in seconds of a running count of days (-1: none),
+// and who made them (an index into the operators' names, -1: none).
 struct TMomenti {
     qint64 Emesso = -1;
     qint64 PrimaChiamata = -1;
     qint64 UltimaChiamata = -1;
     qint64 Servito = -1;
+    qint32 ChiPrimaChiamata = -1;
+    qint32 ChiServito = -1;
+    qint32 ChiAssente = -1;
+};
+
+// The operators' names the journal carries, each once, as met. A practice has
+// a handful: a look along the list costs less than hashing every line.
+class TNomi {
+public:
+    qint32 Indice(QByteArrayView nome)
+    {
+        for (std::size_t i = 0; i < m_nomi.size(); ++i)
+            if (m_nomi[i] == nome)
+                return qint32(i);
+        m_nomi.emplace_back(nome.toByteArray());
+        return qint32(m_nomi.size() - 1);
+    }
+    std::size_t Quanti() const { return m_nomi.size(); }
+    QString Nome(std::size_t i) const { return QString::fromUtf8(m_nomi[i]); }
+
+private:
+    std::vector<QByteArray> m_nomi;
 };
 
 // The counter after the office's letter, -1 when it is not letter + digits.
@@ -131,13 +154,23 @@ struct TRigaDiario {
     qint64 Posizione;
     qint64 Momento; // Julian day * 86400 + seconds
     qint32 Giorno;
+    QByteArrayView Operatore; // trimmed; valid while the line and `lente` are
 };
 
-std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga)
+QByteArrayView Rifilato(QByteArrayView t)
+{
+    while (!t.isEmpty() && static_cast<unsigned char>(t.front()) <= 0x20)
+        t = t.sliced(1);
+    while (!t.isEmpty() && static_cast<unsigned char>(t.back()) <= 0x20)
+        t.chop(1);
+    return t;
+}
+
+// `lente` keeps the fields of a quoted line, which the result points into.
+std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga, QList<QByteArray> &lente)
 {
     if (riga.endsWith('\r'))
         riga.chop(1);
-    QList<QByteArray> lente;
     QByteArrayView campi[8];
     if (riga.contains('"')) {
         lente = Diario::Campi(riga);
@@ -169,7 +202,8 @@ std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga)
     const qint32 secondi = Secondi(campi[7]);
     if (!ufficio || !ok || giorno == 0 || secondi < 0)
         return std::nullopt;
-    return TRigaDiario{*evento, ufficio, Contatore(campi[2]), posizione, qint64(giorno) * 86400 + secondi, giorno};
+    return TRigaDiario{*evento,   ufficio, Contatore(campi[2]), posizione, qint64(giorno) * 86400 + secondi,
+                       giorno,    Rifilato(campi[4])};
 }
 
 // Hands every whole line of the journal to `visita`, reading in blocks. A
@@ -228,40 +262,87 @@ struct TUfficioAnno {
     std::vector<TMomenti> Momenti;
 };
 
+// What one operator's tickets add up to, before the waits are measured.
+struct TRaccoltaOperatore {
+    qint64 Serviti = 0;
+    qint64 Assenti = 0;
+    std::vector<qint32> Attese;
+    std::vector<qint32> Servizi;
+};
+
+qint32 GiornoDi(qint64 momento)
+{
+    return qint32(momento / 86400);
+}
+
 struct TRaccolta {
     TConteggi Conteggi;
     std::vector<qint32> Attese;
     std::vector<qint32> Servizi;
 
-    void Aggiungi(const TRecord &r, const TMomenti &m, qint64 dal, qint64 al)
+    void Aggiungi(const TRecord &r, const TMomenti &m, qint64 dal, qint64 al,
+                  std::vector<TRaccoltaOperatore> &operatori)
     {
-        const qint32 giorno = m.Emesso >= 0 ? qint32(m.Emesso / 86400) : r.Giorno;
-        if (giorno == 0 || giorno < dal || giorno > al)
-            return;
-        switch (r.Stato) {
-        case TStato::InAttesa:
-            ++Conteggi.InAttesa;
-            break;
-        case TStato::Servito:
-            ++Conteggi.Serviti;
-            break;
-        case TStato::Assente:
-            ++Conteggi.Assenti;
-            break;
-        case TStato::Altro:
-            break;
+        const auto nelPeriodo = [dal, al](qint64 giorno) { return giorno != 0 && giorno >= dal && giorno <= al; };
+        const auto di = [&operatori](qint32 chi) -> TRaccoltaOperatore * {
+            return chi >= 0 && std::size_t(chi) < operatori.size() ? &operatori[std::size_t(chi)] : nullptr;
+        };
+        const qint32 giorno = m.Emesso >= 0 ? GiornoDi(m.Emesso) : r.Giorno;
+        if (nelPeriodo(giorno)) {
+            TGiornata &oggi = Conteggi.PerGiorno[QDate::fromJulianDay(giorno)];
+            switch (r.Stato) {
+            case TStato::InAttesa:
+                ++Conteggi.InAttesa;
+                break;
+            case TStato::Assente:
+                ++Conteggi.Assenti;
+                ++oggi.Assenti;
+                if (TRaccoltaOperatore *o = di(m.ChiAssente))
+                    ++o->Assenti;
+                break;
+            case TStato::Servito:
+            case TStato::Altro:
+                break;
+            }
+            ++Conteggi.Emessi;
+            ++oggi.Emessi;
+            // A served record without its journal holds the time of service.
+            const qint64 ora = m.Emesso >= 0 ? (m.Emesso % 86400) / 3600
+                                             : (r.Stato != TStato::Servito && r.Secondi >= 0 ? r.Secondi / 3600 : -1);
+            if (ora >= 0)
+                ++Conteggi.PerOra[size_t(ora)];
+            if (m.Emesso >= 0 && m.PrimaChiamata >= m.Emesso) {
+                if (GiornoDi(m.PrimaChiamata) == giorno) {
+                    const auto attesa = qint32(m.PrimaChiamata - m.Emesso);
+                    Attese.push_back(attesa);
+                    ++oggi.Attese;
+                    oggi.SommaAttese += attesa;
+                    if (TRaccoltaOperatore *o = di(m.ChiPrimaChiamata))
+                        o->Attese.push_back(attesa);
+                } else {
+                    ++Conteggi.ChiamatiDopo;
+                }
+            }
         }
-        ++Conteggi.Emessi;
-        ++Conteggi.PerGiorno[QDate::fromJulianDay(giorno)];
-        // A served record without its journal holds the time of service.
-        const qint64 ora = m.Emesso >= 0 ? (m.Emesso % 86400) / 3600
-                                         : (r.Stato != TStato::Servito && r.Secondi >= 0 ? r.Secondi / 3600 : -1);
-        if (ora >= 0)
-            ++Conteggi.PerOra[size_t(ora)];
-        if (m.Emesso >= 0 && m.PrimaChiamata >= m.Emesso)
-            Attese.push_back(qint32(m.PrimaChiamata - m.Emesso));
-        if (r.Stato == TStato::Servito && m.UltimaChiamata >= 0 && m.Servito >= m.UltimaChiamata)
-            Servizi.push_back(qint32(m.Servito - m.UltimaChiamata));
+        if (r.Stato != TStato::Servito)
+            return;
+        // The record served holds the day of service; the journal's line
+        // stands in where the record's date cannot be read.
+        const qint32 servito = r.Giorno != 0 ? r.Giorno : (m.Servito >= 0 ? GiornoDi(m.Servito) : 0);
+        if (!nelPeriodo(servito))
+            return;
+        ++Conteggi.Serviti;
+        ++Conteggi.PerGiorno[QDate::fromJulianDay(servito)].Serviti;
+        TRaccoltaOperatore *o = di(m.ChiServito);
+        if (o)
+            ++o->Serviti;
+        if (m.UltimaChiamata >= 0 && m.Servito >= m.UltimaChiamata
+            && GiornoDi(m.UltimaChiamata) == GiornoDi(m.Servito)) {
+            const auto servizio = qint32(m.Servito - m.UltimaChiamata);
+            Servizi.push_back(servizio);
+            if (o)
+                o->Servizi.push_back(servizio);
+        }
     }
 };
 
@@ -271,10 +352,17 @@ void Somma(TConteggi &totale, const TConteggi &parte)
     totale.Serviti += parte.Serviti;
     totale.Assenti += parte.Assenti;
     totale.InAttesa += parte.InAttesa;
+    totale.ChiamatiDopo += parte.ChiamatiDopo;
     for (size_t i = 0; i < totale.PerOra.size(); ++i)
         totale.PerOra[i] += parte.PerOra[i];
-    for (auto g = parte.PerGiorno.cbegin(); g != parte.PerGiorno.cend(); ++g)
-        totale.PerGiorno[g.key()] += g.value();
+    for (auto g = parte.PerGiorno.cbegin(); g != parte.PerGiorno.cend(); ++g) {
+        TGiornata &t = totale.PerGiorno[g.key()];
+        t.Emessi += g->Emessi;
+        t.Serviti += g->Serviti;
+        t.Assenti += g->Assenti;
+        t.Attese += g->Attese;
+        t.SommaAttese += g->SommaAttese;
+    }
 }
 
 } // namespace
@@ -303,6 +391,9 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
 {
     TStatistiche risultato;
     std::vector<TRaccolta> raccolte(size_t(posizioni.size()));
+    TNomi nomi;
+    std::vector<TRaccoltaOperatore> operatori;
+    QList<QByteArray> lente;
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     const QString radice = TCartella(cartella).Percorso();
@@ -334,7 +425,7 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
         }
         const bool diarioLetto = ScorriDiario(radice + QStringLiteral("Diario") + testoAnno + QStringLiteral(".csv"),
                                               [&](QByteArrayView testo) {
-            const std::optional<TRigaDiario> riga = LeggiRiga(testo);
+            const std::optional<TRigaDiario> riga = LeggiRiga(testo, lente);
             if (!riga)
                 return;
             for (TUfficioAnno &u : uffici) {
@@ -352,14 +443,18 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
                     m.Emesso = riga->Momento;
                     break;
                 case TEvento::Chiamato:
-                    if (m.PrimaChiamata < 0)
+                    if (m.PrimaChiamata < 0) {
                         m.PrimaChiamata = riga->Momento;
+                        m.ChiPrimaChiamata = nomi.Indice(riga->Operatore);
+                    }
                     m.UltimaChiamata = riga->Momento;
                     break;
                 case TEvento::Servito:
                     m.Servito = riga->Momento;
+                    m.ChiServito = nomi.Indice(riga->Operatore);
                     break;
                 case TEvento::Assente:
+                    m.ChiAssente = nomi.Indice(riga->Operatore);
                     break;
                 }
                 return;
@@ -367,9 +462,10 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
         });
         if (!diarioLetto)
             risultato.Completa = false;
+        operatori.resize(nomi.Quanti());
         for (size_t i = 0; i < uffici.size(); ++i)
             for (size_t k = 0; k < uffici[i].Record.size(); ++k)
-                raccolte[i].Aggiungi(uffici[i].Record[k], uffici[i].Momenti[k], primo, ultimo);
+                raccolte[i].Aggiungi(uffici[i].Record[k], uffici[i].Momenti[k], primo, ultimo, operatori);
     }
     std::vector<qint32> attese, servizi;
     for (qsizetype i = 0; i < posizioni.size(); ++i) {
@@ -383,6 +479,17 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
     }
     risultato.Totale.Attesa = Misura(attese);
     risultato.Totale.Servizio = Misura(servizi);
+    for (std::size_t i = 0; i < operatori.size(); ++i) {
+        TRaccoltaOperatore &o = operatori[i];
+        if (o.Serviti == 0 && o.Assenti == 0 && o.Attese.empty() && o.Servizi.empty())
+            continue; // named only by lines outside the period
+        risultato.Operatori.append(TStatisticheOperatore{nomi.Nome(i), o.Serviti, o.Assenti, Misura(o.Attese),
+                                                         Misura(o.Servizi)});
+    }
+    std::sort(risultato.Operatori.begin(), risultato.Operatori.end(),
+              [](const TStatisticheOperatore &a, const TStatisticheOperatore &b) {
+                  return QString::localeAwareCompare(a.Nome, b.Nome) < 0;
+              });
     return risultato;
 }
 
@@ -400,8 +507,9 @@ std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QD
     // follows a call is one sample.
     QMap<qint64, qint64> chiamate;
     qint64 somma = 0, quanti = 0;
+    QList<QByteArray> lente;
     ScorriDiario(Diario::PercorsoPerArchivio(percorsoArchivio), [&](QByteArrayView testo) {
-        const std::optional<TRigaDiario> riga = LeggiRiga(testo);
+        const std::optional<TRigaDiario> riga = LeggiRiga(testo, lente);
         if (!riga || riga->Ufficio != ufficio || riga->Giorno != giorno)
             return;
         if (riga->Evento == TEvento::Chiamato) {

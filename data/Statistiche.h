@@ -1,10 +1,14 @@
 #pragma once
 // Figures a practice steers by, worked out from the yearly archives (the
 // truth: which tickets exist and how they ended) and the journals (when each
-// event happened). A ticket counts in the period of the day it was issued:
-// the journal's issue when there is one, else the date its record holds
-// (for a served ticket of a copy that keeps no journal, the day of service).
-// Times the journal lacks are left out of the waits, never guessed.
+// event happened, and by which operator). A ticket counts in the period of
+// the day it was issued: the journal's issue when there is one, else the
+// date its record holds (for a served ticket of a copy that keeps no
+// journal, the day of service); its service counts on the day it was served.
+// Times the journal lacks are left out of the waits, never guessed; so is a
+// wait that ran past midnight (a ticket called on a later day than it was
+// issued): it would move both days' figures by hours. Such tickets are
+// counted apart.
 //
 // Everything is read in blocks; what is kept is a few numbers per ticket.
 
@@ -26,15 +30,43 @@ struct TTempi {
     std::optional<qint64> Percentile90; // nearest rank: the ceil(0.9 n)-th smallest
 };
 
-struct TConteggi {
+// One day's figures: tickets issued (and of those, not present) that day,
+// tickets served that day, and the sum of the waits of that day's tickets.
+struct TGiornata {
     qint64 Emessi = 0;
     qint64 Serviti = 0;
     qint64 Assenti = 0;
+    qint64 Attese = 0;       // waits known
+    qint64 SommaAttese = 0;  // seconds
+
+    bool operator==(const TGiornata &altra) const
+    {
+        return Emessi == altra.Emessi && Serviti == altra.Serviti && Assenti == altra.Assenti
+               && Attese == altra.Attese && SommaAttese == altra.SommaAttese;
+    }
+};
+
+struct TConteggi {
+    qint64 Emessi = 0;
+    qint64 Serviti = 0; // served in the period, whenever issued
+    qint64 Assenti = 0;
     qint64 InAttesa = 0;
-    TTempi Attesa;   // from issue to the first call
-    TTempi Servizio; // from the last call to served (only the mean is shown)
+    qint64 ChiamatiDopo = 0; // issued in the period, first called on a later day: no wait counted
+    TTempi Attesa;   // from issue to the first call, on the day of issue
+    TTempi Servizio; // from the last call to served, on the day of service (only the mean is shown)
     std::array<qint64, 24> PerOra{}; // issued per hour of the day, where the hour is known
-    QMap<QDate, qint64> PerGiorno;   // issued per day
+    QMap<QDate, TGiornata> PerGiorno;
+};
+
+// What the journal says of one operator (by the name its lines carry):
+// tickets served and marked not present, the waits of the tickets they
+// called first, and their service times, with the rules of the offices'.
+struct TStatisticheOperatore {
+    QString Nome;
+    qint64 Serviti = 0;
+    qint64 Assenti = 0;
+    TTempi Attesa;
+    TTempi Servizio;
 };
 
 struct TStatisticheUfficio {
@@ -45,6 +77,7 @@ struct TStatisticheUfficio {
 struct TStatistiche {
     QList<TStatisticheUfficio> Uffici; // in the order asked
     TConteggi Totale;
+    QList<TStatisticheOperatore> Operatori; // by name
     // An archive or journal that exists but could not be read whole: the
     // figures miss what it held.
     bool Completa = true;

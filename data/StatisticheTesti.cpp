@@ -35,9 +35,7 @@ QString Durata(const std::optional<double> &secondi)
         return QStringLiteral("n.d.");
     const qint64 s = qint64(std::llround(*secondi));
     const auto due = [](qint64 n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
-    if (s >= 3600)
-        return QString::number(s / 3600) + QLatin1Char(':') + due(s / 60 % 60) + QLatin1Char(':') + due(s % 60);
-    return QString::number(s / 60) + QLatin1Char(':') + due(s % 60);
+    return QString::number(s / 3600) + QLatin1Char(':') + due(s / 60 % 60) + QLatin1Char(':') + due(s % 60);
 }
 
 QStringList Intestazione()
@@ -73,6 +71,29 @@ QByteArray CampoCsv(const QString &testo)
 }
 } // namespace
 
+QStringList IntestazioneOperatori()
+{
+    return {QStringLiteral("Operatore"), QStringLiteral("Serviti"), QStringLiteral("Non presenti"),
+            QStringLiteral("Attesa media"), QStringLiteral("Servizio medio")};
+}
+
+QList<QStringList> RigheOperatori(const TStatistiche &statistiche)
+{
+    QList<QStringList> righe;
+    for (const TStatisticheOperatore &o : statistiche.Operatori)
+        righe.append({o.Nome.isEmpty() ? QStringLiteral("(senza nome)") : o.Nome, QString::number(o.Serviti),
+                      QString::number(o.Assenti), Durata(o.Attesa.Media), Durata(o.Servizio.Media)});
+    return righe;
+}
+
+QString NotaChiamatiDopo(const TStatistiche &statistiche)
+{
+    const qint64 n = statistiche.Totale.ChiamatiDopo;
+    if (n == 0)
+        return QString();
+    return QStringLiteral("Chiamati in un giorno successivo: %1 (la loro attesa non è contata nei tempi).").arg(n);
+}
+
 QList<QStringList> Righe(const TStatistiche &statistiche)
 {
     QList<QStringList> righe;
@@ -84,36 +105,77 @@ QList<QStringList> Righe(const TStatistiche &statistiche)
     return righe;
 }
 
+namespace {
+QByteArray RigaCsv(const QStringList &riga)
+{
+    QList<QByteArray> campi;
+    for (const QString &campo : riga)
+        campi.append(CampoCsv(campo));
+    return campi.join(';') + "\r\n";
+}
+
+std::optional<double> Media(qint64 somma, qint64 quanti)
+{
+    return quanti > 0 ? std::optional<double>(double(somma) / double(quanti)) : std::nullopt;
+}
+} // namespace
+
 QByteArray Csv(const TStatistiche &statistiche, const QDate &dal, const QDate &al)
 {
     QByteArray csv("\xEF\xBB\xBF");
-    csv += "Periodo;" + TestoData(dal).toUtf8() + ';' + TestoData(al).toUtf8() + "\r\n";
-    QList<QStringList> righe{Intestazione()};
-    righe += Righe(statistiche);
-    for (const QStringList &riga : righe) {
-        QList<QByteArray> campi;
-        for (const QString &campo : riga)
-            campi.append(CampoCsv(campo));
-        csv += campi.join(';') + "\r\n";
+    csv += RigaCsv({QStringLiteral("Periodo"), TestoData(dal), TestoData(al)});
+    csv += RigaCsv(Intestazione());
+    for (const QStringList &riga : Righe(statistiche))
+        csv += RigaCsv(riga);
+    csv += "\r\n";
+    csv += RigaCsv({QStringLiteral("Chiamati in un giorno successivo (attesa non contata)"),
+                    QString::number(statistiche.Totale.ChiamatiDopo)});
+    csv += "\r\n";
+    csv += RigaCsv(IntestazioneOperatori());
+    for (const QStringList &riga : RigheOperatori(statistiche))
+        csv += RigaCsv(riga);
+    csv += "\r\n";
+    csv += RigaCsv({QStringLiteral("Giorno"), QStringLiteral("Emessi"), QStringLiteral("Serviti"),
+                    QStringLiteral("Non presenti"), QStringLiteral("Attesa media")});
+    for (QDate g = dal; g.isValid() && g <= al; g = g.addDays(1)) {
+        const TGiornata giornata = statistiche.Totale.PerGiorno.value(g);
+        csv += RigaCsv({TestoData(g), QString::number(giornata.Emessi), QString::number(giornata.Serviti),
+                        QString::number(giornata.Assenti), Durata(Media(giornata.SommaAttese, giornata.Attese))});
     }
+    csv += "\r\n";
+    csv += RigaCsv({QStringLiteral("Ora"), QStringLiteral("Emessi")});
+    for (int ora = 0; ora < 24; ++ora)
+        csv += RigaCsv({QStringLiteral("%1:00").arg(ora, 2, 10, QLatin1Char('0')),
+                        QString::number(statistiche.Totale.PerOra[std::size_t(ora)])});
     return csv;
 }
 
-QStringList RigheInColonne(const TStatistiche &statistiche)
+namespace {
+QStringList InColonne(const QList<QStringList> &righe)
 {
-    QList<QStringList> righe{Intestazione()};
-    righe += Righe(statistiche);
-    QList<int> larghezze(Intestazione().size(), 0);
+    QList<int> larghezze(righe.value(0).size(), 0);
     for (const QStringList &riga : righe)
-        for (qsizetype i = 0; i < riga.size(); ++i)
+        for (qsizetype i = 0; i < riga.size() && i < larghezze.size(); ++i)
             larghezze[i] = qMax(larghezze[i], int(riga.at(i).size()));
     QStringList testo;
     for (const QStringList &riga : righe) {
         QString linea = riga.at(0).leftJustified(larghezze[0]);
-        for (qsizetype i = 1; i < riga.size(); ++i)
+        for (qsizetype i = 1; i < riga.size() && i < larghezze.size(); ++i)
             linea += QStringLiteral("  ") + riga.at(i).rightJustified(larghezze[i]);
         testo.append(linea);
     }
+    return testo;
+}
+} // namespace
+
+QStringList RigheInColonne(const TStatistiche &statistiche)
+{
+    QStringList testo = InColonne(QList<QStringList>{Intestazione()} + Righe(statistiche));
+    const QString nota = NotaChiamatiDopo(statistiche);
+    if (!nota.isEmpty())
+        testo << QString() << nota;
+    if (!statistiche.Operatori.isEmpty())
+        testo << QString() << InColonne(QList<QStringList>{IntestazioneOperatori()} + RigheOperatori(statistiche));
     return testo;
 }
 

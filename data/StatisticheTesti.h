@@ -19,7 +19,8 @@ namespace StatisticheTesti {
 // Sunday), month or year; or `giorno` to `al` (swapped when given backwards).
 std::pair<QDate, QDate> Periodo(TTipoPeriodo tipo, const QDate &oggi, const QDate &giorno, const QDate &al);
 
-// Seconds as "m:ss", or "h:mm:ss" from an hour up; "n.d." when unknown.
+// Seconds as "h:mm:ss", always with the hours ("0:12:28"), so that a
+// spreadsheet reads it as a duration; "n.d." when unknown.
 QString Durata(const std::optional<double> &secondi);
 
 // The table's column titles and, for each office asked then "Totale", its
@@ -28,10 +29,22 @@ QString Durata(const std::optional<double> &secondi);
 QStringList Intestazione();
 QList<QStringList> Righe(const TStatistiche &statistiche);
 
-// The table as a CSV file a spreadsheet on an Italian system opens as it is:
-// UTF-8 with a BOM, ';' between fields, the period on the first line, CRLF.
+// The same per operator: name, served, not present, mean wait of the
+// tickets they called, mean service time.
+QStringList IntestazioneOperatori();
+QList<QStringList> RigheOperatori(const TStatistiche &statistiche);
+
+// The note under the tables: tickets whose wait is left out because they
+// were called on a later day. Empty when there are none.
+QString NotaChiamatiDopo(const TStatistiche &statistiche);
+
+// The tables as a CSV file a spreadsheet on an Italian system opens as it
+// is: UTF-8 with a BOM, ';' between fields, CRLF; the period on the first
+// line, then the offices, the tickets called on a later day, the operators,
+// and the figures behind the charts (per day of the period, per hour).
 QByteArray Csv(const TStatistiche &statistiche, const QDate &dal, const QDate &al);
 
-// The table in fixed columns, for a monospaced printout.
+// The tables in fixed columns, for a monospaced printout: the offices, then
+// the operators.
 QStringList RigheInColonne(const TStatistiche &statistiche);
 } // namespace StatisticheTesti

@@ -14,6 +14,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
+#include <QTabWidget>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
@@ -36,7 +39,7 @@ namespace {
 // Height of one printed line of the table, report units.
 constexpr qreal AltezzaRigaStampa = 14.0;
 // Past this many days the chart per day is a line: bars would be too thin.
-constexpr int MassimoBarreGiorni = 31;
+constexpr int MassimoBarreGiorni = 62;
 // The hours the chart per hour always shows.
 constexpr int PrimaOraMostrata = 7;
 constexpr int UltimaOraMostrata = 19;
@@ -128,25 +131,37 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
     lblPeriodo = NuovaEtichetta(this, QStringLiteral("lblPeriodo"), QString(), QRect(660, 96, 310, 26),
                                 FontVerdana(9), Qt::white, Qt::AlignRight | Qt::AlignVCenter);
 
-    tblRisultati = new QTableWidget(0, int(StatisticheTesti::Intestazione().size()), this);
-    tblRisultati->setObjectName(QStringLiteral("tblRisultati"));
-    tblRisultati->setAccessibleName(QStringLiteral("Risultati per ufficio"));
-    tblRisultati->setHorizontalHeaderLabels(StatisticheTesti::Intestazione());
-    tblRisultati->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblRisultati->setSelectionMode(QAbstractItemView::NoSelection);
-    tblRisultati->verticalHeader()->hide();
-    tblRisultati->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    tblRisultati->horizontalHeader()->setFont(FontVerdana(8, true));
-    tblRisultati->setFont(FontVerdana(9));
-    tblRisultati->verticalHeader()->setDefaultSectionSize(20);
-    tblRisultati->setGeometry(10, 130, 960, 250);
+    tabTabelle = new QTabWidget(this);
+    tabTabelle->setObjectName(QStringLiteral("tabTabelle"));
+    tabTabelle->setFont(FontVerdana(9, true));
+    tabTabelle->setGeometry(10, 126, 960, 256);
+    const auto tabella = [this](const QString &nome, const QString &accessibile, const QStringList &titoli) {
+        auto *t = new QTableWidget(0, int(titoli.size()));
+        t->setObjectName(nome);
+        t->setAccessibleName(accessibile);
+        t->setHorizontalHeaderLabels(titoli);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setSelectionMode(QAbstractItemView::NoSelection);
+        t->verticalHeader()->hide();
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        t->horizontalHeader()->setFont(FontVerdana(8, true));
+        t->setFont(FontVerdana(9));
+        t->verticalHeader()->setDefaultSectionSize(20);
+        tabTabelle->addTab(t, accessibile);
+        return t;
+    };
+    tblRisultati = tabella(QStringLiteral("tblRisultati"), QStringLiteral("Per ufficio"),
+                           StatisticheTesti::Intestazione());
+    tblOperatori = tabella(QStringLiteral("tblOperatori"), QStringLiteral("Per operatore"),
+                           StatisticheTesti::IntestazioneOperatori());
 
     chtOre = NuovoGrafico(this, QStringLiteral("chtOre"), QStringLiteral("Biglietti per ora del giorno"),
-                          QRect(10, 388, 475, 228));
+                          QRect(10, 386, 475, 224));
     chtGiorni = NuovoGrafico(this, QStringLiteral("chtGiorni"), QStringLiteral("Biglietti per giorno"),
-                             QRect(495, 388, 475, 228));
-    lblNota = NuovaEtichetta(this, QStringLiteral("lblNota"), QString(), QRect(10, 618, 960, 18), FontVerdana(8),
+                             QRect(495, 386, 475, 224));
+    lblNota = NuovaEtichetta(this, QStringLiteral("lblNota"), QString(), QRect(10, 611, 960, 30), FontVerdana(8),
                              QColor(0xDC, 0x14, 0x3C));
+    lblNota->setWordWrap(true);
 
     btnChiudi = NuovoPulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(10, 644, 150, 34),
                               FontVerdana(10));
@@ -232,33 +247,114 @@ void TfrmStatistiche::Calcolate(const TStatistiche &statistiche)
     lblPeriodo->setText(m_dal == m_al ? QString(QStringLiteral("Giorno ") + TestoData(m_dal))
                                       : QString(QStringLiteral("Dal ") + TestoData(m_dal) + QStringLiteral(" al ")
                                                 + TestoData(m_al)));
-    const QList<QStringList> righe = StatisticheTesti::Righe(statistiche);
-    tblRisultati->setRowCount(int(righe.size()));
-    for (int r = 0; r < righe.size(); ++r) {
-        for (int c = 0; c < righe.at(r).size(); ++c) {
-            auto *cella = new QTableWidgetItem(righe.at(r).at(c));
-            cella->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
-            if (r == righe.size() - 1)
-                cella->setFont(FontVerdana(9, true));
-            tblRisultati->setItem(r, c, cella);
+    const auto riempi = [](QTableWidget *tabella, const QList<QStringList> &righe, bool totale) {
+        tabella->setRowCount(int(righe.size()));
+        for (int r = 0; r < righe.size(); ++r) {
+            for (int c = 0; c < righe.at(r).size(); ++c) {
+                auto *cella = new QTableWidgetItem(righe.at(r).at(c));
+                cella->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                               : Qt::Alignment(Qt::AlignCenter));
+                if (totale && r == righe.size() - 1)
+                    cella->setFont(FontVerdana(9, true));
+                tabella->setItem(r, c, cella);
+            }
         }
-    }
-    lblNota->setText(statistiche.Completa
-                         ? QStringLiteral("I tempi \"n.d.\" mancano dal diario (biglietti di postazioni che non lo "
-                                          "tengono, o non ancora chiamati).")
-                         : QStringLiteral("Attenzione: un archivio o un diario non si è potuto leggere per intero; "
-                                          "i numeri non lo contano."));
+    };
+    riempi(tblRisultati, StatisticheTesti::Righe(statistiche), true);
+    riempi(tblOperatori, StatisticheTesti::RigheOperatori(statistiche), false);
+    QString nota = statistiche.Completa
+                       ? QStringLiteral("I tempi \"n.d.\" mancano dal diario (biglietti di postazioni che non lo "
+                                        "tengono, o non ancora chiamati).")
+                       : QStringLiteral("Attenzione: un archivio o un diario non si è potuto leggere per intero; "
+                                        "i numeri non lo contano.");
+    const QString dopo = StatisticheTesti::NotaChiamatiDopo(statistiche);
+    if (!dopo.isEmpty())
+        nota = dopo + QLatin1Char(' ') + nota;
+    lblNota->setText(nota);
     DisegnaGrafici();
 }
+
+namespace {
+// Empties a chart for new series and axes.
+void Svuota(QChart *grafico)
+{
+    grafico->removeAllSeries();
+    for (QAbstractAxis *asse : grafico->axes())
+        grafico->removeAxis(asse);
+}
+
+void TitoloAsse(QAbstractAxis *asse, const QString &titolo)
+{
+    asse->setTitleText(titolo);
+    asse->setTitleFont(FontVerdana(7, true));
+}
+
+// The width a chart's plot may take: the view, less the value axis with its
+// labels and title, and the margins.
+qreal LarghezzaUtile(const QChartView *vista)
+{
+    return qMax<qreal>(vista->width() - 70, 100);
+}
+
+// The axis under the days of the period (bars or points at 0, 1, …): a
+// label every so many days, or at each month's start over a long period, so
+// that no label has less room than its own width.
+QCategoryAxis *AsseGiorni(const QDate &dal, const QDate &al, qreal larghezza)
+{
+    auto *asse = new QCategoryAxis;
+    asse->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const QFont font = FontVerdana(7);
+    asse->setLabelsFont(font);
+    const qint64 giorni = dal.daysTo(al) + 1;
+    asse->setRange(-0.5, qreal(giorni) - 0.5);
+    const QFontMetricsF misure(font);
+    const qreal perGiorno = larghezza / qreal(giorni);
+    const qreal etichetta = misure.horizontalAdvance(QStringLiteral("00/00")) + 10;
+    if (perGiorno * 7 >= etichetta || giorni <= 7) {
+        // Every day, or every other, or each Monday.
+        int passo = 1;
+        for (const int p : {1, 2, 7, 14}) {
+            passo = p;
+            if (perGiorno * p >= etichetta)
+                break;
+        }
+        for (qint64 i = 0; i < giorni; ++i) {
+            const QDate g = dal.addDays(i);
+            if (passo >= 7 ? g.dayOfWeek() == 1 && (passo == 7 || (dal.daysTo(g) / 7) % 2 == 0)
+                           : i % passo == 0)
+                asse->append(g.toString(QStringLiteral("dd/MM")), qreal(i));
+        }
+        if (asse->count() == 0)
+            asse->append(dal.toString(QStringLiteral("dd/MM")), 0);
+        return asse;
+    }
+    // Months by their Italian short names, every month or every few.
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const bool anni = dal.year() != al.year();
+    QList<QDate> inizi;
+    for (QDate m(dal.year(), dal.month(), 1); m <= al; m = m.addMonths(1))
+        inizi.append(m < dal ? dal : m);
+    const qreal mese = misure.horizontalAdvance(QStringLiteral("mmm 00")) + 10;
+    int passo = 1;
+    while (passo < 12 && perGiorno * 30 * passo < mese)
+        ++passo;
+    for (qsizetype k = 0; k < inizi.size(); k += passo) {
+        const QDate g = inizi.at(k);
+        QString testo = italiano.monthName(g.month(), QLocale::ShortFormat);
+        if (anni)
+            testo += QLatin1Char(' ') + g.toString(QStringLiteral("yy"));
+        asse->append(testo, qreal(dal.daysTo(g)));
+    }
+    return asse;
+}
+} // namespace
 
 void TfrmStatistiche::DisegnaGrafici()
 {
     const TConteggi &totale = m_statistiche.Totale;
 
     QChart *ore = chtOre->chart();
-    ore->removeAllSeries();
-    for (QAbstractAxis *asse : ore->axes())
-        ore->removeAxis(asse);
+    Svuota(ore);
     auto *perOra = new QBarSet(QStringLiteral("Biglietti"));
     perOra->setColor(BluGrafici);
     // The practice's day, widened to any hour that had tickets: 24 bars
@@ -285,56 +381,48 @@ void TfrmStatistiche::DisegnaGrafici()
     auto *asseOre = new QBarCategoryAxis;
     asseOre->append(etichetteOre);
     asseOre->setLabelsFont(FontVerdana(7));
+    TitoloAsse(asseOre, QStringLiteral("Ora del giorno"));
     ore->addAxis(asseOre, Qt::AlignBottom);
     serieOre->attachAxis(asseOre);
     QValueAxis *conteggiOre = AsseConteggi(massimo);
+    TitoloAsse(conteggiOre, QStringLiteral("Biglietti emessi"));
     ore->addAxis(conteggiOre, Qt::AlignLeft);
     serieOre->attachAxis(conteggiOre);
 
     QChart *giorni = chtGiorni->chart();
-    giorni->removeAllSeries();
-    for (QAbstractAxis *asse : giorni->axes())
-        giorni->removeAxis(asse);
+    Svuota(giorni);
     const qint64 numeroGiorni = m_dal.daysTo(m_al) + 1;
     massimo = 0;
-    for (const qint64 n : totale.PerGiorno)
-        massimo = qMax(massimo, n);
+    for (const TGiornata &g : totale.PerGiorno)
+        massimo = qMax(massimo, g.Emessi);
+    QCategoryAxis *asse = AsseGiorni(m_dal, m_al, LarghezzaUtile(chtGiorni));
+    TitoloAsse(asse, numeroGiorni > MassimoBarreGiorni ? QStringLiteral("Giorno (inizio del mese)")
+                                                       : QStringLiteral("Giorno"));
+    QValueAxis *conteggi = AsseConteggi(massimo);
+    TitoloAsse(conteggi, QStringLiteral("Biglietti emessi"));
+    QAbstractSeries *serie = nullptr;
     if (numeroGiorni <= MassimoBarreGiorni) {
         auto *perGiorno = new QBarSet(QStringLiteral("Biglietti"));
         perGiorno->setColor(BluGrafici);
-        QStringList etichette;
-        for (QDate g = m_dal; g <= m_al; g = g.addDays(1)) {
-            *perGiorno << qreal(totale.PerGiorno.value(g));
-            etichette << g.toString(QStringLiteral("dd/MM"));
-        }
-        auto *serie = new QBarSeries;
-        serie->append(perGiorno);
-        giorni->addSeries(serie);
-        auto *asse = new QBarCategoryAxis;
-        asse->append(etichette);
-        asse->setLabelsFont(FontVerdana(6));
-        asse->setLabelsAngle(numeroGiorni > 10 ? -90 : 0);
-        giorni->addAxis(asse, Qt::AlignBottom);
-        serie->attachAxis(asse);
-        QValueAxis *conteggi = AsseConteggi(massimo);
-        giorni->addAxis(conteggi, Qt::AlignLeft);
-        serie->attachAxis(conteggi);
-    } else {
-        auto *serie = new QLineSeries;
-        serie->setColor(BluGrafici);
         for (QDate g = m_dal; g <= m_al; g = g.addDays(1))
-            serie->append(qreal(g.startOfDay().toMSecsSinceEpoch()), qreal(totale.PerGiorno.value(g)));
-        giorni->addSeries(serie);
-        auto *asse = new QDateTimeAxis;
-        asse->setFormat(QStringLiteral("dd/MM"));
-        asse->setRange(m_dal.startOfDay(), m_al.startOfDay());
-        asse->setLabelsFont(FontVerdana(6));
-        giorni->addAxis(asse, Qt::AlignBottom);
-        serie->attachAxis(asse);
-        QValueAxis *conteggi = AsseConteggi(massimo);
-        giorni->addAxis(conteggi, Qt::AlignLeft);
-        serie->attachAxis(conteggi);
+            *perGiorno << qreal(totale.PerGiorno.value(g).Emessi);
+        auto *barre = new QBarSeries;
+        barre->append(perGiorno);
+        barre->setBarWidth(0.8);
+        serie = barre;
+    } else {
+        auto *linea = new QLineSeries;
+        linea->setColor(BluGrafici);
+        qreal i = 0;
+        for (QDate g = m_dal; g <= m_al; g = g.addDays(1), ++i)
+            linea->append(i, qreal(totale.PerGiorno.value(g).Emessi));
+        serie = linea;
     }
+    giorni->addSeries(serie);
+    giorni->addAxis(asse, Qt::AlignBottom);
+    serie->attachAxis(asse);
+    giorni->addAxis(conteggi, Qt::AlignLeft);
+    serie->attachAxis(conteggi);
 }
 
 void TfrmStatistiche::btnEsportaClick()

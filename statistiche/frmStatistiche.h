@@ -21,6 +21,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class TAvvisoAttesa;
 class TLavoroAssenti;
@@ -52,7 +53,9 @@ public:
     std::array<QCheckBox *, 10> chkUffici{};
     QPushButton *btnCalcola;
     QLabel *lblPeriodo; // the period the figures shown are of
+    QTabWidget *tabTabelle; // per office, per operator
     QTableWidget *tblRisultati;
+    QTableWidget *tblOperatori;
     QChartView *chtOre;    // tickets per hour of day
     QChartView *chtGiorni; // tickets per day
     QLabel *lblNota;

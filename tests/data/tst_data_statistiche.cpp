@@ -129,7 +129,9 @@ private slots:
         ore[10] = 1;
         ore[16] = 1;
         QCOMPARE(a.PerOra, ore);
-        QCOMPARE(a.PerGiorno, (QMap<QDate, qint64>{{QDate(2026, 3, 10), 4}, {QDate(2026, 3, 11), 2}}));
+        QCOMPARE(a.PerGiorno, (QMap<QDate, TGiornata>{{QDate(2026, 3, 10), TGiornata{4, 2, 1, 3, 5400}},
+                                                      {QDate(2026, 3, 11), TGiornata{2, 1, 0, 0, 0}}}));
+        QCOMPARE(a.ChiamatiDopo, 0);
 
         const TConteggi &c = s.Uffici.at(2).Conteggi;
         QCOMPARE(c.Emessi, 0);
@@ -147,7 +149,14 @@ private slots:
         // 600, 600, 480, 600.
         QCOMPARE(*t.Servizio.Media, 570.0);
         QCOMPARE(t.PerOra[14], 2);
-        QCOMPARE(t.PerGiorno.value(QDate(2026, 3, 10)), 6);
+        QCOMPARE(t.PerGiorno.value(QDate(2026, 3, 10)).Emessi, 6);
+        // Every line names Rossi; A9's call belongs to no record of today.
+        QCOMPARE(s.Operatori.size(), 1);
+        QCOMPARE(s.Operatori.at(0).Nome, QStringLiteral("Rossi"));
+        QCOMPARE(s.Operatori.at(0).Serviti, 4); // A5 has no journal
+        QCOMPARE(s.Operatori.at(0).Assenti, 1);
+        QCOMPARE(*s.Operatori.at(0).Attesa.Media, 1284.0);
+        QCOMPARE(*s.Operatori.at(0).Servizio.Media, 570.0);
     }
 
     // The day that only a copy without journal wrote: counted, waits n.d.
@@ -161,6 +170,76 @@ private slots:
         QCOMPARE(a.Assenti, 0);
         QCOMPARE(a.Attesa.Campioni, 0);
         QVERIFY(!a.Attesa.Media && !a.Servizio.Media);
+    }
+
+    // A ticket issued one afternoon and called the next morning: its wait
+    // is in no day's figures and counted apart; its service counts on the
+    // day it was served, for the office and for the operator who served it.
+    void attesaDopoMezzanotte_data()
+    {
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QDate>("al");
+        QTest::addColumn<QList<qint64>>("conteggi"); // issued, served, not present, waiting, called later
+        QTest::addColumn<QList<qint64>>("attese");   // samples, mean
+        QTest::addColumn<QList<qint64>>("servizi");  // samples, mean
+        QTest::addColumn<QStringList>("operatori");  // name:served:not present:mean wait:mean service (-1: n.d.)
+        QTest::newRow("30/12") << QDate(2026, 12, 30) << QDate(2026, 12, 30) << QList<qint64>{2, 1, 0, 0, 1}
+                               << QList<qint64>{1, 600} << QList<qint64>{1, 600}
+                               << QStringList{QStringLiteral("Rossi:1:0:600:600")};
+        QTest::newRow("31/12") << QDate(2026, 12, 31) << QDate(2026, 12, 31) << QList<qint64>{3, 2, 1, 1, 0}
+                               << QList<qint64>{1, 300} << QList<qint64>{2, 450}
+                               << QStringList{QStringLiteral("Bianchi:2:1:300:450")};
+        QTest::newRow("30-31/12") << QDate(2026, 12, 30) << QDate(2026, 12, 31) << QList<qint64>{5, 3, 1, 1, 1}
+                                  << QList<qint64>{2, 450} << QList<qint64>{3, 500}
+                                  << QStringList{QStringLiteral("Bianchi:2:1:300:450"),
+                                                 QStringLiteral("Rossi:1:0:600:600")};
+    }
+    void attesaDopoMezzanotte()
+    {
+        QFETCH(QDate, dal);
+        QFETCH(QDate, al);
+        QFETCH(QList<qint64>, conteggi);
+        QFETCH(QList<qint64>, attese);
+        QFETCH(QList<qint64>, servizi);
+        QFETCH(QStringList, operatori);
+        QTemporaryDir cartella;
+        const char *a = "UFFICIO A";
+        QByteArray archivio;
+        archivio += Scheda("A1", a, "31/12/2026", "08:55:00", StatoServito).Codifica();
+        archivio += Scheda("A2", a, "30/12/2026", "16:20:00", StatoServito).Codifica();
+        archivio += Scheda("A3", a, "31/12/2026", "09:15:00", StatoServito).Codifica();
+        archivio += Scheda("A4", a, "31/12/2026", "09:10:00", StatoAssente).Codifica();
+        archivio += Scheda("A5", a, "31/12/2026", "09:20:00", StatoPrenotato).Codifica();
+        QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("2026.ufa")), archivio));
+        QByteArray diario = Diario::Intestazione();
+        diario += Riga("EMESSO", a, "A1", 1, "30/12/2026", "15:30:00");
+        diario += Riga("EMESSO", a, "A2", 2, "30/12/2026", "16:00:00");
+        diario += Riga("CHIAMATO", a, "A2", 2, "30/12/2026", "16:10:00");
+        diario += Riga("SERVITO", a, "A2", 2, "30/12/2026", "16:20:00");
+        diario += Riga("CHIAMATO", a, "A1", 1, "31/12/2026", "08:50:00", "Bianchi");
+        diario += Riga("SERVITO", a, "A1", 1, "31/12/2026", "08:55:00", "Bianchi");
+        diario += Riga("EMESSO", a, "A3", 3, "31/12/2026", "09:00:00", "Bianchi");
+        diario += Riga("CHIAMATO", a, "A3", 3, "31/12/2026", "09:05:00", "Bianchi");
+        diario += Riga("EMESSO", a, "A4", 4, "31/12/2026", "09:10:00", "Bianchi");
+        diario += Riga("SERVITO", a, "A3", 3, "31/12/2026", "09:15:00", "Bianchi");
+        diario += Riga("EMESSO", a, "A5", 5, "31/12/2026", "09:20:00", "Bianchi");
+        diario += Riga("ASSENTE", a, "A4", 4, "31/12/2026", "09:40:00", "Bianchi");
+        QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("Diario2026.csv")), diario));
+
+        const TStatistiche s = Statistiche::Calcola(cartella.path(), dal, al, {1});
+        const TConteggi &t = s.Totale;
+        QCOMPARE((QList<qint64>{t.Emessi, t.Serviti, t.Assenti, t.InAttesa, t.ChiamatiDopo}), conteggi);
+        QCOMPARE((QList<qint64>{t.Attesa.Campioni, qint64(t.Attesa.Media.value_or(-1))}), attese);
+        QCOMPARE((QList<qint64>{t.Servizio.Campioni, qint64(t.Servizio.Media.value_or(-1))}), servizi);
+        QStringList visti;
+        for (const TStatisticheOperatore &o : s.Operatori)
+            visti << QStringLiteral("%1:%2:%3:%4:%5")
+                         .arg(o.Nome)
+                         .arg(o.Serviti)
+                         .arg(o.Assenti)
+                         .arg(qint64(o.Attesa.Media.value_or(-1)))
+                         .arg(qint64(o.Servizio.Media.value_or(-1)));
+        QCOMPARE(visti, operatori);
     }
 
     void periodoVuoto()

@@ -135,8 +135,8 @@ private slots:
         QCOMPARE(tabella->rowCount(), 11);
         QCOMPARE(RigaTabella(tabella, 0), (QStringList{QStringLiteral("UFFICIO A"), QStringLiteral("6"),
                                                        QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("3"),
-                                                       QStringLiteral("30:00"), QStringLiteral("20:00"),
-                                                       QStringLiteral("1:00:00"), QStringLiteral("12:30")}));
+                                                       QStringLiteral("0:30:00"), QStringLiteral("0:20:00"),
+                                                       QStringLiteral("1:00:00"), QStringLiteral("0:12:30")}));
         QCOMPARE(RigaTabella(tabella, 2).mid(1), (QStringList{QStringLiteral("0"), QStringLiteral("0"),
                                                               QStringLiteral("0"), QStringLiteral("0"),
                                                               QStringLiteral("n.d."), QStringLiteral("n.d."),
@@ -144,8 +144,8 @@ private slots:
         // Waits 600, 1200, 3600, 120, 900 s; services 600, 900, 480, 600 s.
         QCOMPARE(RigaTabella(tabella, 10), (QStringList{QStringLiteral("Totale"), QStringLiteral("8"),
                                                         QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("3"),
-                                                        QStringLiteral("21:24"), QStringLiteral("15:00"),
-                                                        QStringLiteral("1:00:00"), QStringLiteral("10:45")}));
+                                                        QStringLiteral("0:21:24"), QStringLiteral("0:15:00"),
+                                                        QStringLiteral("1:00:00"), QStringLiteral("0:10:45")}));
         QCOMPARE(finestra->lblPeriodo->text(), QStringLiteral("Dal 10/03/2026 al 11/03/2026"));
 
         // Tickets per hour: the busiest is 9 o'clock (A1, A2, A3), then 14 (B1, B2).
@@ -380,8 +380,8 @@ private slots:
         QVERIFY(lettura.waitForFinished(30000) && lettura.exitCode() == 0);
         const QString testo = QString::fromUtf8(lettura.readAllStandardOutput()).simplified();
         for (const char *atteso : {"STATISTICHE - Dal 10/03/2026 al 11/03/2026", "Attesa mediana",
-                                   "UFFICIO A 6 3 0 3 30:00 20:00 1:00:00 12:30",
-                                   "Totale 8 5 0 3 21:24 15:00 1:00:00 10:45"})
+                                   "UFFICIO A 6 3 0 3 0:30:00 0:20:00 1:00:00 0:12:30",
+                                   "Totale 8 5 0 3 0:21:24 0:15:00 1:00:00 0:10:45", "Rossi 4 0 0:21:24 0:10:45"})
             QVERIFY2(testo.contains(QLatin1String(atteso)), qPrintable(testo));
         // The charts are pictures: ink in both halves under the title.
         const QImage pagina = PaginaStampata::Immagine(pdf, 50);

@@ -14,10 +14,10 @@ inline TScheda Scheda(const char *numero, const char *ufficio, const char *data,
                    QString::fromLatin1(ufficio), QString::fromLatin1(data), QString::fromLatin1(ora), stato};
 }
 
-// One journal line of desk "desk", operator "Rossi".
+// One journal line of desk "desk", operator "Rossi" unless told.
 inline QByteArray Riga(const char *evento, const char *ufficio, const char *numero, int posizione,
-                       const char *data, const char *ora)
+                       const char *data, const char *ora, const char *operatore = "Rossi")
 {
-    return QByteArray(evento) + ';' + ufficio + ';' + numero + ';' + QByteArray::number(posizione)
-           + ";Rossi;desk;" + data + ';' + ora + "\r\n";
+    return QByteArray(evento) + ';' + ufficio + ';' + numero + ';' + QByteArray::number(posizione) + ';'
+           + operatore + ";desk;" + data + ';' + ora + "\r\n";
 }
