@@ -1,6 +1,7 @@
 #include "statistiche/frmStatistiche.h"
 
 #include "app/kit/Attesa.h"
+#include "app/kit/CampoData.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
@@ -20,12 +21,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTabWidget>
 #include <QLineSeries>
@@ -101,11 +102,9 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
     NuovaEtichetta(this, QStringLiteral("titDal"), QStringLiteral("Dal:"), QRect(280, 58, 40, 28),
                    FontVerdana(10, true), Qt::white);
     const auto data = [this](const QString &nome, const QString &accessibile, const QRect &posto) {
-        auto *campo = new QDateEdit(this);
+        auto *campo = new TCampoData(this);
         campo->setObjectName(nome);
-        campo->setAccessibleName(accessibile);
-        campo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        campo->setCalendarPopup(true);
+        campo->txtData->setAccessibleName(accessibile);
         campo->setFont(FontVerdana(10));
         campo->setGeometry(posto);
         return campo;
@@ -134,7 +133,7 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
     tabTabelle = new QTabWidget(this);
     tabTabelle->setObjectName(QStringLiteral("tabTabelle"));
     tabTabelle->setFont(FontVerdana(9, true));
-    tabTabelle->setGeometry(10, 126, 960, 256);
+    tabTabelle->setGeometry(10, 124, 960, 270);
     const auto tabella = [this](const QString &nome, const QString &accessibile, const QStringList &titoli) {
         auto *t = new QTableWidget(0, int(titoli.size()));
         t->setObjectName(nome);
@@ -146,7 +145,7 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
         t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         t->horizontalHeader()->setFont(FontVerdana(8, true));
         t->setFont(FontVerdana(9));
-        t->verticalHeader()->setDefaultSectionSize(20);
+        t->verticalHeader()->setDefaultSectionSize(19);
         tabTabelle->addTab(t, accessibile);
         return t;
     };
@@ -156,9 +155,9 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
                            StatisticheTesti::IntestazioneOperatori());
 
     chtOre = NuovoGrafico(this, QStringLiteral("chtOre"), QStringLiteral("Biglietti per ora del giorno"),
-                          QRect(10, 386, 475, 224));
+                          QRect(10, 398, 475, 212));
     chtGiorni = NuovoGrafico(this, QStringLiteral("chtGiorni"), QStringLiteral("Biglietti per giorno"),
-                             QRect(495, 386, 475, 224));
+                             QRect(495, 398, 475, 212));
     lblNota = NuovaEtichetta(this, QStringLiteral("lblNota"), QString(), QRect(10, 611, 960, 30), FontVerdana(8),
                              QColor(0xDC, 0x14, 0x3C));
     lblNota->setWordWrap(true);
@@ -199,8 +198,8 @@ void TfrmStatistiche::showEvent(QShowEvent *evento)
 void TfrmStatistiche::FormShow()
 {
     const QDate oggi = Orologio::Adesso().date();
-    dtpDal->setDate(oggi);
-    dtpAl->setDate(oggi);
+    dtpDal->ImpostaData(oggi);
+    dtpAl->ImpostaData(oggi);
     cboPeriodo->setCurrentIndex(int(TTipoPeriodo::Oggi));
     cboPeriodoChange();
     btnCalcolaClick();
@@ -211,6 +210,47 @@ void TfrmStatistiche::cboPeriodoChange()
     const auto tipo = TTipoPeriodo(cboPeriodo->currentIndex());
     dtpDal->setEnabled(tipo != TTipoPeriodo::Oggi);
     dtpAl->setEnabled(tipo == TTipoPeriodo::Intervallo);
+    // The fields show the period the choice stands for, from the day shown.
+    if (const std::optional<TPeriodo> periodo = PeriodoScelto(false))
+        MostraPeriodo(*periodo);
+}
+
+std::optional<TfrmStatistiche::TPeriodo> TfrmStatistiche::PeriodoScelto(bool avvisa)
+{
+    const auto tipo = TTipoPeriodo(cboPeriodo->currentIndex());
+    const QDate oggi = Orologio::Adesso().date();
+    // A date that is not one is refused here, with the text as typed.
+    const auto leggi = [&](TCampoData *campo, const QString &nome) -> std::optional<QDate> {
+        const std::optional<QDate> data = campo->Data();
+        if (data && data->year() >= 1900 && data->year() <= 2999)
+            return data;
+        if (avvisa)
+            Messaggi::Avviso(this, QStringLiteral("La data \"%1\" del campo \"%2\" non è valida: scriverla come "
+                                                  "giorno/mese/anno, per esempio 02/12/2026.")
+                                       .arg(campo->Testo(), nome));
+        return std::nullopt;
+    };
+    QDate dal = oggi, al = oggi;
+    if (tipo != TTipoPeriodo::Oggi) {
+        const std::optional<QDate> d = leggi(dtpDal, QStringLiteral("Dal"));
+        if (!d)
+            return std::nullopt;
+        dal = *d;
+    }
+    if (tipo == TTipoPeriodo::Intervallo) {
+        const std::optional<QDate> a = leggi(dtpAl, QStringLiteral("Al"));
+        if (!a)
+            return std::nullopt;
+        al = *a;
+    }
+    const auto [primo, ultimo] = StatisticheTesti::Periodo(tipo, oggi, dal, al);
+    return TPeriodo{primo, ultimo};
+}
+
+void TfrmStatistiche::MostraPeriodo(const TPeriodo &periodo)
+{
+    dtpDal->ImpostaData(periodo.Dal);
+    dtpAl->ImpostaData(periodo.Al);
 }
 
 QList<int> TfrmStatistiche::UfficiScelti() const
@@ -224,8 +264,12 @@ QList<int> TfrmStatistiche::UfficiScelti() const
 
 void TfrmStatistiche::btnCalcolaClick()
 {
-    const auto [dal, al] = StatisticheTesti::Periodo(TTipoPeriodo(cboPeriodo->currentIndex()),
-                                                     Orologio::Adesso().date(), dtpDal->date(), dtpAl->date());
+    const std::optional<TPeriodo> periodo = PeriodoScelto(true);
+    if (!periodo)
+        return;
+    const QDate dal = periodo->Dal;
+    const QDate al = periodo->Al;
+    MostraPeriodo(*periodo);
     const QList<int> uffici = UfficiScelti();
     if (uffici.isEmpty()) {
         Messaggi::Avviso(this, QStringLiteral("Scegliere almeno un ufficio."));

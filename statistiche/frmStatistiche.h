@@ -15,10 +15,11 @@
 
 #include <QDate>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TCampoData;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -48,8 +49,8 @@ public:
 
     QLabel *txtTitolo;
     QComboBox *cboPeriodo;
-    QDateEdit *dtpDal;
-    QDateEdit *dtpAl;
+    TCampoData *dtpDal;
+    TCampoData *dtpAl;
     std::array<QCheckBox *, 10> chkUffici{};
     QPushButton *btnCalcola;
     QLabel *lblPeriodo; // the period the figures shown are of
@@ -76,6 +77,14 @@ protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
+    struct TPeriodo {
+        QDate Dal;
+        QDate Al;
+    };
+    // The period the choice and the fields stand for; nothing, said to the
+    // user when `avvisa`, when a field holds no real date.
+    std::optional<TPeriodo> PeriodoScelto(bool avvisa);
+    void MostraPeriodo(const TPeriodo &periodo);
     void Calcolate(const TStatistiche &statistiche);
     void AssentiSegnati(qint64 quanti, TMotivo motivo);
     void Esportato(TEsitoEsporta esito, TMotivo motivo);

@@ -23,7 +23,10 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QToolButton>
+#include "app/kit/CampoData.h"
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -106,8 +109,8 @@ class TestFinestraStatistiche : public QObject {
         finestra->show();
         AttendiLavori();
         finestra->cboPeriodo->setCurrentIndex(int(TTipoPeriodo::Intervallo));
-        finestra->dtpDal->setDate(QDate(2026, 3, 10));
-        finestra->dtpAl->setDate(QDate(2026, 3, 11));
+        finestra->dtpDal->ImpostaData(QDate(2026, 3, 10));
+        finestra->dtpAl->ImpostaData(QDate(2026, 3, 11));
         QTest::mouseClick(finestra->btnCalcola, Qt::LeftButton);
         AttendiLavori();
         return finestra;
@@ -187,7 +190,7 @@ private slots:
         for (QCheckBox *scelta : finestra->chkUffici)
             scelta->setChecked(scelta->objectName() == QLatin1String("chkUfficio02"));
         finestra->cboPeriodo->setCurrentIndex(int(TTipoPeriodo::Anno));
-        finestra->dtpDal->setDate(QDate(2026, 6, 1));
+        finestra->dtpDal->ImpostaData(QDate(2026, 6, 1));
         QTest::mouseClick(finestra->btnCalcola, Qt::LeftButton);
         AttendiLavori();
         QCOMPARE(finestra->tblRisultati->rowCount(), 2);
@@ -198,6 +201,93 @@ private slots:
 
     // Into a folder of the user's: written whole, said, and a second export
     // over the same file replaces it only after a Yes.
+    // Dates typed as people type them: what the field shows is the period
+    // used, and the fields then show its first and last day.
+    void dateScritte_data()
+    {
+        QTest::addColumn<int>("periodo");
+        QTest::addColumn<QString>("modo");   // clic: a click then typing; tutto: Ctrl+A; giorno: over the day only
+        QTest::addColumn<QString>("dal");    // typed
+        QTest::addColumn<QString>("al");     // typed, when the field is open
+        QTest::addColumn<QString>("atteso"); // the summary, or the start of the refusal
+        const int intervallo = int(TTipoPeriodo::Intervallo);
+        QTest::newRow("clic") << intervallo << "clic" << "02/12/2026" << "05/12/2026" << "Dal 02/12/2026 al 05/12/2026";
+        QTest::newRow("Ctrl+A senza barre") << intervallo << "tutto" << "02122026" << "05122026"
+                                            << "Dal 02/12/2026 al 05/12/2026";
+        QTest::newRow("sopra il giorno") << intervallo << "giorno" << "15" << "" << "Dal 11/03/2026 al 15/03/2026";
+        QTest::newRow("giorno impossibile") << intervallo << "clic" << "31/02/2026" << ""
+                                            << "La data \"31/02/2026\" del campo \"Dal\" non è valida";
+        QTest::newRow("data incompleta") << intervallo << "clic" << "0212" << ""
+                                         << "La data \"02/12/____\" del campo \"Dal\" non è valida";
+        QTest::newRow("mese") << int(TTipoPeriodo::Mese) << "clic" << "15/11/2025" << ""
+                              << "Dal 01/11/2025 al 30/11/2025";
+        QTest::newRow("settimana") << int(TTipoPeriodo::Settimana) << "tutto" << "31/12/2026" << ""
+                                   << "Dal 28/12/2026 al 03/01/2027";
+    }
+    void dateScritte()
+    {
+        QFETCH(int, periodo);
+        QFETCH(QString, modo);
+        QFETCH(QString, dal);
+        QFETCH(QString, al);
+        QFETCH(QString, atteso);
+        auto finestra = Apri();
+        finestra->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(finestra.get()));
+        finestra->cboPeriodo->setCurrentIndex(periodo);
+        const auto scrivi = [&](TCampoData *campo, const QString &testo) {
+            QTest::mouseClick(campo->txtData, Qt::LeftButton, {}, QPoint(6, campo->txtData->height() / 2));
+            QCoreApplication::processEvents();
+            if (modo == QLatin1String("tutto")) {
+                QTest::keyClick(campo->txtData, Qt::Key_End);
+                QTest::keyClick(campo->txtData, Qt::Key_A, Qt::ControlModifier);
+            } else if (modo == QLatin1String("giorno")) {
+                QTest::keyClick(campo->txtData, Qt::Key_Home);
+            }
+            QTest::keyClicks(campo->txtData, testo);
+        };
+        scrivi(finestra->dtpDal, dal);
+        if (!al.isEmpty())
+            scrivi(finestra->dtpAl, al);
+        const QString prima = finestra->lblPeriodo->text();
+        m_cartella->Azzera();
+        QTest::mouseClick(finestra->btnCalcola, Qt::LeftButton);
+        AttendiLavori();
+        if (atteso.startsWith(QLatin1String("Dal "))) {
+            QVERIFY2(m_cartella->Testi().isEmpty(), qPrintable(m_cartella->Testi().join(QLatin1Char('|'))));
+            QCOMPARE(finestra->lblPeriodo->text(), atteso);
+            const QStringList parti = atteso.split(QLatin1Char(' '));
+            QCOMPARE(finestra->dtpDal->Testo(), parti.at(1));
+            QCOMPARE(finestra->dtpAl->Testo(), parti.at(3));
+        } else {
+            QCOMPARE(m_cartella->Testi().size(), 1);
+            QVERIFY2(m_cartella->Testi().at(0).startsWith(atteso), qPrintable(m_cartella->Testi().at(0)));
+            QCOMPARE(finestra->lblPeriodo->text(), prima);
+        }
+    }
+
+    // The calendar beside a date speaks Italian and starts on Monday; a day
+    // chosen in it is the date of the field.
+    void calendarioItaliano()
+    {
+        auto finestra = Apri();
+        TCampoData *campo = finestra->dtpDal;
+        QTest::mouseClick(campo->btnCalendario, Qt::LeftButton);
+        QVERIFY(campo->Finestrella()->isVisible());
+        QCalendarWidget *calendario = campo->Calendario();
+        QCOMPARE(calendario->firstDayOfWeek(), Qt::Monday);
+        auto *mese = calendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(mese);
+        QCOMPARE(mese->text(), QStringLiteral("marzo"));
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            campo->Finestrella()->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".calendario.png"));
+        calendario->setSelectedDate(QDate(2026, 3, 4));
+        emit calendario->activated(QDate(2026, 3, 4));
+        QVERIFY(!campo->Finestrella()->isVisible());
+        QCOMPARE(campo->Testo(), QStringLiteral("04/03/2026"));
+        QCOMPARE(campo->Data(), std::optional<QDate>(QDate(2026, 3, 4)));
+    }
+
     void esportaCsv()
     {
         auto finestra = Apri();
