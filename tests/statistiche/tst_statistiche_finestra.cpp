@@ -19,6 +19,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -286,6 +287,62 @@ private slots:
         QVERIFY(!campo->Finestrella()->isVisible());
         QCOMPARE(campo->Testo(), QStringLiteral("04/03/2026"));
         QCOMPARE(campo->Data(), std::optional<QDate>(QDate(2026, 3, 4)));
+    }
+
+    // Over a month, two months or a year the labels under the days never
+    // crowd into each other, and every axis says what it counts.
+    void etichetteDeiGiorni_data()
+    {
+        QTest::addColumn<int>("periodo");
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QDate>("al");
+        QTest::addColumn<QString>("prima"); // the first label
+        QTest::newRow("settimana") << int(TTipoPeriodo::Settimana) << QDate(2026, 3, 10) << QDate() << "09/03";
+        QTest::newRow("mese") << int(TTipoPeriodo::Mese) << QDate(2026, 3, 10) << QDate() << "02/03";
+        QTest::newRow("due mesi") << int(TTipoPeriodo::Intervallo) << QDate(2026, 3, 1) << QDate(2026, 4, 30) << "02/03";
+        QTest::newRow("anno") << int(TTipoPeriodo::Anno) << QDate(2026, 3, 10) << QDate() << "gen";
+        QTest::newRow("due anni") << int(TTipoPeriodo::Intervallo) << QDate(2025, 1, 1) << QDate(2026, 12, 31)
+                                  << "gen 25";
+    }
+    void etichetteDeiGiorni()
+    {
+        QFETCH(int, periodo);
+        QFETCH(QDate, dal);
+        QFETCH(QDate, al);
+        QFETCH(QString, prima);
+        auto finestra = Apri();
+        finestra->cboPeriodo->setCurrentIndex(periodo);
+        finestra->dtpDal->ImpostaData(dal);
+        if (al.isValid())
+            finestra->dtpAl->ImpostaData(al);
+        QTest::mouseClick(finestra->btnCalcola, Qt::LeftButton);
+        AttendiLavori();
+        QCoreApplication::processEvents();
+        QChart *grafico = finestra->chtGiorni->chart();
+        auto *asse = qobject_cast<QCategoryAxis *>(grafico->axes(Qt::Horizontal).value(0));
+        QVERIFY(asse);
+        const QStringList etichette = asse->categoriesLabels();
+        QVERIFY(etichette.size() >= 2);
+        QCOMPARE(etichette.first(), prima);
+        const qreal larghezza = grafico->plotArea().width();
+        QVERIFY(larghezza > 100);
+        const qreal perUnita = larghezza / (asse->max() - asse->min());
+        const QFontMetricsF misure(asse->labelsFont());
+        for (qsizetype i = 0; i + 1 < etichette.size(); ++i) {
+            const qreal spazio = (asse->endValue(etichette.at(i + 1)) - asse->endValue(etichette.at(i))) * perUnita;
+            const qreal serve = (misure.horizontalAdvance(etichette.at(i)) + misure.horizontalAdvance(etichette.at(i + 1))) / 2;
+            QVERIFY2(spazio >= serve, qPrintable(QStringLiteral("%1 and %2: %3 px for %4")
+                                                     .arg(etichette.at(i), etichette.at(i + 1))
+                                                     .arg(spazio)
+                                                     .arg(serve)));
+        }
+        for (QChartView *vista : {finestra->chtOre, finestra->chtGiorni})
+            for (QAbstractAxis *a : vista->chart()->axes())
+                QVERIFY2(!a->titleText().isEmpty(), qPrintable(vista->objectName()));
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            finestra->chtGiorni->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QLatin1Char('.')
+                                             + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                                             + QStringLiteral(".png"));
     }
 
     void esportaCsv()
