@@ -19,7 +19,8 @@
 # the same share opened as a GNOME desktop opens it (gvfsd, its SMB backend
 # and FUSE bridge, "gio mount"), one D-Bus session per desktop. lintian: the
 # Debian package is checked as it is built. qt6-charts-dev: the charts of the
-# statistics window.
+# statistics window. libreoffice-calc-nogui: the statistics' CSV is opened by
+# a real spreadsheet in the tests.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -36,6 +37,7 @@ pacchetti=(
   samba smbnetfs fuse3 smbclient
   gvfs gvfs-backends gvfs-fuse libglib2.0-bin
   lintian
+  libreoffice-calc-nogui
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

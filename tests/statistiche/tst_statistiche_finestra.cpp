@@ -38,11 +38,52 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <unistd.h>
 
 namespace {
+// A cell as a spreadsheet took it: its type ("float", "time", "date",
+// "string") and its value ("6", "PT00H12M30S", "2026-03-10", the text).
+struct TCella {
+    QString Tipo;
+    QString Valore;
+    bool operator==(const TCella &altra) const { return Tipo == altra.Tipo && Valore == altra.Valore; }
+};
+
+// The rows of the first sheet of a flat OpenDocument spreadsheet.
+QList<QList<TCella>> RigheFoglio(const QString &percorso)
+{
+    QFile file(percorso);
+    QList<QList<TCella>> righe;
+    if (!file.open(QIODevice::ReadOnly))
+        return righe;
+    QXmlStreamReader xml(&file);
+    const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("table-row")) {
+            righe.append(QList<TCella>());
+        } else if (xml.name() == QLatin1String("table-cell") && !righe.isEmpty()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            TCella cella{a.value(office, QStringLiteral("value-type")).toString(), QString()};
+            for (const char *campo : {"value", "time-value", "date-value"})
+                if (a.hasAttribute(office, QLatin1String(campo)))
+                    cella.Valore = a.value(office, QLatin1String(campo)).toString();
+            const int ripetute = qMax(1, a.value(table, QStringLiteral("number-columns-repeated")).toInt());
+            if (cella.Tipo == QLatin1String("string"))
+                cella.Valore = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            for (int i = 0; i < ripetute && i < 64; ++i)
+                righe.last().append(cella);
+        }
+    }
+    return righe;
+}
+
 // The user's documents folder, or the home folder where there is none.
 QString Documenti()
 {
@@ -386,6 +427,67 @@ private slots:
         QCOMPARE(TCartellaProgramma::Leggi(file.fileName()), csv);
         // No temporary file left beside it.
         QCOMPARE(QDir(documenti.path()).entryList(QDir::Files), QStringList{QStringLiteral("uscita.csv")});
+    }
+
+    // The exported file opened by a real spreadsheet on an Italian system
+    // (LibreOffice Calc, headless): durations are durations of minutes, not
+    // hours; dates are days; counts are numbers; the tables behind the charts
+    // and the operators are there.
+    void csvNelFoglioDiCalcolo()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        QVERIFY2(!soffice.isEmpty(), "LibreOffice (soffice) is not installed");
+        auto finestra = Apri();
+        QTemporaryDir documenti;
+        const QString csv = documenti.filePath(QStringLiteral("statistiche.csv"));
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) { return std::optional<QString>(csv); });
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        QVERIFY(QFileInfo::exists(csv));
+        // ';' between fields, '"' around text, UTF-8, from the first line,
+        // standard columns, Italian (1040), special numbers (dates, times) detected.
+        QProcess calc;
+        calc.setProcessChannelMode(QProcess::MergedChannels);
+        calc.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                             QStringLiteral("-env:UserInstallation=file://") + documenti.filePath(QStringLiteral("profilo")),
+                             QStringLiteral("--infilter=CSV:59,34,76,1,,1040,false,true"),
+                             QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"),
+                             documenti.path(), csv});
+        QVERIFY(calc.waitForFinished(120000));
+        const QString fods = documenti.filePath(QStringLiteral("statistiche.fods"));
+        QVERIFY2(QFileInfo::exists(fods), calc.readAll().constData());
+        const QList<QList<TCella>> righe = RigheFoglio(fods);
+        const auto riga = [&](const QString &primo, int da = 0) -> QList<TCella> {
+            for (int i = da; i < righe.size(); ++i)
+                if (!righe.at(i).isEmpty() && righe.at(i).at(0).Valore == primo)
+                    return righe.at(i);
+            return {};
+        };
+        const auto numero = [](const char *v) { return TCella{QStringLiteral("float"), QLatin1String(v)}; };
+        const auto durata = [](const char *v) { return TCella{QStringLiteral("time"), QLatin1String(v)}; };
+        const auto giorno = [](const char *v) { return TCella{QStringLiteral("date"), QLatin1String(v)}; };
+        QCOMPARE(riga(QStringLiteral("Periodo")).mid(1, 2), (QList<TCella>{giorno("2026-03-10"), giorno("2026-03-11")}));
+        // 0:30:00, 0:20:00, 1:00:00, 0:12:30 as stored by the spreadsheet.
+        QCOMPARE(riga(QStringLiteral("UFFICIO A")).mid(1, 8),
+                 (QList<TCella>{numero("6"), numero("3"), numero("0"), numero("3"), durata("PT00H30M00S"),
+                                durata("PT00H20M00S"), durata("PT01H00M00S"), durata("PT00H12M30S")}));
+        QCOMPARE(riga(QStringLiteral("Totale")).mid(1, 1), QList<TCella>{numero("8")});
+        QCOMPARE(riga(QStringLiteral("Rossi")).mid(1, 4),
+                 (QList<TCella>{numero("4"), numero("0"), durata("PT00H21M24S"), durata("PT00H10M45S")}));
+        QCOMPARE(riga(QStringLiteral("Chiamati in un giorno successivo (attesa non contata)")).mid(1, 1),
+                 QList<TCella>{numero("0")});
+        // The days: the first column a date, then issued, served, not present, mean wait.
+        QList<TCella> dieci;
+        for (const QList<TCella> &r : righe)
+            if (!r.isEmpty() && r.at(0) == giorno("2026-03-10"))
+                dieci = r;
+        QCOMPARE(dieci.mid(1, 4), (QList<TCella>{numero("6"), numero("4"), numero("0"), durata("PT00H21M24S")}));
+        // The hours: 9 o'clock had three tickets.
+        QList<TCella> nove;
+        for (const QList<TCella> &r : righe)
+            if (!r.isEmpty() && r.at(0) == durata("PT09H00M00S"))
+                nove = r;
+        QCOMPARE(nove.mid(1, 1), QList<TCella>{numero("3")});
     }
 
     // The dialog the user sees is a save dialog, in Italian, in the documents.
