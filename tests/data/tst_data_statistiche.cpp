@@ -9,8 +9,54 @@
 #include "data/Diario.h"
 #include "data/Statistiche.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "data/Orologio.h"
+#include <numeric>
 #include <QTest>
+
+namespace {
+// One ticket of the random month, as it happened.
+struct TBiglietto {
+    int Ufficio = 0;   // 0..2: A, B, C
+    int Posizione = 0; // in its archive, 1-based
+    qint64 Emesso = 0; // seconds since the month's first day 00:00
+    qint64 PrimaChiamata = -1;
+    qint64 UltimaChiamata = -1;
+    qint64 Servito = -1;
+    qint64 Assente = -1;
+    QString ChiChiama, ChiServe, ChiSegna;
+};
+
+constexpr qint64 Giorno = 86400;
+
+QDateTime Momento(qint64 secondi)
+{
+    return QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(secondi);
+}
+
+// The figures of a list of seconds as a person would work them out.
+struct TAttese {
+    qint64 Quante = 0;
+    double Media = -1;
+    double Mediana = -1;
+    qint64 Novanta = -1;
+};
+TAttese Attese(QList<qint64> v)
+{
+    TAttese a;
+    a.Quante = v.size();
+    if (v.isEmpty())
+        return a;
+    std::sort(v.begin(), v.end());
+    a.Media = double(std::accumulate(v.begin(), v.end(), qint64(0))) / double(v.size());
+    const qsizetype n = v.size();
+    a.Mediana = n % 2 ? double(v.at(n / 2)) : (double(v.at(n / 2 - 1)) + double(v.at(n / 2))) / 2;
+    qsizetype rango = (9 * n + 9) / 10; // ceil(0.9 n)
+    a.Novanta = v.at(rango - 1);
+    return a;
+}
+} // namespace
 
 class TestStatistiche : public QObject {
     Q_OBJECT
@@ -240,6 +286,183 @@ private slots:
                          .arg(qint64(o.Attesa.Media.value_or(-1)))
                          .arg(qint64(o.Servizio.Media.value_or(-1)));
         QCOMPARE(visti, operatori);
+    }
+
+    // A month of three offices drawn at random (waits, recalls, services,
+    // tickets called the next morning, not-present marks, tickets left
+    // waiting, three operators), written as the program writes archives and
+    // journal; every period and office choice against figures worked out
+    // straight from the events.
+    void meseCasuale()
+    {
+        QTemporaryDir cartella;
+        QRandomGenerator caso(20261231);
+        const QStringList operatori{QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("Verdi")};
+        QList<TBiglietto> biglietti;
+        int posizioni[3] = {0, 0, 0};
+        for (int g = 0; g < 31; ++g) {
+            for (int u = 0; u < 3; ++u) {
+                const int quanti = caso.bounded(5, 25);
+                QList<qint64> emissioni;
+                for (int i = 0; i < quanti; ++i)
+                    emissioni << g * Giorno + 8 * 3600 + caso.bounded(9 * 3600);
+                std::sort(emissioni.begin(), emissioni.end());
+                for (const qint64 e : emissioni) {
+                    TBiglietto b;
+                    b.Ufficio = u;
+                    b.Posizione = ++posizioni[u];
+                    b.Emesso = e;
+                    const QString &chi = operatori.at((g + u) % 3);
+                    const int sorte = caso.bounded(100);
+                    if (sorte < 85) {
+                        // Called that day, or (one in ten) the next morning by that day's operator.
+                        const bool dopo = sorte < 8;
+                        b.PrimaChiamata = dopo ? (g + 1) * Giorno + 8 * 3600 + caso.bounded(3600)
+                                               : e + 60 + caso.bounded(3600);
+                        b.ChiChiama = dopo ? operatori.at((g + 1 + u) % 3) : chi;
+                        b.UltimaChiamata = b.PrimaChiamata + (caso.bounded(5) == 0 ? 120 + caso.bounded(300) : 0);
+                        if (sorte < 70) {
+                            b.Servito = b.UltimaChiamata + 180 + caso.bounded(1800);
+                            b.ChiServe = b.ChiChiama;
+                        } else {
+                            b.Assente = b.UltimaChiamata + 300;
+                            b.ChiSegna = b.ChiChiama;
+                        }
+                    }
+                    biglietti.append(b);
+                }
+            }
+        }
+        // Archives: a served record holds the moment of service, any other its issue.
+        const char *nomi[3] = {"UFFICIO A", "UFFICIO B", "UFFICIO C"};
+        const char *lettere = "ABC";
+        QByteArray archivi[3];
+        struct TEvento {
+            qint64 Quando;
+            QByteArray Riga;
+        };
+        QList<TEvento> eventi;
+        for (const TBiglietto &b : biglietti) {
+            const QByteArray numero = QByteArray(1, lettere[b.Ufficio]) + QByteArray::number(b.Posizione);
+            const qint64 quando = b.Servito >= 0 ? b.Servito : b.Emesso;
+            const QString stato = b.Servito >= 0 ? StatoServito : b.Assente >= 0 ? StatoAssente : StatoPrenotato;
+            archivi[b.Ufficio] += Scheda(numero.constData(), nomi[b.Ufficio],
+                                         TestoData(Momento(quando).date()).toLatin1().constData(),
+                                         TestoOra(Momento(quando).time()).toLatin1().constData(), stato)
+                                      .Codifica();
+            const auto riga = [&](const char *evento, qint64 t, const QString &chi) {
+                eventi.append({t, Riga(evento, nomi[b.Ufficio], numero.constData(), b.Posizione,
+                                       TestoData(Momento(t).date()).toLatin1().constData(),
+                                       TestoOra(Momento(t).time()).toLatin1().constData(),
+                                       chi.isEmpty() ? "Rossi" : chi.toLatin1().constData())});
+            };
+            riga("EMESSO", b.Emesso, operatori.at(0));
+            if (b.PrimaChiamata >= 0)
+                riga("CHIAMATO", b.PrimaChiamata, b.ChiChiama);
+            if (b.UltimaChiamata > b.PrimaChiamata)
+                riga("CHIAMATO", b.UltimaChiamata, b.ChiChiama);
+            if (b.Servito >= 0)
+                riga("SERVITO", b.Servito, b.ChiServe);
+            if (b.Assente >= 0)
+                riga("ASSENTE", b.Assente, b.ChiSegna);
+        }
+        std::stable_sort(eventi.begin(), eventi.end(),
+                         [](const TEvento &x, const TEvento &y) { return x.Quando < y.Quando; });
+        QByteArray diario = Diario::Intestazione();
+        for (const TEvento &e : eventi)
+            diario += e.Riga;
+        for (int u = 0; u < 3; ++u)
+            QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("2026.uf") + QChar::fromLatin1("abc"[u])),
+                                      archivi[u]));
+        QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("Diario2026.csv")), diario));
+
+        const struct {
+            int Dal, Al; // days of December
+            QList<int> Uffici;
+        } casi[] = {{1, 31, {1, 2, 3}}, {1, 31, {1}}, {5, 5, {1, 2, 3}}, {6, 6, {2}},   {7, 13, {2, 3}},
+                    {31, 31, {1, 2, 3}}, {15, 16, {3}},  {1, 1, {1, 2}},   {20, 27, {1, 3}}};
+        int chiamatiDopoVisti = 0;
+        for (const auto &caso : casi) {
+            const QDate dal(2026, 12, caso.Dal), al(2026, 12, caso.Al);
+            const auto giornoDi = [](qint64 t) { return int(t / Giorno) + 1; };
+            const auto dentro = [&](qint64 t) { return t >= 0 && giornoDi(t) >= caso.Dal && giornoDi(t) <= caso.Al; };
+            qint64 emessi = 0, serviti = 0, assenti = 0, inAttesa = 0, dopo = 0;
+            QList<qint64> attese, servizi;
+            QMap<QString, std::array<qint64, 2>> perChi; // served, not present
+            QMap<QString, QList<qint64>> attesePerChi, serviziPerChi;
+            for (const TBiglietto &b : biglietti) {
+                if (!caso.Uffici.contains(b.Ufficio + 1))
+                    continue;
+                if (dentro(b.Emesso)) {
+                    ++emessi;
+                    if (b.Servito < 0 && b.Assente < 0)
+                        ++inAttesa;
+                    if (b.Assente >= 0) {
+                        ++assenti;
+                        ++perChi[b.ChiSegna][1];
+                    }
+                    if (b.PrimaChiamata >= 0 && giornoDi(b.PrimaChiamata) != giornoDi(b.Emesso)) {
+                        ++dopo;
+                    } else if (b.PrimaChiamata >= 0) {
+                        attese << b.PrimaChiamata - b.Emesso;
+                        attesePerChi[b.ChiChiama] << b.PrimaChiamata - b.Emesso;
+                    }
+                }
+                if (dentro(b.Servito)) {
+                    ++serviti;
+                    ++perChi[b.ChiServe][0];
+                    if (giornoDi(b.UltimaChiamata) == giornoDi(b.Servito)) {
+                        servizi << b.Servito - b.UltimaChiamata;
+                        serviziPerChi[b.ChiServe] << b.Servito - b.UltimaChiamata;
+                    }
+                }
+            }
+            chiamatiDopoVisti += int(dopo);
+            const TStatistiche s = Statistiche::Calcola(cartella.path(), dal, al, caso.Uffici);
+            const QByteArray dove = QStringLiteral("%1-%2/12 uffici %3")
+                                        .arg(caso.Dal)
+                                        .arg(caso.Al)
+                                        .arg(caso.Uffici.size())
+                                        .toLatin1();
+            QVERIFY2(s.Completa, dove.constData());
+            const TConteggi &t = s.Totale;
+            QVERIFY2((QList<qint64>{t.Emessi, t.Serviti, t.Assenti, t.InAttesa, t.ChiamatiDopo})
+                         == (QList<qint64>{emessi, serviti, assenti, inAttesa, dopo}),
+                     dove.constData());
+            const auto uguali = [](const TTempi &misurati, const TAttese &attesi) {
+                if (misurati.Campioni != attesi.Quante)
+                    return false;
+                if (attesi.Quante == 0)
+                    return !misurati.Media && !misurati.Mediana && !misurati.Percentile90;
+                return qFuzzyCompare(*misurati.Media, attesi.Media) && *misurati.Mediana == attesi.Mediana
+                       && *misurati.Percentile90 == attesi.Novanta;
+            };
+            QVERIFY2(uguali(t.Attesa, Attese(attese)), dove.constData());
+            QVERIFY2(t.Servizio.Campioni == servizi.size()
+                         && (servizi.isEmpty() || qFuzzyCompare(*t.Servizio.Media, Attese(servizi).Media)),
+                     dove.constData());
+            QStringList nomiAttesi;
+            for (auto o = perChi.cbegin(); o != perChi.cend(); ++o)
+                nomiAttesi << o.key();
+            for (auto o = attesePerChi.cbegin(); o != attesePerChi.cend(); ++o)
+                if (!nomiAttesi.contains(o.key()))
+                    nomiAttesi << o.key();
+            std::sort(nomiAttesi.begin(), nomiAttesi.end());
+            QStringList nomiVisti;
+            for (const TStatisticheOperatore &o : s.Operatori) {
+                nomiVisti << o.Nome;
+                const QByteArray chi = dove + ' ' + o.Nome.toLatin1();
+                QVERIFY2(o.Serviti == perChi.value(o.Nome)[0] && o.Assenti == perChi.value(o.Nome)[1], chi.constData());
+                QVERIFY2(uguali(o.Attesa, Attese(attesePerChi.value(o.Nome))), chi.constData());
+                const QList<qint64> suoi = serviziPerChi.value(o.Nome);
+                QVERIFY2(o.Servizio.Campioni == suoi.size()
+                             && (suoi.isEmpty() || qFuzzyCompare(*o.Servizio.Media, Attese(suoi).Media)),
+                         chi.constData());
+            }
+            QCOMPARE(nomiVisti, nomiAttesi);
+        }
+        // The draw did put tickets called the next morning in the periods tried.
+        QVERIFY(chiamatiDopoVisti > 0);
     }
 
     void periodoVuoto()
