@@ -24,7 +24,7 @@ namespace TestiGuida {
 inline constexpr int NumeroParagrafiStorici = 17;
 inline constexpr int NumeroParagrafi = 23;
 // The paragraphs on the statistics window (only the start menu's topic).
-inline constexpr TTratto Statistiche{22, 23};
+inline constexpr TTratto ParagrafiStatistiche{22, 23};
 
 // Paragraph 1..NumeroParagrafi as the user reads it (no line breaks of its
 // own); paragraph 16 names the installation's initial password. Out of

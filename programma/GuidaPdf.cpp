@@ -47,7 +47,7 @@ QString Html()
                             togli(Numeri({1, TestiGuida::Tratti(applicazioni[0]).first().Primo - 1})));
     for (TArgomentoGuida argomento : applicazioni)
         corpo += Sezione(TestiGuida::Titolo(argomento), togli(TestiGuida::NumeriParagrafi(argomento)));
-    corpo += Sezione(QStringLiteral("Statistiche."), togli(Numeri(TestiGuida::Statistiche)));
+    corpo += Sezione(QStringLiteral("Statistiche."), togli(Numeri(TestiGuida::ParagrafiStatistiche)));
     corpo += Sezione(QStringLiteral("Rete locale, archivi e accesso."), restanti);
 
     const QString sito = QString::fromUtf8(Installazione::SitoWeb).toHtmlEscaped();

@@ -428,7 +428,8 @@ private slots:
         for (TArgomentoGuida argomento : TestiGuida::Argomenti())
             QVERIFY2(testo.contains(TestiGuida::Titolo(argomento)), qPrintable(TestiGuida::Titolo(argomento)));
         // Each paragraph once, the later ones too, the statistics under their own title.
-        QVERIFY(testo.contains(QStringLiteral("Statistiche. ") + Normalizza(TestiGuida::Paragrafo(TestiGuida::Statistiche.Primo))));
+        const QString statistiche = TestiGuida::Paragrafo(TestiGuida::ParagrafiStatistiche.Primo);
+        QVERIFY(testo.contains(QStringLiteral("Statistiche. ") + Normalizza(statistiche)));
         for (int numero = 1; numero <= TestiGuida::NumeroParagrafi; ++numero)
             QVERIFY2(testo.count(Normalizza(TestiGuida::Paragrafo(numero))) == 1, qPrintable(QString::number(numero)));
         QVERIFY(testo.contains(QLatin1Char('"') + QString::fromUtf8(Installazione::PasswordIniziale)
@@ -455,9 +456,11 @@ private slots:
         for (const QString &citato : std::as_const(citati))
             QVERIFY2(altrove.contains(citato) || mostrati.contains(citato), qPrintable(citato));
         // The statistics' choice of period, spelt as its list has it.
-        for (int i = 0; i < statistiche.cboPeriodo->count(); ++i)
-            QVERIFY2(TestiGuida::Paragrafo(TestiGuida::Statistiche.Primo).contains(statistiche.cboPeriodo->itemText(i)),
-                     qPrintable(statistiche.cboPeriodo->itemText(i)));
+        const QString periodi = TestiGuida::Paragrafo(TestiGuida::ParagrafiStatistiche.Primo);
+        for (int i = 0; i < statistiche.cboPeriodo->count(); ++i) {
+            const QString periodo = statistiche.cboPeriodo->itemText(i);
+            QVERIFY2(periodi.contains(periodo), qPrintable(periodo));
+        }
     }
 
     // The build puts the guide into the program folder, beside the executable.
