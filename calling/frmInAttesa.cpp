@@ -146,10 +146,13 @@ TfrmInAttesa::TfrmInAttesa(QWidget *padre)
     // A right click arrives at the list's viewport.
     lstRecords->viewport()->installEventFilter(this);
 
+    // Two lines in the room between the list and the buttons.
     lblRigo03 = NuovaEtichetta(this, QStringLiteral("lblRigo03"),
                                QStringLiteral("Per richiamare i dati di una scheda, selezionarla "
-                                              "con un doppio clic."),
-                               QRect(14, 488, 834, 22), FontVerdana(10, true), Cremisi);
+                                              "con un doppio clic.\n"
+                                              "Per segnarla come non presente (ASSENTE), fare clic "
+                                              "su di essa con il tasto destro."),
+                               QRect(14, 484, 834, 31), FontVerdana(9, true), Cremisi);
 
     btnChiudi = NuovoPulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
                               QRect(10, 516, 150, 34), FontVerdana(10));

@@ -6,7 +6,8 @@ namespace TestiGuida {
 namespace {
 const QString Separatore = QStringLiteral("\r\n\r\n");
 
-// The seventeen paragraphs of the guide, word for word.
+// The paragraphs of the guide; the first seventeen word for word as every
+// copy of the program has them.
 const std::array<QString, NumeroParagrafi> &Testi()
 {
     static const std::array<QString, NumeroParagrafi> testi = {
@@ -72,22 +73,57 @@ const std::array<QString, NumeroParagrafi> &Testi()
         // 17
         QStringLiteral("Smistaturni Pro 3.0 è quindi lo strumento ideale per tutti gli uffici degli studi associati che hanno bisogno di un sistema veloce per gestire con semplicità i flussi dei clienti in attesa. ")
             % QStringLiteral("L'utente rimarrà piacevolmente sorpreso nel constatare come il software richieda tempi di apprendimento praticamente nulli."),
+        // 18: a ticket whose customer does not come.
+        QStringLiteral("Se il cliente chiamato non si presenta, l'operatore può segnare il suo biglietto come non presente. ")
+            % QStringLiteral("Nella finestra di lavoro dell'ufficio, dopo aver selezionato il cliente o dopo averlo chiamato sul display, basta premere il pulsante \"NON PRESENTE\" e confermare: il biglietto viene registrato come ASSENTE e la postazione è subito pronta per un nuovo cliente. ")
+            % QStringLiteral("Lo stesso si può fare dall'elenco dei clienti in attesa, che si apre con il pulsante \"SELEZIONA CLIENTE IN ATTESA\": basta fare clic con il tasto destro del mouse sulla scheda del biglietto e confermare. ")
+            % QStringLiteral("Un biglietto segnato come non presente non compare più tra i clienti in attesa e nelle statistiche viene contato tra i non presenti."),
+        // 19: the grey lines of the waiting list.
+        QStringLiteral("Nell'elenco dei clienti in attesa, le schede dei biglietti emessi nei giorni precedenti e non ancora serviti compaiono in grigio, quelle dei biglietti del giorno in nero. ")
+            % QStringLiteral("Di solito si tratta di clienti che non sono stati chiamati prima della chiusura dell'ufficio: una scheda grigia si può comunque richiamare con un doppio clic, come tutte le altre, oppure segnare come non presente con il tasto destro del mouse. ")
+            % QStringLiteral("Per togliere in una sola volta dagli elenchi di tutti gli uffici i biglietti rimasti dai giorni passati, si usa il pulsante \"Segna non presenti i biglietti dei giorni passati\" della finestra delle statistiche."),
+        // 20: the display's full screen.
+        QStringLiteral("Il display smistaturni si può mostrare a schermo intero, senza bordi né barre, premendo il tasto F11 sulla tastiera del computer collegato al monitor della sala d'attesa; premendo di nuovo F11, oppure il tasto Esc, il display torna nella sua finestra. ")
+            % QStringLiteral("La stessa scelta si trova alla voce \"Schermo intero\" del menu che appare facendo clic sul display con il tasto destro del mouse. ")
+            % QStringLiteral("A schermo intero il puntatore del mouse scompare, per non coprire i numeri chiamati. ")
+            % QStringLiteral("Il computer della sala d'attesa ricorda la scelta e, la volta successiva, riapre il display nello stesso modo."),
+        // 21: the spoken announcement.
+        QStringLiteral("Oltre al segnale acustico, il display può annunciare a voce ogni nuova chiamata con una frase come \"Numero B 7, Ufficio B\", pronunciata subito dopo il segnale. ")
+            % QStringLiteral("Per attivare o disattivare l'annuncio vocale, basta fare clic sul display con il tasto destro del mouse e scegliere la voce \"Annuncio vocale\"; anche questa scelta viene ricordata dal computer della sala d'attesa. ")
+            % QStringLiteral("Parla soltanto il display visibile sul monitor, mai le postazioni degli operatori. ")
+            % QStringLiteral("Se il computer non dispone di una voce di sintesi, in basso sul display compare per un minuto la scritta \"Annuncio vocale non disponibile: si sente solo il segnale acustico.\" e le chiamate restano annunciate dal segnale acustico e dal messaggio visivo."),
+        // 22: the statistics window, what it counts.
+        QStringLiteral("Il pulsante \"STATISTICHE\" della schermata iniziale apre la finestra delle statistiche, che conta i biglietti degli archivi e ricava i tempi dal diario delle chiamate. ")
+            % QStringLiteral("Nel campo \"Periodo:\" si sceglie Oggi, Un giorno, Settimana, Mese, Anno oppure Dal … al …; per i periodi diversi da Oggi si scrive, o si sceglie dal calendario, un giorno nel campo \"Dal:\" (la settimana, il mese o l'anno sono quelli che lo contengono) e, per un intervallo, l'ultimo giorno nel campo \"Al:\". ")
+            % QStringLiteral("Con le caselle accanto a \"Uffici:\" si scelgono gli uffici da contare, poi si preme il pulsante \"Calcola\". ")
+            % QStringLiteral("La tabella riporta, per ciascun ufficio e in totale, i biglietti emessi, serviti, non presenti e ancora in attesa; l'attesa media, l'attesa mediana e l'attesa entro la quale è stato chiamato il 90% dei clienti, misurate dalla stampa del biglietto alla prima chiamata; il tempo medio di servizio, dall'ultima chiamata al clic su \"CLIENTE SERVITO\". ")
+            % QStringLiteral("Gli stessi dati sono riportati anche per ciascun operatore. ")
+            % QStringLiteral("I due grafici mostrano i biglietti emessi per ora del giorno e per giorno del periodo."),
+        // 23: the statistics window, what it does with them.
+        QStringLiteral("Il pulsante \"Esporta CSV\" salva i risultati in un file CSV, che si apre con un qualsiasi foglio di calcolo: nella finestra che appare si sceglie la cartella e il nome del file. ")
+            % QStringLiteral("Se il file esiste già, il programma chiede conferma prima di sostituirlo; i file che il programma conserva nella propria cartella (impostazioni, password, archivi, diari e gli altri) non vengono mai sovrascritti: in questo caso un messaggio avvisa che il file CSV non è stato salvato. ")
+            % QStringLiteral("Il pulsante \"Stampa\" stampa la tabella e i grafici del periodo. ")
+            % QStringLiteral("Il pulsante \"Segna non presenti i biglietti dei giorni passati\", dopo una conferma, segna come non presenti tutti i biglietti ancora in attesa emessi prima di oggi, in tutti gli uffici, che così scompaiono dagli elenchi dei clienti in attesa; un messaggio indica poi quanti biglietti sono stati segnati."),
     };
     return testi;
 }
 
+// A second run with Primo > Ultimo is none.
 struct TDefinizione {
     TArgomentoGuida Argomento;
     const char16_t *Titolo;
-    int Primo;
-    int Ultimo;
+    std::array<TTratto, 2> Tratti;
 };
 
+constexpr TTratto Nessuno{1, 0};
+
+// The calling menu's topic ends with the later paragraphs on not-present
+// tickets, past days' tickets, full screen and the voice.
 constexpr std::array<TDefinizione, 4> Definizioni = {{
-    {TArgomentoGuida::Generale, u"Uno sguardo a Smistaturni Pro 3.0.", 1, 17},
-    {TArgomentoGuida::ImpostazioneUffici, u"Applicazione Impostazione Uffici.", 3, 5},
-    {TArgomentoGuida::StampaBiglietti, u"Applicazione Stampa Biglietti.", 6, 10},
-    {TArgomentoGuida::ChiamataClienti, u"Applicazione Chiamata Clienti.", 11, 13},
+    {TArgomentoGuida::Generale, u"Uno sguardo a Smistaturni Pro 3.0.", {{{1, NumeroParagrafi}, Nessuno}}},
+    {TArgomentoGuida::ImpostazioneUffici, u"Applicazione Impostazione Uffici.", {{{3, 5}, Nessuno}}},
+    {TArgomentoGuida::StampaBiglietti, u"Applicazione Stampa Biglietti.", {{{6, 10}, Nessuno}}},
+    {TArgomentoGuida::ChiamataClienti, u"Applicazione Chiamata Clienti.", {{{11, 13}, {18, 21}}}},
 }};
 
 const TDefinizione &Definizione(TArgomentoGuida argomento)
@@ -125,13 +161,28 @@ QString Titolo(TArgomentoGuida argomento)
     return QString::fromUtf16(Definizione(argomento).Titolo);
 }
 
-int PrimoParagrafo(TArgomentoGuida argomento) { return Definizione(argomento).Primo; }
-int UltimoParagrafo(TArgomentoGuida argomento) { return Definizione(argomento).Ultimo; }
+QList<TTratto> Tratti(TArgomentoGuida argomento)
+{
+    QList<TTratto> tratti;
+    for (const TTratto &tratto : Definizione(argomento).Tratti)
+        if (tratto.Primo <= tratto.Ultimo)
+            tratti.append(tratto);
+    return tratti;
+}
+
+QList<int> NumeriParagrafi(TArgomentoGuida argomento)
+{
+    QList<int> numeri;
+    for (const TTratto &tratto : Tratti(argomento))
+        for (int numero = tratto.Primo; numero <= tratto.Ultimo; ++numero)
+            numeri.append(numero);
+    return numeri;
+}
 
 QStringList Paragrafi(TArgomentoGuida argomento)
 {
     QStringList paragrafi;
-    for (int numero = PrimoParagrafo(argomento); numero <= UltimoParagrafo(argomento); ++numero)
+    for (int numero : NumeriParagrafi(argomento))
         paragrafi << Paragrafo(numero);
     return paragrafi;
 }

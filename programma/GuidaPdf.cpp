@@ -11,37 +11,44 @@
 #include <QTextDocument>
 
 namespace {
-QString Paragrafi(int primo, int ultimo)
+QString Sezione(const QString &titolo, const QList<int> &numeri)
 {
-    QString html;
-    for (int numero = primo; numero <= ultimo; ++numero)
+    if (numeri.isEmpty())
+        return QString();
+    QString html = QStringLiteral("<h2>") + titolo.toHtmlEscaped() + QStringLiteral("</h2>");
+    for (int numero : numeri)
         html += QStringLiteral("<p>") + TestiGuida::Paragrafo(numero).toHtmlEscaped() + QStringLiteral("</p>");
     return html;
 }
 
-QString Sezione(const QString &titolo, int primo, int ultimo)
+QList<int> Numeri(TTratto tratto)
 {
-    if (primo > ultimo)
-        return QString();
-    return QStringLiteral("<h2>") + titolo.toHtmlEscaped() + QStringLiteral("</h2>") + Paragrafi(primo, ultimo);
+    QList<int> numeri;
+    for (int numero = tratto.Primo; numero <= tratto.Ultimo; ++numero)
+        numeri.append(numero);
+    return numeri;
 }
 
-// The whole guide in reading order: the opening paragraphs under the general
-// topic's title, each application's topic under its own title, then the
-// remaining paragraphs (network, backup, access) and the closing words.
+// The whole guide in reading order, each paragraph once: the opening
+// paragraphs under the general topic's title, each application's topic under
+// its own title, the statistics, then the remaining paragraphs (network,
+// backup, access) and the closing words.
 QString Html()
 {
     const TArgomentoGuida applicazioni[] = {TArgomentoGuida::ImpostazioneUffici, TArgomentoGuida::StampaBiglietti,
                                             TArgomentoGuida::ChiamataClienti};
-    QString corpo = Sezione(TestiGuida::Titolo(TArgomentoGuida::Generale), 1,
-                            TestiGuida::PrimoParagrafo(applicazioni[0]) - 1);
-    int prossimo = TestiGuida::PrimoParagrafo(applicazioni[0]);
-    for (TArgomentoGuida argomento : applicazioni) {
-        corpo += Sezione(TestiGuida::Titolo(argomento), TestiGuida::PrimoParagrafo(argomento),
-                         TestiGuida::UltimoParagrafo(argomento));
-        prossimo = TestiGuida::UltimoParagrafo(argomento) + 1;
-    }
-    corpo += Sezione(QStringLiteral("Rete locale, archivi e accesso."), prossimo, TestiGuida::NumeroParagrafi);
+    QList<int> restanti = TestiGuida::NumeriParagrafi(TArgomentoGuida::Generale);
+    const auto togli = [&restanti](const QList<int> &numeri) {
+        for (int numero : numeri)
+            restanti.removeOne(numero);
+        return numeri;
+    };
+    QString corpo = Sezione(TestiGuida::Titolo(TArgomentoGuida::Generale),
+                            togli(Numeri({1, TestiGuida::Tratti(applicazioni[0]).first().Primo - 1})));
+    for (TArgomentoGuida argomento : applicazioni)
+        corpo += Sezione(TestiGuida::Titolo(argomento), togli(TestiGuida::NumeriParagrafi(argomento)));
+    corpo += Sezione(QStringLiteral("Statistiche."), togli(Numeri(TestiGuida::ParagrafiStatistiche)));
+    corpo += Sezione(QStringLiteral("Rete locale, archivi e accesso."), restanti);
 
     const QString sito = QString::fromUtf8(Installazione::SitoWeb).toHtmlEscaped();
     const QString email = QString::fromUtf8(Installazione::Email).toHtmlEscaped();

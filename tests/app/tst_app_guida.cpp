@@ -12,7 +12,9 @@
 #include "data/Installazione.h"
 
 #include <QPlainTextEdit>
+#include <QCryptographicHash>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
@@ -31,16 +33,24 @@ private slots:
     {
         QTest::addColumn<TArgomentoGuida>("argomento");
         QTest::addColumn<QString>("titolo");
-        QTest::addColumn<int>("primo");
-        QTest::addColumn<int>("ultimo");
-        QTest::newRow("avvio") << TArgomentoGuida::Generale << QStringLiteral("Uno sguardo a Smistaturni Pro 3.0.") << 1
-                               << 17;
+        QTest::addColumn<QList<int>>("numeri");
+        const auto da = [](int primo, int ultimo) {
+            QList<int> numeri;
+            for (int numero = primo; numero <= ultimo; ++numero)
+                numeri << numero;
+            return numeri;
+        };
+        QTest::newRow("avvio") << TArgomentoGuida::Generale << QStringLiteral("Uno sguardo a Smistaturni Pro 3.0.")
+                               << da(1, 23);
         QTest::newRow("impostazione uffici") << TArgomentoGuida::ImpostazioneUffici
-                                             << QStringLiteral("Applicazione Impostazione Uffici.") << 3 << 5;
+                                             << QStringLiteral("Applicazione Impostazione Uffici.") << da(3, 5);
         QTest::newRow("stampa biglietti") << TArgomentoGuida::StampaBiglietti
-                                          << QStringLiteral("Applicazione Stampa Biglietti.") << 6 << 10;
+                                          << QStringLiteral("Applicazione Stampa Biglietti.") << da(6, 10);
+        // Not present, past days' tickets, full screen and voice follow the
+        // calling paragraphs; the statistics are only in the start menu's topic.
         QTest::newRow("chiamata clienti") << TArgomentoGuida::ChiamataClienti
-                                          << QStringLiteral("Applicazione Chiamata Clienti.") << 11 << 13;
+                                          << QStringLiteral("Applicazione Chiamata Clienti.")
+                                          << da(11, 13) + da(18, 21);
     }
 
     // Each topic: its title, exactly its paragraphs, one empty line between
@@ -49,32 +59,37 @@ private slots:
     {
         QFETCH(TArgomentoGuida, argomento);
         QFETCH(QString, titolo);
-        QFETCH(int, primo);
-        QFETCH(int, ultimo);
+        QFETCH(QList<int>, numeri);
         QCOMPARE(TestiGuida::Titolo(argomento), titolo);
+        QCOMPARE(TestiGuida::NumeriParagrafi(argomento), numeri);
         const QString testo = TestiGuida::Testo(argomento);
         QVERIFY(!testo.startsWith(QLatin1Char('\r')) && !testo.startsWith(QLatin1Char('\n')));
         QVERIFY(!testo.endsWith(QLatin1Char('\r')) && !testo.endsWith(QLatin1Char('\n')));
         const QStringList parti = testo.split(CRLF + CRLF);
-        QCOMPARE(parti.size(), ultimo - primo + 1);
+        QCOMPARE(parti.size(), numeri.size());
         for (int i = 0; i < parti.size(); ++i) {
-            QCOMPARE(parti.at(i), TestiGuida::Paragrafo(primo + i));
+            QCOMPARE(parti.at(i), TestiGuida::Paragrafo(numeri.at(i)));
             QVERIFY(!parti.at(i).contains(QLatin1Char('\r')) && !parti.at(i).contains(QLatin1Char('\n')));
             QVERIFY(!parti.at(i).isEmpty());
             QCOMPARE(parti.at(i), parti.at(i).trimmed());
         }
-        // The other topics are exact runs of the start menu's topic.
-        QVERIFY(TestiGuida::Testo(TArgomentoGuida::Generale).contains(testo));
+        // Each run of the other topics is an exact run of the start menu's topic.
+        for (const TTratto &tratto : TestiGuida::Tratti(argomento)) {
+            QStringList paragrafi;
+            for (int numero = tratto.Primo; numero <= tratto.Ultimo; ++numero)
+                paragrafi << TestiGuida::Paragrafo(numero);
+            QVERIFY(TestiGuida::Testo(TArgomentoGuida::Generale).contains(paragrafi.join(CRLF + CRLF)));
+        }
     }
 
     void paragrafi()
     {
         QVERIFY(TestiGuida::Paragrafo(0).isEmpty());
-        QVERIFY(TestiGuida::Paragrafo(18).isEmpty());
+        QVERIFY(TestiGuida::Paragrafo(TestiGuida::NumeroParagrafi + 1).isEmpty());
         QSet<QString> diversi;
-        for (int numero = 1; numero <= 17; ++numero)
+        for (int numero = 1; numero <= TestiGuida::NumeroParagrafi; ++numero)
             diversi.insert(TestiGuida::Paragrafo(numero));
-        QCOMPARE(diversi.size(), 17);
+        QCOMPARE(diversi.size(), TestiGuida::NumeroParagrafi);
         // Spot checks on texts that are easy to get wrong.
         QVERIFY(TestiGuida::Paragrafo(1).startsWith(QStringLiteral("Smistaturni Pro 3.0 è un software facile")));
         QVERIFY(TestiGuida::Paragrafo(2).contains(QStringLiteral(" E' un software progettato ")));
@@ -82,15 +97,62 @@ private slots:
         QVERIFY(TestiGuida::Paragrafo(17).endsWith(QStringLiteral("tempi di apprendimento praticamente nulli.")));
     }
 
-    // Paragraph 16 names the installation's initial password.
-    void paragrafo16()
+    // The seventeen paragraphs every copy of the program shows stay word for
+    // word: a fixed digest of all but the password's (pinned below).
+    void paragrafiStorici()
     {
-        QCOMPARE(TestiGuida::Paragrafo(16),
-                 QStringLiteral("L'accesso al software è protetto da una password aggiornabile dall'utente che può "
-                                "essere cambiata tutte le volte che si desidera. Per il primo accesso al programma, "
-                                "bisogna utilizzare la parola chiave \"")
-                     + QString::fromUtf8(Installazione::PasswordIniziale)
-                     + QStringLiteral("\" (scritta senza le virgolette)."));
+        QCOMPARE(TestiGuida::NumeroParagrafiStorici, 17);
+        QStringList storici;
+        for (int numero = 1; numero <= TestiGuida::NumeroParagrafiStorici; ++numero)
+            if (numero != 16)
+                storici << TestiGuida::Paragrafo(numero);
+        QCOMPARE(QCryptographicHash::hash(storici.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256)
+                     .toHex(),
+                 QByteArray("5a2dbc9c4700859179436f09922e6d94bb4d71ad68cc95cf99c85e4e795be6b0"));
+    }
+
+    // The later paragraphs, each on its subject, in the words and keys the
+    // program itself shows.
+    void paragrafiNuovi_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QStringList>("dice");
+        QTest::newRow("non presente") << 18
+                                      << QStringList{QStringLiteral("\"NON PRESENTE\""), QStringLiteral("ASSENTE"),
+                                                     QStringLiteral("tasto destro"),
+                                                     QStringLiteral("\"SELEZIONA CLIENTE IN ATTESA\"")};
+        QTest::newRow("giorni passati")
+            << 19
+            << QStringList{QStringLiteral("in grigio"), QStringLiteral("doppio clic"), QStringLiteral("tasto destro"),
+                           QStringLiteral("\"Segna non presenti i biglietti dei giorni passati\"")};
+        QTest::newRow("schermo intero") << 20
+                                        << QStringList{QStringLiteral("F11"), QStringLiteral("Esc"),
+                                                       QStringLiteral("\"Schermo intero\""),
+                                                       QStringLiteral("tasto destro")};
+        QTest::newRow("annuncio vocale")
+            << 21
+            << QStringList{QStringLiteral("\"Annuncio vocale\""), QStringLiteral("\"Numero B 7, Ufficio B\""),
+                           QStringLiteral("\"Annuncio vocale non disponibile: si sente solo il segnale acustico.\"")};
+        QTest::newRow("statistiche")
+            << 22
+            << QStringList{QStringLiteral("\"STATISTICHE\""), QStringLiteral("\"Periodo:\""),
+                           QStringLiteral("Dal … al …"), QStringLiteral("\"Uffici:\""), QStringLiteral("\"Calcola\""),
+                           QStringLiteral("mediana"), QStringLiteral("90%"), QStringLiteral("operatore"),
+                           QStringLiteral("grafici")};
+        QTest::newRow("esporta e stampa")
+            << 23
+            << QStringList{QStringLiteral("\"Esporta CSV\""), QStringLiteral("non vengono mai sovrascritti"),
+                           QStringLiteral("\"Stampa\""),
+                           QStringLiteral("\"Segna non presenti i biglietti dei giorni passati\"")};
+    }
+
+    void paragrafiNuovi()
+    {
+        QFETCH(int, numero);
+        QFETCH(QStringList, dice);
+        const QString paragrafo = TestiGuida::Paragrafo(numero);
+        for (const QString &parole : dice)
+            QVERIFY2(paragrafo.contains(parole), qPrintable(parole));
     }
 
     void finestra_data() { argomenti_data(); }
@@ -100,8 +162,7 @@ private slots:
     {
         QFETCH(TArgomentoGuida, argomento);
         QFETCH(QString, titolo);
-        QFETCH(int, primo);
-        QFETCH(int, ultimo);
+        QFETCH(QList<int>, numeri);
         QWidget proprietario;
         proprietario.show();
         const auto quando = QuandoModale([&](QWidget *modale) {
@@ -120,10 +181,17 @@ private slots:
             QCOMPARE(guida->txtGuida->font().pointSizeF(), 12.0);
             // One block per paragraph with one empty block between them.
             const QTextDocument *documento = guida->txtGuida->document();
-            QCOMPARE(documento->blockCount(), 2 * (ultimo - primo + 1) - 1);
+            QCOMPARE(documento->blockCount(), 2 * int(numeri.size()) - 1);
             for (int i = 0; i < documento->blockCount(); ++i)
                 QCOMPARE(documento->findBlockByNumber(i).text(),
-                         i % 2 ? QString() : TestiGuida::Paragrafo(primo + i / 2));
+                         i % 2 ? QString() : TestiGuida::Paragrafo(numeri.at(i / 2)));
+            // The longer topics scroll down to their last line.
+            QScrollBar *barra = guida->txtGuida->verticalScrollBar();
+            barra->setValue(barra->maximum());
+            QVERIFY(guida->txtGuida->cursorForPosition(guida->txtGuida->viewport()->rect().bottomLeft())
+                        .block()
+                        .blockNumber()
+                    >= documento->blockCount() - 1);
             CliccaPulsante(guida, QStringLiteral("btnChiudi"));
         });
         ApriGuida(&proprietario, argomento);

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 class TestSchermate : public QObject {
@@ -95,6 +96,11 @@ private slots:
             auto *guida = qobject_cast<TfrmGuida *>(finestra);
             QVERIFY(guida);
             Salva(guida, nome);
+            // And at the end of its text, where the later paragraphs are.
+            QScrollBar *barra = guida->txtGuida->verticalScrollBar();
+            barra->setValue(barra->maximum());
+            Salva(guida, nome + QStringLiteral("_fine"));
+            barra->setValue(0);
             if (argomento == TArgomentoGuida::Generale) {
                 guida->lnkWebMouseDown();
                 Salva(guida, nome + QStringLiteral("_link_premuto"));

@@ -89,6 +89,7 @@ private slots:
     void giornoPassatoGrigio();
     void assenteColTastoDestro_data();
     void assenteColTastoDestro();
+    void istruzioniIntere();
 
 private:
     // A waiting list for office B on `archivio`, shown and filled.
@@ -565,6 +566,29 @@ void TestInAttesa::assenteColTastoDestro()
     QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, conferma ? StatoAssente : StatoPrenotato);
     QCOMPARE(lista->lstRecords->model()->rowCount(), conferma ? 1 : 2);
     QCOMPARE(QFileInfo::exists(QFileInfo(archivio).dir().filePath(QStringLiteral("Diario2021.csv"))), conferma);
+}
+
+// The instruction lines are read whole, in the window's own fonts; the last
+// one also tells that a right click marks a ticket not present.
+void TestInAttesa::istruzioniIntere()
+{
+    TfrmInAttesa lista;
+    QVERIFY(lista.lblRigo03->text().contains(QStringLiteral("doppio clic")));
+    QVERIFY(lista.lblRigo03->text().contains(QStringLiteral("tasto destro")));
+    QVERIFY(lista.lblRigo03->text().contains(QStringLiteral("non presente")));
+    for (const QLabel *riga : {lista.lblRigo01, lista.lblRigo02, lista.lblRigo03}) {
+        const QRect posto = riga->contentsRect();
+        const QRect serve = QFontMetrics(riga->font())
+                                .boundingRect(QRect(QPoint(0, 0), QSize(posto.width(), 10000)),
+                                              int(riga->alignment()) | (riga->wordWrap() ? Qt::TextWordWrap : 0),
+                                              riga->text());
+        QVERIFY2(serve.width() <= posto.width() && serve.height() <= posto.height(),
+                 qPrintable(riga->objectName() + QStringLiteral(": %1 x %2 in %3 x %4")
+                                                     .arg(serve.width())
+                                                     .arg(serve.height())
+                                                     .arg(posto.width())
+                                                     .arg(posto.height())));
+    }
 }
 
 SM_TEST_MAIN(TestInAttesa)

@@ -8,10 +8,13 @@
 #include "app/frmPassword.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Apri.h"
+#include "app/kit/Controlli.h"
+#include "app/kit/Finestre.h"
 #include "app/kit/Messaggi.h"
 #include "programma/Avvio.h"
 #include "programma/GuidaPdf.h"
 #include "data/Cartella.h"
+#include "data/Annunci.h"
 #include "data/Installazione.h"
 #include "data/Password.h"
 #include "data/ProvaCartella.h"
@@ -21,11 +24,15 @@
 #include "supporto/Lavori.h"
 #include "supporto/Modale.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -53,6 +60,28 @@ QStringList Contenuto(const QString &cartella)
 QString Normalizza(QString testo)
 {
     return testo.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+
+// Every caption `finestre` show: buttons, labels, menu entries, list
+// choices, and the pictures that act as buttons by their accessible names
+// (as written and in capitals, as the pictures draw them).
+QStringList TestiMostrati(const QList<QWidget *> &finestre)
+{
+    QStringList testi;
+    for (QWidget *finestra : finestre) {
+        for (const QAbstractButton *pulsante : finestra->findChildren<QAbstractButton *>())
+            testi << pulsante->text().remove(QLatin1Char('&'));
+        for (const QLabel *etichetta : finestra->findChildren<QLabel *>())
+            testi << etichetta->text();
+        for (const QAction *azione : finestra->findChildren<QAction *>())
+            testi << azione->text().remove(QLatin1Char('&'));
+        for (const QComboBox *scelta : finestra->findChildren<QComboBox *>())
+            for (int i = 0; i < scelta->count(); ++i)
+                testi << scelta->itemText(i);
+        for (const TImmagine *immagine : finestra->findChildren<TImmagine *>())
+            testi << immagine->accessibleName() << immagine->accessibleName().toUpper();
+    }
+    return testi;
 }
 } // namespace
 
@@ -398,10 +427,40 @@ private slots:
         const QString testo = Normalizza(righe.join(QLatin1Char(' ')));
         for (TArgomentoGuida argomento : TestiGuida::Argomenti())
             QVERIFY2(testo.contains(TestiGuida::Titolo(argomento)), qPrintable(TestiGuida::Titolo(argomento)));
+        // Each paragraph once, the later ones too, the statistics under their own title.
+        const QString statistiche = TestiGuida::Paragrafo(TestiGuida::ParagrafiStatistiche.Primo);
+        QVERIFY(testo.contains(QStringLiteral("Statistiche. ") + Normalizza(statistiche)));
         for (int numero = 1; numero <= TestiGuida::NumeroParagrafi; ++numero)
-            QVERIFY2(testo.contains(Normalizza(TestiGuida::Paragrafo(numero))), qPrintable(QString::number(numero)));
+            QVERIFY2(testo.count(Normalizza(TestiGuida::Paragrafo(numero))) == 1, qPrintable(QString::number(numero)));
         QVERIFY(testo.contains(QLatin1Char('"') + QString::fromUtf8(Installazione::PasswordIniziale)
                                + QLatin1Char('"')));
+    }
+
+    // What the later paragraphs of the guide quote is what the program
+    // shows: a caption renamed in a window and not in the guide fails here.
+    void guidaCitaIComandi()
+    {
+        TfrmStatistiche statistiche;
+        const TFinestre &f = Finestre();
+        QStringList mostrati =
+            TestiMostrati({f.frmAvvio, f.frmSportelli, f.frmInAttesa, f.frmDisplayChiamate, &statistiche});
+        mostrati << TestoAnnuncio(TChiamata{QStringLiteral("UFFICIO B"), QStringLiteral("B7")});
+        // The counter window's not-present button is pinned by the counter's tests.
+        const QStringList altrove = {QStringLiteral("NON PRESENTE")};
+        static const QRegularExpression citazione(QStringLiteral("\"([^\"]+)\""));
+        QStringList citati;
+        for (int numero = TestiGuida::NumeroParagrafiStorici + 1; numero <= TestiGuida::NumeroParagrafi; ++numero)
+            for (auto trovate = citazione.globalMatch(TestiGuida::Paragrafo(numero)); trovate.hasNext();)
+                citati << trovate.next().captured(1);
+        QVERIFY(citati.size() >= 12);
+        for (const QString &citato : std::as_const(citati))
+            QVERIFY2(altrove.contains(citato) || mostrati.contains(citato), qPrintable(citato));
+        // The statistics' choice of period, spelt as its list has it.
+        const QString periodi = TestiGuida::Paragrafo(TestiGuida::ParagrafiStatistiche.Primo);
+        for (int i = 0; i < statistiche.cboPeriodo->count(); ++i) {
+            const QString periodo = statistiche.cboPeriodo->itemText(i);
+            QVERIFY2(periodi.contains(periodo), qPrintable(periodo));
+        }
     }
 
     // The build puts the guide into the program folder, beside the executable.
