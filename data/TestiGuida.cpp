@@ -97,11 +97,14 @@ const std::array<QString, NumeroParagrafi> &Testi()
             % QStringLiteral("Nel campo \"Periodo:\" si sceglie Oggi, Un giorno, Settimana, Mese, Anno oppure Dal … al …; per i periodi diversi da Oggi si scrive, o si sceglie dal calendario, un giorno nel campo \"Dal:\" (la settimana, il mese o l'anno sono quelli che lo contengono) e, per un intervallo, l'ultimo giorno nel campo \"Al:\". ")
             % QStringLiteral("Con le caselle accanto a \"Uffici:\" si scelgono gli uffici da contare, poi si preme il pulsante \"Calcola\". ")
             % QStringLiteral("La tabella riporta, per ciascun ufficio e in totale, i biglietti emessi, serviti, non presenti e ancora in attesa; l'attesa media, l'attesa mediana e l'attesa entro la quale è stato chiamato il 90% dei clienti, misurate dalla stampa del biglietto alla prima chiamata; il tempo medio di servizio, dall'ultima chiamata al clic su \"CLIENTE SERVITO\". ")
-            % QStringLiteral("Gli stessi dati sono riportati anche per ciascun operatore. ")
+            % QStringLiteral("Nella scheda Per operatore la tabella riporta, per ciascun operatore, i biglietti serviti e non presenti, l'attesa media dei clienti che ha chiamato e il tempo medio di servizio. ")
+            % QStringLiteral("Un biglietto chiamato in un giorno successivo a quello della stampa non entra nei tempi di attesa di nessuno dei due giorni e viene contato a parte, sotto la tabella; il suo servizio conta nel giorno in cui è stato prestato. ")
             % QStringLiteral("I due grafici mostrano i biglietti emessi per ora del giorno e per giorno del periodo."),
         // 23: the statistics window, what it does with them.
         QStringLiteral("Il pulsante \"Esporta CSV\" salva i risultati in un file CSV, che si apre con un qualsiasi foglio di calcolo: nella finestra che appare si sceglie la cartella e il nome del file. ")
-            % QStringLiteral("Se il file esiste già, il programma chiede conferma prima di sostituirlo; i file che il programma conserva nella propria cartella (impostazioni, password, archivi, diari e gli altri) non vengono mai sovrascritti: in questo caso un messaggio avvisa che il file CSV non è stato salvato. ")
+            % QStringLiteral("La finestra si apre nella cartella Documenti; se il file esiste già, il programma chiede conferma prima di sostituirlo. ")
+            % QStringLiteral("Nella cartella del programma, dove sono conservati impostazioni, password, archivi e diari, non viene mai salvato nulla: in questo caso un messaggio avvisa che il file CSV non è stato scritto. ")
+            % QStringLiteral("Il file contiene anche i dati per operatore e quelli dei grafici, per giorno e per ora, con i tempi in ore, minuti e secondi. ")
             % QStringLiteral("Il pulsante \"Stampa\" stampa la tabella e i grafici del periodo. ")
             % QStringLiteral("Il pulsante \"Segna non presenti i biglietti dei giorni passati\", dopo una conferma, segna come non presenti tutti i biglietti ancora in attesa emessi prima di oggi, in tutti gli uffici, che così scompaiono dagli elenchi dei clienti in attesa; un messaggio indica poi quanti biglietti sono stati segnati."),
     };

@@ -137,11 +137,11 @@ private slots:
             << 22
             << QStringList{QStringLiteral("\"STATISTICHE\""), QStringLiteral("\"Periodo:\""),
                            QStringLiteral("Dal … al …"), QStringLiteral("\"Uffici:\""), QStringLiteral("\"Calcola\""),
-                           QStringLiteral("mediana"), QStringLiteral("90%"), QStringLiteral("operatore"),
+                           QStringLiteral("mediana"), QStringLiteral("90%"), QStringLiteral("operatore"), QStringLiteral("giorno successivo"),
                            QStringLiteral("grafici")};
         QTest::newRow("esporta e stampa")
             << 23
-            << QStringList{QStringLiteral("\"Esporta CSV\""), QStringLiteral("non vengono mai sovrascritti"),
+            << QStringList{QStringLiteral("\"Esporta CSV\""), QStringLiteral("non viene mai salvato nulla"), QStringLiteral("chiede conferma"),
                            QStringLiteral("\"Stampa\""),
                            QStringLiteral("\"Segna non presenti i biglietti dei giorni passati\"")};
     }
