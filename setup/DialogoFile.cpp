@@ -93,6 +93,8 @@ std::optional<QString> Apri(QWidget *padre, const TRichiesta &richiesta)
         dialogo.setFileMode(QFileDialog::AnyFile); // the file need not exist
         if (!richiesta.Cartella.isEmpty())
             dialogo.setDirectory(richiesta.Cartella);
+        if (!richiesta.Nome.isEmpty())
+            dialogo.selectFile(richiesta.Nome);
         ColonneLeggibili(dialogo);
         const QStringList filtri = FiltriQt(richiesta.Filtro);
         dialogo.setNameFilters(filtri);

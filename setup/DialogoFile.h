@@ -22,6 +22,8 @@ struct TRichiesta {
     bool Salvataggio = false;
     // The folder it opens in; empty: the toolkit's choice.
     QString Cartella;
+    // The name it proposes (a save dialog).
+    QString Nome;
 };
 
 // The size the dialog opens at.

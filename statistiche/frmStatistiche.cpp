@@ -473,9 +473,12 @@ void TfrmStatistiche::btnEsportaClick()
 {
     if (!m_calcolate || lavEsporta->InCorso())
         return;
-    const std::optional<QString> percorso = DialogoFile::Salva(
-        this, DialogoFile::TRichiesta{QStringLiteral("Salvare le statistiche in un file CSV."),
-                                      QStringLiteral("File CSV (*.csv)|*.csv"), QStringLiteral("csv")});
+    DialogoFile::TRichiesta richiesta{QStringLiteral("Salvare le statistiche in un file CSV."),
+                                      QStringLiteral("File CSV (*.csv)|*.csv"), QStringLiteral("csv")};
+    const auto giorno = [](const QDate &d) { return d.toString(QStringLiteral("dd-MM-yyyy")); };
+    richiesta.Nome = m_dal == m_al ? QStringLiteral("Statistiche %1.csv").arg(giorno(m_dal))
+                                   : QStringLiteral("Statistiche %1 %2.csv").arg(giorno(m_dal), giorno(m_al));
+    const std::optional<QString> percorso = DialogoFile::Salva(this, richiesta);
     if (!percorso)
         return;
     m_esportazione = DialogoFile::ConEstensione(*percorso, QStringLiteral("csv"));

@@ -400,6 +400,7 @@ private slots:
         QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
         AttendiLavori();
         QVERIFY(chiesta.Salvataggio);
+        QCOMPARE(chiesta.Nome, QStringLiteral("Statistiche 10-03-2026 11-03-2026.csv"));
         QCOMPARE(QFileInfo(chiesta.Cartella), QFileInfo(Documenti()));
         QFile file(percorso + QStringLiteral(".csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -502,6 +503,8 @@ private slots:
             if (!dialogo)
                 return;
             modo = dialogo->acceptMode();
+            if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+                dialogo->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".salva.png"));
             cartella = dialogo->directory().absolutePath();
             if (auto *scatola = dialogo->findChild<QDialogButtonBox *>())
                 for (QAbstractButton *b : scatola->buttons())
