@@ -16,7 +16,9 @@
 #include "supporto/Lavori.h"
 
 #include <sys/stat.h>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QPainter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -276,25 +278,34 @@ private slots:
         QTest::addColumn<QByteArray>("formato");         // its content
         QTest::addColumn<std::optional<QString>>("scelto"); // what the dialog answers
         QTest::addColumn<QString>("atteso");             // "file", "placeholder", "as before"
+        QTest::addColumn<QString>("perche");             // the reason the notice gives ("" no notice)
 
         const auto nome = [](const char *n) { return std::optional<QString>(QString::fromLatin1(n)); };
         QTest::newRow("BMP") << QStringLiteral("logo.bmp") << QByteArray("BMP") << nome("logo.bmp")
-                             << QStringLiteral("file");
+                             << QStringLiteral("file") << QString();
         QTest::newRow("JPEG, extension in capitals")
-            << QStringLiteral("LOGO.JPEG") << QByteArray("JPG") << nome("LOGO.JPEG") << QStringLiteral("file");
+            << QStringLiteral("LOGO.JPEG") << QByteArray("JPG") << nome("LOGO.JPEG") << QStringLiteral("file") << QString();
         QTest::newRow("decoded by content, not by name")
-            << QStringLiteral("finto.bmp") << QByteArray("PNG") << nome("finto.bmp") << QStringLiteral("file");
+            << QStringLiteral("finto.bmp") << QByteArray("PNG") << nome("finto.bmp") << QStringLiteral("file") << QString();
         QTest::newRow("typed without extension gets .JPG")
-            << QStringLiteral("marchio.JPG") << QByteArray("JPG") << nome("marchio") << QStringLiteral("file");
+            << QStringLiteral("marchio.JPG") << QByteArray("JPG") << nome("marchio") << QStringLiteral("file") << QString();
         QTest::newRow("typed name that does not exist")
-            << QString() << QByteArray() << nome("manca.bmp") << QStringLiteral("placeholder");
+            << QString() << QByteArray() << nome("manca.bmp") << QStringLiteral("placeholder")
+            << QStringLiteral("perché il file non esiste.");
         QTest::newRow("not a picture by its extension")
-            << QStringLiteral("logo.txt") << QByteArray("BMP") << nome("logo.txt") << QStringLiteral("as before");
+            << QStringLiteral("logo.txt") << QByteArray("BMP") << nome("logo.txt") << QStringLiteral("as before") << QString();
         QTest::newRow("a picture name holding no picture")
             << QStringLiteral("rotto.jpg") << QByteArray("garbage") << nome("rotto.jpg")
-            << QStringLiteral("as before");
+            << QStringLiteral("as before") << QStringLiteral("perché il file è danneggiato o incompleto");
         QTest::newRow("cancelled") << QStringLiteral("logo.bmp") << QByteArray("BMP")
-                                   << std::optional<QString>() << QStringLiteral("as before");
+                                   << std::optional<QString>() << QStringLiteral("as before") << QString();
+        // A camera's photograph, beyond what the image decoder takes whole:
+        // loaded scaled down to 2,000 px on its long side, and saved so.
+        QTest::newRow("8000 x 6000 photograph") << QStringLiteral("foto.jpg") << QByteArray("GRANDE")
+                                                << nome("foto.jpg") << QStringLiteral("file") << QString();
+        QTest::newRow("a JPEG cut short before its picture")
+            << QStringLiteral("tronco.jpg") << QByteArray("TRONCO") << nome("tronco.jpg") << QStringLiteral("as before")
+            << QStringLiteral("perché il file è danneggiato o incompleto");
     }
 
     void sceltaDelLogo()
@@ -303,15 +314,31 @@ private slots:
         QFETCH(QByteArray, formato);
         QFETCH(std::optional<QString>, scelto);
         QFETCH(QString, atteso);
+        QFETCH(QString, perche);
         TBanco banco;
         const QImage prima = Disegno(QSize(32, 32), Qt::green);
         QVERIFY(prima.save(banco.Logo(), "JPG"));
-        const QImage disegno = Disegno(QSize(64, 48), QColor(0xC0, 0x30, 0x30));
+        QImage disegno = Disegno(QSize(64, 48), QColor(0xC0, 0x30, 0x30));
         if (!creato.isEmpty()) {
             if (formato == "garbage") {
                 QFile file(banco.File(creato));
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write("GIF89a but not really");
+            } else if (formato == "GRANDE" || formato == "TRONCO") {
+                // Colour, so that decoded whole it would take 192 MB.
+                QImage foto(8000, 6000, QImage::Format_RGB888);
+                foto.fill(QColor(0xC0, 0x30, 0x30));
+                QPainter(&foto).fillRect(QRect(0, 0, 4000, 3000), QColor(0x20, 0x40, 0xD0));
+                QByteArray jpeg;
+                QBuffer memoria(&jpeg);
+                QVERIFY(memoria.open(QIODevice::WriteOnly) && foto.save(&memoria, "JPG"));
+                foto = QImage();
+                QFile file(banco.File(creato));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                // Cut short: the header says 8000 x 6000, the picture is missing.
+                file.write(formato == "TRONCO" ? jpeg.left(600) : jpeg);
+                disegno = Disegno(QSize(2000, 1500), QColor(0xC0, 0x30, 0x30));
+                QPainter(&disegno).fillRect(QRect(0, 0, 1000, 750), QColor(0x20, 0x40, 0xD0));
             } else {
                 QVERIFY(disegno.save(banco.File(creato), formato.constData()));
             }
@@ -361,7 +388,17 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), primaSuDisco);
         }
-        QVERIFY(banco.Messaggi().isEmpty());
+        // A picture that cannot be read is not passed over in silence.
+        if (perche.isEmpty()) {
+            QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Testi().join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(banco.Messaggi().size(), 1);
+            const QString testo = banco.Testi().value(0);
+            QVERIFY2(testo.startsWith(QStringLiteral("Attenzione: l'immagine \"") + QFileInfo(*scelto).fileName())
+                         && testo.contains(QStringLiteral(" non è stata caricata come logo, ") + perche)
+                         && testo.contains(QStringLiteral("Il logo salvato non è cambiato")),
+                     qPrintable(testo));
+        }
     }
 
     // The real dialog: its title, its two filters with JPEG first, any name
