@@ -124,7 +124,9 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
                                                          {txtRecapiti, QStringLiteral("Contatti")},
                                                          {txtOrari, QStringLiteral("Orari di apertura")}};
     for (const auto &[campo, didascalia] : didascalie) {
-        campo->setPlaceholderText(didascalia);
+        // The hours have their caption beside them already.
+        if (campo != txtOrari)
+            campo->setPlaceholderText(didascalia);
         campo->setAccessibleName(didascalia);
     }
     setTabOrder(txtDenominazione, txtIndirizzo);
@@ -192,6 +194,7 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     cboStampante->setGeometry(515, 655, 295, 26);
     cboStampante->setFont(FontVerdana(10));
     cboStampante->setAccessibleName(QStringLiteral("Stampante del biglietto"));
+    cboStampante->setPlaceholderText(QStringLiteral("Nessuna stampante"));
     cboStampante->setToolTip(QStringLiteral("La stampante su cui questa postazione stampa il biglietto senza chiedere"));
     connect(chkSenzaChiedere, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkSenzaChiedereClick);
     connect(cboStampante, &QComboBox::activated, this, &TfrmMenuSportelli::cboStampanteChange);
@@ -356,7 +359,7 @@ bool TfrmMenuSportelli::TestiCambiatiAccettati()
                         .arg(scritto.left(60), lettere.left(60));
         }
         if (salvato.size() < scritto.size() && scritto.size() > LunghezzaMassimaIni)
-            come << QStringLiteral("il testo è lungo %L1 caratteri e ne saranno salvati solo i primi %L2")
+            come << QStringLiteral("il testo è lungo %1 caratteri e ne saranno salvati solo i primi %2")
                         .arg(scritto.size())
                         .arg(LunghezzaMassimaIni);
         if (come.isEmpty())

@@ -157,6 +157,115 @@ private slots:
         QCOMPARE(schermo.txtDenominazione->text(), riletto);
     }
 
+    // Each of the three top boxes says what it holds, to the eye while it is
+    // empty and to screen readers always.
+    void didascalie()
+    {
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        const std::pair<QLineEdit *, QString> attese[] = {{schermo.txtDenominazione, QStringLiteral("Denominazione")},
+                                                         {schermo.txtIndirizzo, QStringLiteral("Indirizzo")},
+                                                         {schermo.txtRecapiti, QStringLiteral("Contatti")}};
+        for (const auto &[campo, didascalia] : attese) {
+            QCOMPARE(campo->placeholderText(), didascalia);
+            QCOMPARE(campo->accessibleName(), didascalia);
+        }
+        SalvaSchermata(&schermo, QStringLiteral(SM_CARTELLA_SCHERMATE), QStringLiteral("setup_didascalie"));
+    }
+
+    // A text that will not come back as typed is told once, before storing:
+    // too long for its key, or letters the settings file's code page lacks.
+    // "Yes" stores it so; "No" keeps the screen open to correct it, and the
+    // same texts closed again are stored without asking twice.
+    void testoCambiato_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("salvato");
+        QTest::addColumn<QStringList>("detto");
+        QTest::newRow("letters outside the code page")
+            << QStringLiteral("txtDenominazione") << QString::fromUtf8("Łucja Żółć") << QString::fromUtf8("Lucja Zólc")
+            << QStringList{QStringLiteral("- Denominazione: "), QString::fromUtf8("\"Łucja Żółć\" sarà salvato come \"Lucja Zólc\"")};
+        QTest::newRow("3,000 characters pasted")
+            << QStringLiteral("txtIndirizzo") << QString(3000, QLatin1Char('x')) << QString(2047, QLatin1Char('x'))
+            << QStringList{QStringLiteral("- Indirizzo: il testo è lungo 3000 caratteri e ne saranno salvati solo i primi 2047.")};
+        QTest::newRow("both, in the contacts")
+            << QStringLiteral("txtRecapiti") << QString::fromUtf8("Ł") + QString(2100, QLatin1Char('1'))
+            << QStringLiteral("L") + QString(2046, QLatin1Char('1'))
+            << QStringList{QStringLiteral("- Contatti: alcune lettere"), QStringLiteral("lungo 2101 caratteri")};
+        QTest::newRow("as typed: nothing to say") << QStringLiteral("txtDenominazione")
+                                                  << QString::fromUtf8("Società è più") << QString::fromUtf8("Società è più")
+                                                  << QStringList();
+    }
+
+    void testoCambiato()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitato);
+        QFETCH(QString, salvato);
+        QFETCH(QStringList, detto);
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Prima"),
+                         QStringLiteral("Indirizzo=Via Roma 1"), QStringLiteral("Recapiti=06 123")});
+        const QByteArray prima = banco.Byte(NomiFile::Impostazioni);
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        auto *casella = schermo.findChild<QLineEdit *>(campo);
+        QVERIFY(casella);
+        casella->setText(digitato);
+        const auto valore = [&banco, &campo] {
+            TIniFile ini(banco.Ini());
+            return ini.ReadString(QStringLiteral("Dati Ente"), campo == QLatin1String("txtDenominazione")
+                                                                     ? QStringLiteral("Denominazione")
+                                                                 : campo == QLatin1String("txtIndirizzo")
+                                                                     ? QStringLiteral("Indirizzo")
+                                                                     : QStringLiteral("Recapiti"));
+        };
+        if (detto.isEmpty()) {
+            schermo.close();
+            AttendiLavori();
+            QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Testi().join(QLatin1Char('\n'))));
+            QCOMPARE(valore(), salvato);
+            return;
+        }
+        // "No": nothing stored, the screen open, the box to correct in focus.
+        banco.RispondiConferma(false);
+        schermo.close();
+        AttendiLavori();
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Conferma);
+        const QString testo = banco.Messaggi()[0].Testo;
+        QVERIFY2(testo.startsWith(QStringLiteral("Attenzione: alcuni testi non saranno salvati esattamente come sono scritti.")),
+                 qPrintable(testo));
+        for (const QString &parte : detto)
+            QVERIFY2(testo.contains(parte), qPrintable(parte + QStringLiteral("\n---\n") + testo.left(600)));
+        QVERIFY(testo.endsWith(QStringLiteral("Salvare comunque? Rispondere No per correggerli prima.")));
+        // Each box says it only for itself.
+        QCOMPARE(testo.count(QStringLiteral("\n- ")), 1);
+        QVERIFY(schermo.isVisible());
+        QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);
+        QCOMPARE(QApplication::focusWidget(), casella);
+        // Closed again as it is: not asked twice, stored as the file can hold it.
+        schermo.close();
+        AttendiLavori();
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QVERIFY(!schermo.isVisible());
+        QCOMPARE(valore(), salvato);
+
+        // Shown again and closed with the same texts: asked again, "Yes" stores.
+        schermo.show();
+        AttendiLavori();
+        casella->setText(digitato);
+        schermo.close();
+        AttendiLavori();
+        QCOMPARE(banco.Messaggi().size(), 2);
+        QVERIFY(!schermo.isVisible());
+        QCOMPARE(valore(), salvato);
+    }
+
     // Showing reads the file every time, also what another workstation wrote
     // meanwhile, and keeps what the file holds beyond [Dati Ente].
     void mostrareRilegge()
