@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
 #include <QRadialGradient>
@@ -76,14 +77,17 @@ TImmagineDecodificata DecodificaRidotta(const QByteArray &dati, int latoMassimo)
         // Decoded straight at the smaller size where the format can (JPEG
         // decodes at 1/2, 1/4, 1/8 of its size), so that a large photograph
         // never needs its whole size in memory.
+        const bool ridottaDecodificando = lettore.supportsOption(QImageIOHandler::ScaledSize);
         lettore.setScaledSize(intera.scaled(latoMassimo, latoMassimo, Qt::KeepAspectRatio));
-        // Other formats are decoded whole first and then scaled: allowed up to the limit.
-        const qint64 byteInteri = qint64(intera.width()) * intera.height() * 4;
-        if (byteInteri / (1024 * 1024) >= LimiteDecodificaMb)
-            return {QImage(), QStringLiteral("l'immagine è troppo grande (%1 x %2 pixel)")
-                                      .arg(intera.width())
-                                      .arg(intera.height())};
-        lettore.setAllocationLimit(int(byteInteri / (1024 * 1024)) + 16);
+        if (!ridottaDecodificando) {
+            // Other formats are decoded whole first and then scaled: allowed up to the limit.
+            const qint64 byteInteri = qint64(intera.width()) * intera.height() * 4;
+            if (byteInteri / (1024 * 1024) >= LimiteDecodificaMb)
+                return {QImage(), QStringLiteral("l'immagine è troppo grande (%1 x %2 pixel)")
+                                          .arg(intera.width())
+                                          .arg(intera.height())};
+            lettore.setAllocationLimit(int(byteInteri / (1024 * 1024)) + 16);
+        }
     }
     QImage immagine = lettore.read();
     if (immagine.isNull())
