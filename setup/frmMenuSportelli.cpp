@@ -119,11 +119,7 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
         Disegni::Testo(QStringLiteral("Orari di apertura:"), corsivoGrassetto, BluScuro));
     txtOrari = NuovoCampo(pan, QStringLiteral("txtOrari"), QRect(420, 200, 549, 32));
     // Each box says what it holds while it is empty.
-    const std::pair<QLineEdit *, QString> didascalie[] = {{txtDenominazione, QStringLiteral("Denominazione")},
-                                                         {txtIndirizzo, QStringLiteral("Indirizzo")},
-                                                         {txtRecapiti, QStringLiteral("Contatti")},
-                                                         {txtOrari, QStringLiteral("Orari di apertura")}};
-    for (const auto &[campo, didascalia] : didascalie) {
+    for (const auto &[campo, didascalia] : CampiEnte()) {
         // The hours have their caption beside them already.
         if (campo != txtOrari)
             campo->setPlaceholderText(didascalia);
@@ -333,16 +329,20 @@ void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
     txtDenominazione->setFocus(Qt::OtherFocusReason);
 }
 
+std::array<std::pair<QLineEdit *, QString>, 4> TfrmMenuSportelli::CampiEnte() const
+{
+    return {{{txtDenominazione, QStringLiteral("Denominazione")},
+             {txtIndirizzo, QStringLiteral("Indirizzo")},
+             {txtRecapiti, QStringLiteral("Contatti")},
+             {txtOrari, QStringLiteral("Orari di apertura")}}};
+}
+
 bool TfrmMenuSportelli::TestiCambiatiAccettati()
 {
-    const std::pair<QLineEdit *, QString> campi[] = {{txtDenominazione, QStringLiteral("Denominazione")},
-                                                    {txtIndirizzo, QStringLiteral("Indirizzo")},
-                                                    {txtRecapiti, QStringLiteral("Contatti")},
-                                                    {txtOrari, QStringLiteral("Orari di apertura")}};
     QStringList testi;
     QStringList cambiati;
     QLineEdit *primo = nullptr;
-    for (const auto &[campo, nome] : campi) {
+    for (const auto &[campo, nome] : CampiEnte()) {
         const QString scritto = Trim(campo->text());
         testi << scritto;
         const QString salvato = ValoreRiletto(scritto);
@@ -351,18 +351,16 @@ bool TfrmMenuSportelli::TestiCambiatiAccettati()
         if (!primo)
             primo = campo;
         QStringList come;
-        if (Cp1252::Decodifica(Cp1252::Codifica(scritto)) != scritto) {
-            // The letters as they will be stored, the first ones shown.
-            const QString lettere = Cp1252::Decodifica(Cp1252::Codifica(scritto));
+        const QString lettere = Cp1252::Decodifica(Cp1252::Codifica(scritto));
+        if (lettere != scritto)
             come << QStringLiteral("alcune lettere non previste dal file delle impostazioni saranno sostituite "
                                    "(\"%1\" sarà salvato come \"%2\")")
                         .arg(scritto.left(60), lettere.left(60));
-        }
-        if (salvato.size() < scritto.size() && scritto.size() > LunghezzaMassimaIni)
+        if (scritto.size() > LunghezzaMassimaIni)
             come << QStringLiteral("il testo è lungo %1 caratteri e ne saranno salvati solo i primi %2")
                         .arg(scritto.size())
                         .arg(LunghezzaMassimaIni);
-        if (come.isEmpty())
+        if (come.isEmpty()) // enclosing quotes, which reading drops
             come << QStringLiteral("sarà salvato come \"%1\"").arg(salvato.left(60));
         cambiati << QStringLiteral("- %1: %2.").arg(nome, come.join(QStringLiteral("; ")));
     }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <array>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,8 @@ private:
     // the settings file, or letters its code page lacks) is told once; false
     // when the user chose to correct it first.
     bool TestiCambiatiAccettati();
+    // The organisation's four boxes, each with the name of what it holds.
+    std::array<std::pair<QLineEdit *, QString>, 4> CampiEnte() const;
     void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ImmagineScelta(const QString &percorso, const TFileLetto &letto);
     void EnteSalvato(bool logoSalvato);
