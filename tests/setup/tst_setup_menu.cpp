@@ -10,6 +10,7 @@
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
+#include "data/PreferenzeLocali.h"
 #include "setup/DialogoFile.h"
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPainter>
 #include <QDir>
 #include <QFileDialog>
@@ -28,6 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -264,6 +269,43 @@ private slots:
         QCOMPARE(banco.Messaggi().size(), 2);
         QVERIFY(!schermo.isVisible());
         QCOMPARE(valore(), salvato);
+    }
+
+    // The choice of printing tickets with no dialog belongs to this
+    // workstation: settings that cannot be written say so, and the box shows
+    // the stored choice again.
+    void sceltaStampaNonSalvata()
+    {
+        QTemporaryDir utente;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, utente.path());
+        struct TRipristina {
+            ~TRipristina()
+            {
+                QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+            }
+        } ripristina;
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        QVERIFY(!schermo.chkSenzaChiedere->isChecked());
+        QTest::mouseClick(schermo.chkSenzaChiedere, Qt::LeftButton);
+        QVERIFY(banco.Messaggi().isEmpty());
+        QVERIFY(LeggiPreferenzeStampa().SenzaChiedere);
+        // A file where the settings folder should be: nothing can be stored.
+        QVERIFY(QDir(utente.filePath(QStringLiteral("Smistaturni"))).removeRecursively());
+        QFile ostacolo(utente.filePath(QStringLiteral("Smistaturni")));
+        QVERIFY(ostacolo.open(QIODevice::WriteOnly));
+        ostacolo.close();
+        QTest::mouseClick(schermo.chkSenzaChiedere, Qt::LeftButton);
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QVERIFY2(banco.Testi().value(0).startsWith(QStringLiteral(
+                         "Attenzione: la scelta della stampa del biglietto senza chiedere non è stata salvata")),
+                 qPrintable(banco.Testi().value(0)));
+        // Nothing stored any more, so the screen shows the default again.
+        QVERIFY(!schermo.chkSenzaChiedere->isChecked());
+        QVERIFY(!schermo.cboStampante->isEnabled());
     }
 
     // Showing reads the file every time, also what another workstation wrote
