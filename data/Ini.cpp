@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr qsizetype LunghezzaMassimaValore = 2047;
+constexpr qsizetype LunghezzaMassimaValore = LunghezzaMassimaIni;
 
 // Case folding of Windows-1252 bytes.
 const std::array<unsigned char, 256> &Minuscole()
@@ -193,6 +193,13 @@ QByteArray UnaRiga(const QString &valore)
 }
 
 } // namespace
+
+QString ValoreRiletto(const QString &valore)
+{
+    // The very path of a write and a read.
+    const QByteArray riga = QByteArray("k=") + UnaRiga(valore);
+    return Valore(riga);
+}
 
 // --- TDocumentoIni ---
 

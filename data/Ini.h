@@ -33,6 +33,13 @@ struct TValoreIni {
     QString Valore;
 };
 
+// What ReadString gives back after WriteString(valore): the value in the
+// code page of the file (a letter it lacks becomes its closest equivalent,
+// "Ł" gives "L"), on one line, blanks at both ends and one pair of enclosing
+// quotes removed, and at most LunghezzaMassimaIni characters.
+inline constexpr qsizetype LunghezzaMassimaIni = 2047;
+QString ValoreRiletto(const QString &valore);
+
 class TIniFile {
 public:
     explicit TIniFile(QString percorso); // never touches the file

@@ -4,6 +4,7 @@
 
 namespace {
 const QString Gruppo = QStringLiteral("Display/");
+const QString GruppoStampa = QStringLiteral("Biglietto/");
 } // namespace
 
 TPreferenzeDisplay LeggiPreferenzeDisplay()
@@ -24,6 +25,26 @@ bool ScriviPreferenzeDisplay(const TPreferenzeDisplay &preferenze)
                            QStringLiteral("Smistaturni"), QStringLiteral("Display"));
     impostazioni.setValue(Gruppo + QStringLiteral("SchermoIntero"), preferenze.SchermoIntero);
     impostazioni.setValue(Gruppo + QStringLiteral("AnnuncioVocale"), preferenze.AnnuncioVocale);
+    impostazioni.sync();
+    return impostazioni.status() == QSettings::NoError && impostazioni.isWritable();
+}
+
+TPreferenzeStampa LeggiPreferenzeStampa()
+{
+    QSettings impostazioni(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Smistaturni"),
+                           QStringLiteral("Stampa"));
+    TPreferenzeStampa preferenze;
+    preferenze.SenzaChiedere = impostazioni.value(GruppoStampa + QStringLiteral("SenzaChiedere"), false).toBool();
+    preferenze.Stampante = impostazioni.value(GruppoStampa + QStringLiteral("Stampante")).toString();
+    return preferenze;
+}
+
+bool ScriviPreferenzeStampa(const TPreferenzeStampa &preferenze)
+{
+    QSettings impostazioni(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Smistaturni"),
+                           QStringLiteral("Stampa"));
+    impostazioni.setValue(GruppoStampa + QStringLiteral("SenzaChiedere"), preferenze.SenzaChiedere);
+    impostazioni.setValue(GruppoStampa + QStringLiteral("Stampante"), preferenze.Stampante);
     impostazioni.sync();
     return impostazioni.status() == QSettings::NoError && impostazioni.isWritable();
 }

@@ -2,6 +2,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace DialogoStampa {
 namespace {
@@ -25,6 +26,20 @@ bool Chiedi(QPrinter &stampante, QWidget *padre, int pagine)
         dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
     }
     return dialogo.exec() == QDialog::Accepted;
+}
+
+QStringList Stampanti()
+{
+    QStringList nomi = QPrinterInfo::availablePrinterNames();
+    const QString predefinita = QPrinterInfo::defaultPrinterName();
+    if (nomi.removeAll(predefinita) > 0)
+        nomi.prepend(predefinita);
+    return nomi;
+}
+
+bool StampanteDisponibile(const QString &nome)
+{
+    return !nome.isEmpty() && QPrinterInfo::availablePrinterNames().contains(nome);
 }
 
 TRisponditore VersoPdf(const QString &percorso, int *risposte)

@@ -3,6 +3,7 @@
 // by pointing the printer at a PDF file.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPrinter;
@@ -19,6 +20,11 @@ bool Chiedi(QPrinter &stampante, QWidget *padre, int pagine = 0);
 using TRisponditore = std::function<bool(QPrinter &)>;
 void ImpostaRisponditore(TRisponditore risponditore);
 void RimuoviRisponditore();
+
+// The printers the system offers, by name, the default one first.
+QStringList Stampanti();
+// Whether the system still offers printer `nome`.
+bool StampanteDisponibile(const QString &nome);
 
 // A hook that prints into the PDF file `percorso` (page size, orientation and
 // margins kept), counting the answers in `*risposte` when given.

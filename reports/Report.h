@@ -201,7 +201,10 @@ public:
     void Disegna(QPainter &pittore, int pagina) const;
 
     // Prepares if needed, then asks through the print dialog and prints.
-    void Stampa(QWidget *padre);
+    // With `senzaDialogo` it prints at once on that printer, as if it had
+    // been left chosen in the dialog; a printer the system does not know
+    // (any more) throws EErrore.
+    void Stampa(QWidget *padre, const QString &senzaDialogo = QString());
 
 private:
     void Verifica() const;

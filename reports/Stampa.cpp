@@ -35,13 +35,16 @@ bool SenzaColori(const QPrinter &stampante)
 }
 } // namespace
 
-void TReport::Stampa(QWidget *padre)
+void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
 {
     Verifica();
     if (!Preparato())
         Prepara();
     QPrinter stampante(QPrinter::HighResolution);
-    const QPrinterInfo predefinita = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo predefinita =
+            senzaDialogo.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(senzaDialogo);
+    if (!senzaDialogo.isEmpty() && predefinita.isNull())
+        throw EErrore(QStringLiteral("La stampante \"%1\" non è disponibile").arg(senzaDialogo));
     if (!predefinita.isNull())
         stampante.setPrinterName(predefinita.printerName());
     stampante.setDocName(m_nome);
@@ -52,7 +55,7 @@ void TReport::Stampa(QWidget *padre)
                                                         m_rotolo.Margini, QPageLayout::Millimeter)
                                           : LayoutPagina());
     const QPageSize offerta = stampante.pageLayout().pageSize();
-    if (!DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
+    if (senzaDialogo.isEmpty() && !DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
         return;
     const QPageSize carta = CartaScelta(stampante, offerta);
     // Receipt heads print black dots only.

@@ -1,5 +1,6 @@
 #include "setup/FileLogo.h"
 
+#include "app/kit/Logo.h"
 #include "data/Blocco.h"
 
 #include <QBuffer>
@@ -21,22 +22,22 @@ bool EstensioneImmagine(const QString &percorso)
 }
 
 TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,
-                                 QImage &immagine)
+                                 QImage &immagine, QString *motivo)
 {
     if (!FormatoNoto(percorso, QImageReader::supportedImageFormats()))
         return TEsitoCaricamento::EstensioneIgnota;
-    if (!dati || mancante)
+    if (!dati || mancante) {
+        if (motivo)
+            *motivo = mancante ? QStringLiteral("il file non esiste") : QStringLiteral("il file non può essere aperto");
         return TEsitoCaricamento::NonAperta;
-    QBuffer file;
-    file.setData(*dati);
-    file.open(QIODevice::ReadOnly);
-    QImageReader lettore(&file);
-    lettore.setDecideFormatFromContent(true);
-    lettore.setAutoTransform(true);
-    const QImage letta = lettore.read();
-    if (letta.isNull())
+    }
+    const TImmagineDecodificata letta = DecodificaRidotta(*dati);
+    if (letta.Immagine.isNull()) {
+        if (motivo)
+            *motivo = letta.Motivo;
         return TEsitoCaricamento::NonDecodificata;
-    immagine = letta;
+    }
+    immagine = letta.Immagine;
     return TEsitoCaricamento::Caricata;
 }
 

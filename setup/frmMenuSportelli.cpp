@@ -7,9 +7,13 @@
 #include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
+#include "data/Cp1252.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
+#include "data/Ini.h"
+#include "data/PreferenzeLocali.h"
 #include "data/Uffici.h"
+#include "reports/DialogoStampa.h"
 #include "setup/DialogoFile.h"
 #include "setup/Disegni.h"
 #include "setup/FileLogo.h"
@@ -17,6 +21,8 @@
 
 #include <QCloseEvent>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -112,6 +118,13 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     icoOrari->ImpostaPittore(
         Disegni::Testo(QStringLiteral("Orari di apertura:"), corsivoGrassetto, BluScuro));
     txtOrari = NuovoCampo(pan, QStringLiteral("txtOrari"), QRect(420, 200, 549, 32));
+    // Each box says what it holds while it is empty.
+    for (const auto &[campo, didascalia] : CampiEnte()) {
+        // The hours have their caption beside them already.
+        if (campo != txtOrari)
+            campo->setPlaceholderText(didascalia);
+        campo->setAccessibleName(didascalia);
+    }
     setTabOrder(txtDenominazione, txtIndirizzo);
     setTabOrder(txtIndirizzo, txtRecapiti);
     setTabOrder(txtRecapiti, txtOrari);
@@ -162,11 +175,25 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
                                                  "cliente e l'attesa stimata"),
                                   pan);
     chkAttesaSuA4->setObjectName(QStringLiteral("chkAttesaSuA4"));
-    chkAttesaSuA4->setGeometry(190, 630, 620, 52);
+    chkAttesaSuA4->setGeometry(190, 624, 620, 28);
     chkAttesaSuA4->setFont(FontVerdana(10));
     chkAttesaSuA4->setCursor(Qt::PointingHandCursor);
     chkAttesaSuA4->setEnabled(false);
     connect(chkAttesaSuA4, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkAttesaSuA4Click);
+    chkSenzaChiedere = new QCheckBox(QStringLiteral("Stampa il biglietto senza chiedere"), pan);
+    chkSenzaChiedere->setObjectName(QStringLiteral("chkSenzaChiedere"));
+    chkSenzaChiedere->setGeometry(190, 654, 320, 28);
+    chkSenzaChiedere->setFont(FontVerdana(10));
+    chkSenzaChiedere->setCursor(Qt::PointingHandCursor);
+    cboStampante = new QComboBox(pan);
+    cboStampante->setObjectName(QStringLiteral("cboStampante"));
+    cboStampante->setGeometry(515, 655, 295, 26);
+    cboStampante->setFont(FontVerdana(10));
+    cboStampante->setAccessibleName(QStringLiteral("Stampante del biglietto"));
+    cboStampante->setPlaceholderText(QStringLiteral("Nessuna stampante"));
+    cboStampante->setToolTip(QStringLiteral("La stampante su cui questa postazione stampa il biglietto senza chiedere"));
+    connect(chkSenzaChiedere, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkSenzaChiedereClick);
+    connect(cboStampante, &QComboBox::activated, this, &TfrmMenuSportelli::cboStampanteChange);
 
     connect(imgLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::imgLogoClick);
     connect(btnCancLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::btnCancLogoClick);
@@ -203,6 +230,39 @@ void TfrmMenuSportelli::chkAttesaSuA4Click()
         chkAttesaSuA4->setEnabled(false);
 }
 
+void TfrmMenuSportelli::MostraSceltaStampa()
+{
+    // The printers this machine has now; the one chosen before stays in the
+    // list, marked, when it is gone, so the choice is seen as it is stored.
+    const TPreferenzeStampa scelta = LeggiPreferenzeStampa();
+    cboStampante->clear();
+    const QStringList stampanti = DialogoStampa::Stampanti();
+    for (const QString &nome : stampanti)
+        cboStampante->addItem(nome, nome);
+    if (!scelta.Stampante.isEmpty() && !stampanti.contains(scelta.Stampante))
+        cboStampante->insertItem(0, scelta.Stampante + QStringLiteral(" (non disponibile)"), scelta.Stampante);
+    cboStampante->setCurrentIndex(qMax(0, cboStampante->findData(scelta.Stampante)));
+    chkSenzaChiedere->setChecked(scelta.SenzaChiedere);
+    cboStampante->setEnabled(scelta.SenzaChiedere && cboStampante->count() > 0);
+}
+
+void TfrmMenuSportelli::SalvaSceltaStampa()
+{
+    const TPreferenzeStampa scelta{chkSenzaChiedere->isChecked(), cboStampante->currentData().toString()};
+    if (!ScriviPreferenzeStampa(scelta)) {
+        Messaggi::Avviso(this, QStringLiteral("Attenzione: la scelta della stampa del biglietto senza chiedere non è "
+                                              "stata salvata, perché le impostazioni di questa postazione non "
+                                              "possono essere scritte."));
+        MostraSceltaStampa(); // as stored
+        return;
+    }
+    cboStampante->setEnabled(scelta.SenzaChiedere && cboStampante->count() > 0);
+}
+
+void TfrmMenuSportelli::chkSenzaChiedereClick() { SalvaSceltaStampa(); }
+
+void TfrmMenuSportelli::cboStampanteChange() { SalvaSceltaStampa(); }
+
 void TfrmMenuSportelli::showEvent(QShowEvent *evento)
 {
     TFinestraLavoro::showEvent(evento);
@@ -236,11 +296,13 @@ void TfrmMenuSportelli::FormShow()
         campo->setEnabled(false);
     m_datiLetti = false;
     m_logoCambiato = false;
+    m_testiAvvisati.clear();
     lavImpostazioni->Annulla();
     lavImpostazioni->LeggiEnte(TCartella::Programma(), true);
     chkAttesaSuA4->setEnabled(false);
     lavPreferenze->Annulla();
     lavPreferenze->LeggiAttesaSuA4(TCartella::Programma());
+    MostraSceltaStampa();
 }
 
 void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
@@ -267,8 +329,58 @@ void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
     txtDenominazione->setFocus(Qt::OtherFocusReason);
 }
 
+std::array<std::pair<QLineEdit *, QString>, 4> TfrmMenuSportelli::CampiEnte() const
+{
+    return {{{txtDenominazione, QStringLiteral("Denominazione")},
+             {txtIndirizzo, QStringLiteral("Indirizzo")},
+             {txtRecapiti, QStringLiteral("Contatti")},
+             {txtOrari, QStringLiteral("Orari di apertura")}}};
+}
+
+bool TfrmMenuSportelli::TestiCambiatiAccettati()
+{
+    QStringList testi;
+    QStringList cambiati;
+    QLineEdit *primo = nullptr;
+    for (const auto &[campo, nome] : CampiEnte()) {
+        const QString scritto = Trim(campo->text());
+        testi << scritto;
+        const QString salvato = ValoreRiletto(scritto);
+        if (salvato == scritto)
+            continue;
+        if (!primo)
+            primo = campo;
+        QStringList come;
+        const QString lettere = Cp1252::Decodifica(Cp1252::Codifica(scritto));
+        if (lettere != scritto)
+            come << QStringLiteral("alcune lettere non previste dal file delle impostazioni saranno sostituite "
+                                   "(\"%1\" sarà salvato come \"%2\")")
+                        .arg(scritto.left(60), lettere.left(60));
+        if (scritto.size() > LunghezzaMassimaIni)
+            come << QStringLiteral("il testo è lungo %1 caratteri e ne saranno salvati solo i primi %2")
+                        .arg(scritto.size())
+                        .arg(LunghezzaMassimaIni);
+        if (come.isEmpty()) // enclosing quotes, which reading drops
+            come << QStringLiteral("sarà salvato come \"%1\"").arg(salvato.left(60));
+        cambiati << QStringLiteral("- %1: %2.").arg(nome, come.join(QStringLiteral("; ")));
+    }
+    // Told once: the same texts closed again are stored without asking.
+    if (cambiati.isEmpty() || testi == m_testiAvvisati)
+        return true;
+    const bool salva = Messaggi::Conferma(
+            this, QStringLiteral("Attenzione: alcuni testi non saranno salvati esattamente come sono scritti.\n\n")
+                          + cambiati.join(QLatin1Char('\n'))
+                          + QStringLiteral("\n\nSalvare comunque? Rispondere No per correggerli prima."));
+    m_testiAvvisati = testi;
+    if (!salva)
+        primo->setFocus(Qt::OtherFocusReason);
+    return salva;
+}
+
 void TfrmMenuSportelli::FormClose()
 {
+    if (m_datiLetti && !TestiCambiatiAccettati())
+        return; // the screen stays open for the correction
     const TCartella cartella = TCartella::Programma();
     std::optional<QByteArray> logo;
     m_logoNonCodificato = false;
@@ -321,20 +433,28 @@ void TfrmMenuSportelli::imgLogoClick()
 void TfrmMenuSportelli::ImmagineScelta(const QString &percorso, const TFileLetto &letto)
 {
     QImage letta;
-    switch (ImmagineDaDati(percorso, letto.Dati, letto.Mancante, letta)) {
+    QString motivo;
+    const TEsitoCaricamento esito = ImmagineDaDati(percorso, letto.Dati, letto.Mancante, letta, &motivo);
+    switch (esito) {
     case TEsitoCaricamento::Caricata:
+        // Already scaled down to the logo's largest size: saved so on closing.
         ImpostaLogo(letta);
         m_logoCambiato = true;
-        break;
+        return;
     case TEsitoCaricamento::NonAperta:
         // Nothing was loaded: the stored logo stays, only the screen shows
         // the placeholder.
         ImpostaLogo(imgBlank);
         break;
     case TEsitoCaricamento::EstensioneIgnota:
+        return; // not a picture by its name: never opened
     case TEsitoCaricamento::NonDecodificata:
         break; // not a picture: the logo stays as it was
     }
+    Messaggi::Avviso(this, QStringLiteral("Attenzione: l'immagine \"%1\" non è stata caricata come logo, perché %2. "
+                                          "Il logo salvato non è cambiato: scegliere un'altra immagine in formato "
+                                          "JPEG o Bitmap.")
+                               .arg(QFileInfo(percorso).fileName(), motivo));
 }
 
 void TfrmMenuSportelli::btnCancLogoClick()

@@ -9,8 +9,10 @@
 
 #include <QImage>
 #include <array>
+#include <utility>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class TAvvisoAttesa;
 struct TUfficio;
@@ -43,6 +45,10 @@ public:
     // Whether the A4 ticket prints the people waiting; saved when clicked.
     QCheckBox *chkAttesaSuA4;
     TLavoroImpostazioni *lavPreferenze;
+    // This workstation's choice: tickets printed at once on the printer
+    // chosen here, with no print dialog. Saved when changed.
+    QCheckBox *chkSenzaChiedere;
+    QComboBox *cboStampante;
 
     // The hidden pictures that serve as values: the placeholder logo and the
     // white 2 x 2 picture of an erased logo.
@@ -66,8 +72,18 @@ private:
     void imgGuidaClick();
     void imgEsciClick();
     void chkAttesaSuA4Click();
+    void chkSenzaChiedereClick();
+    void cboStampanteChange();
+    void MostraSceltaStampa();
+    void SalvaSceltaStampa();
 
     void ImpostaLogo(const QImage &logo);
+    // Before storing: a text that will not come back as typed (too long for
+    // the settings file, or letters its code page lacks) is told once; false
+    // when the user chose to correct it first.
+    bool TestiCambiatiAccettati();
+    // The organisation's four boxes, each with the name of what it holds.
+    std::array<std::pair<QLineEdit *, QString>, 4> CampiEnte() const;
     void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ImmagineScelta(const QString &percorso, const TFileLetto &letto);
     void EnteSalvato(bool logoSalvato);
@@ -85,6 +101,8 @@ private:
     // The stored data reached the four boxes since the screen was shown: only
     // then does closing write them (boxes never filled would blank them).
     bool m_datiLetti = false;
+    // The four texts last told as stored changed, and accepted so.
+    QStringList m_testiAvvisati;
     // The save is done: the next close is let through.
     bool m_salvata = false;
 };

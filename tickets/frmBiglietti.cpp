@@ -3,6 +3,8 @@
 #include "app/kit/Attesa.h"
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
+#include "data/PreferenzeLocali.h"
+#include "reports/DialogoStampa.h"
 #include "data/Uffici.h"
 #include "tickets/DisegniBiglietti.h"
 #include "tickets/frmIstruzioni.h"
@@ -133,6 +135,8 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     imgCestino = NuovaImmagine(c, QStringLiteral("imgCestino"), QRect(26, 631, 46, 45),
                                [](QPainter &p, const QRect &r) { Cestino(p, r); });
     imgCestino->RendiCliccabile(QStringLiteral("Azzeramento numerazione"));
+    lblEsitoStampa = NuovaEtichetta(c, QStringLiteral("lblEsitoStampa"), QString(), QRect(304, 613, 666, 22),
+                                    FontVerdana(10, true), QColor(0x10, 0x2A, 0x4A));
 
     connect(btnAssegna, &QPushButton::clicked, this, &TfrmBiglietti::btnAssegnaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmBiglietti::btnStampaClick);
@@ -178,6 +182,7 @@ void TfrmBiglietti::FormClose()
 void TfrmBiglietti::Pronto()
 {
     lblNumero->setText(NumeroVuoto);
+    lblEsitoStampa->clear();
     lblDavanti->clear();
     lblAttesaStimata->clear();
     lblAttesaSuA4->clear();
@@ -265,7 +270,18 @@ void TfrmBiglietti::btnStampaClick()
     }
     repDocumento.ImpostaImmagine(QStringLiteral("imgLogo"), imgLogo->pixmap().toImage());
     repDocumento.Prepara();
-    repDocumento.Stampa(this);
+    // This workstation may print at once on the printer chosen for it; a
+    // printer that is gone leaves the choice to the dialog, with a word.
+    const TPreferenzeStampa scelta = LeggiPreferenzeStampa();
+    const bool senzaDialogo = scelta.SenzaChiedere && DialogoStampa::StampanteDisponibile(scelta.Stampante);
+    lblEsitoStampa->setText(scelta.SenzaChiedere && !senzaDialogo
+                                    ? QStringLiteral("La stampante \"%1\" non è disponibile: scegliere dove stampare.")
+                                              .arg(scelta.Stampante)
+                                    : QString());
+    repDocumento.Stampa(this, senzaDialogo ? scelta.Stampante : QString());
+    if (senzaDialogo)
+        lblEsitoStampa->setText(QStringLiteral("Biglietto %1 inviato alla stampante \"%2\".")
+                                        .arg(Trim(lblNumero->text()), scelta.Stampante));
     icoManoAssegna->hide();
     icoManoStampa->hide();
     icoManoChiudi->show();

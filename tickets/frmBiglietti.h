@@ -48,6 +48,9 @@ public:
     TImmagine *icoManoStampa;
     TImmagine *icoManoChiudi;
     TImmagine *imgCestino;
+    // What "Stampa biglietto" did when it printed with no dialog, or why it
+    // asked after all.
+    QLabel *lblEsitoStampa;
 
     // The ticket layout, kept with the window.
     TReport repDocumento;

@@ -96,12 +96,13 @@ TfrmStampaBiglietti::TfrmStampaBiglietti(QWidget *padre)
                                       });
         botUfficio[i] = NuovaImmagine(c, QStringLiteral("botUfficio_") + lettera, QRect(x, y + 212, 170, 48),
                                       [](QPainter &p, const QRect &r) { p.fillRect(r, Qt::black); });
-        lblOperatore[i] = NuovaEtichetta(c, QStringLiteral("lblOperatore_") + lettera, QStringLiteral("Operatore"),
-                                         QRect(xEtichette, y + 215, 162, 20), FontVerdana(12), Qt::white,
-                                         Qt::AlignCenter);
-        lblServizi[i] = NuovaEtichetta(c, QStringLiteral("lblServizi_") + lettera, QStringLiteral("Servizi"),
-                                       QRect(xEtichette, y + 236, 162, 20), FontVerdana(12), QColor(0xFF, 0xFF, 0x00),
-                                       Qt::AlignCenter);
+        // Cut at the end only, so that a long text still shows how it begins.
+        lblOperatore[i] = PreparaEtichetta(new TEtichettaTroncata(c), QStringLiteral("lblOperatore_") + lettera,
+                                           QStringLiteral("Operatore"), QRect(xEtichette, y + 215, 162, 20),
+                                           FontVerdana(12), Qt::white, Qt::AlignCenter);
+        lblServizi[i] = PreparaEtichetta(new TEtichettaTroncata(c), QStringLiteral("lblServizi_") + lettera,
+                                         QStringLiteral("Servizi"), QRect(xEtichette, y + 236, 162, 20),
+                                         FontVerdana(12), QColor(0xFF, 0xFF, 0x00), Qt::AlignCenter);
 
         // The tile's picture is the one keyboard stop; the other parts answer the mouse.
         appUfficio[i]->RendiCliccabile(QStringLiteral("Biglietto ") + ufficio.NomeVisualizzato);
@@ -171,7 +172,7 @@ void TfrmStampaBiglietti::UfficiLetti(const QList<TDatiUfficio> &uffici)
         QLabel *servizi = lblServizi[size_t(ufficio.Posizione - 1)];
         operatore->setText(dati.Operatore);
         servizi->setText(dati.Servizi);
-        // A text too long for its tile stays cut there and shows whole on hover.
+        // A text too long for its tile is cut at its end and shows whole on hover.
         TestoInteroSeTagliato(operatore);
         TestoInteroSeTagliato(servizi);
     }

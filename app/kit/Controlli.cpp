@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTextOption>
 
@@ -431,6 +432,20 @@ void TestoInteroSeTagliato(QLabel *etichetta)
                                           + testo.toHtmlEscaped() + QStringLiteral("</p>")
                                     : QString());
     etichetta->setAccessibleDescription(tagliato ? testo : QString());
+}
+
+QString TEtichettaTroncata::TestoMostrato() const
+{
+    const int spazio = contentsRect().width() - 2 * margin();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, spazio);
+}
+
+void TEtichettaTroncata::paintEvent(QPaintEvent *)
+{
+    QPainter pittore(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&pittore, area, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), TestoMostrato(), foregroundRole());
 }
 
 bool SalvaSchermata(QWidget *finestra, const QString &cartella, const QString &nome)

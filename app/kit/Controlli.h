@@ -177,5 +177,20 @@ QLabel *PreparaEtichetta(QLabel *etichetta, const QString &nomeOggetto, const QS
 // it after each change of the text.
 void TestoInteroSeTagliato(QLabel *etichetta);
 
+// A one-line label that, when its text is wider than the label, draws it cut
+// at the end only, after as much of it as fits, followed by "…"; text()
+// stays the whole text. With TestoInteroSeTagliato() it also offers the whole
+// text as tooltip and accessible description.
+class TEtichettaTroncata : public QLabel {
+    Q_OBJECT
+public:
+    explicit TEtichettaTroncata(QWidget *padre) : QLabel(padre) {}
+    // What the label draws.
+    QString TestoMostrato() const;
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+};
+
 // Writes `finestra` as `nome`.png into `cartella` (QWidget::grab; works offscreen).
 bool SalvaSchermata(QWidget *finestra, const QString &cartella, const QString &nome);

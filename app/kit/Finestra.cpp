@@ -189,9 +189,28 @@ void TDialogoFisso::keyPressEvent(QKeyEvent *evento)
         evento->accept();
         return;
     }
-    if (evento->key() == Qt::Key_Escape) {
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
         evento->accept();
+        reject();
         return;
     }
     QDialog::keyPressEvent(evento);
+}
+
+QAbstractButton *TDialogoFisso::PulsanteChiusura() const
+{
+    for (QPushButton *pulsante : findChildren<QPushButton *>()) {
+        if (pulsante->window() != this || !pulsante->isVisibleTo(this))
+            continue;
+        if (pulsante->text() == QLatin1String("Chiudi") || pulsante->text() == QLatin1String("Annulla"))
+            return pulsante;
+    }
+    return nullptr;
+}
+
+void TDialogoFisso::reject()
+{
+    QAbstractButton *chiusura = PulsanteChiusura();
+    if (chiusura && chiusura->isEnabled())
+        chiusura->click();
 }

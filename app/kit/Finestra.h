@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace Colori {
 inline const QColor BluAcciaio = QColor(0x5D, 0x85, 0xA6); // steel blue
 inline const QColor Bianco = Qt::white;
@@ -57,11 +59,17 @@ protected:
     void showEvent(QShowEvent *evento) override; // centres on the screen (or the owner)
     // A button takes its own Enter (eventFilter); any other Enter is dropped:
     // there is no default button, so Enter in an edit box never starts an
-    // action. Escape does nothing (no close box either).
+    // action. Escape presses the dialog's close button (reject()).
     void keyPressEvent(QKeyEvent *evento) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
-    // Without title-bar buttons the window leaves only through its own controls.
-    void reject() override {}
+    // Escape and the window manager's close do what the dialog's own close
+    // button does ("Chiudi" or "Annulla"), so they hand nothing back either;
+    // while that button is off, or in a dialog without one (the login, whose
+    // "Esci" ends the program), they do nothing.
+    void reject() override;
+    // The button reject() presses: by default the enabled, shown button of
+    // this dialog that reads "Chiudi" or "Annulla".
+    virtual QAbstractButton *PulsanteChiusura() const;
     void ChiudiDialogo() { QDialog::done(QDialog::Rejected); }
 
 private:

@@ -357,9 +357,10 @@ private slots:
         QVERIFY(!(m_cambia->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!m_cambia->isModal()); // the login window is hidden, not blocked
         Apri();
+        // Escape does what "Chiudi" does: back to the login window.
         QTest::keyClick(m_cambia->txtPasswordOld, Qt::Key_Escape);
         AttendiLavori();
-        QVERIFY(m_cambia->isVisible());
+        QVERIFY(!m_cambia->isVisible());
     }
 };
 

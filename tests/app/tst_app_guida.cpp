@@ -343,7 +343,7 @@ private slots:
         QTest::newRow("splash") << QStringLiteral("splash") << QString() << QSize(661, 467);
     }
 
-    // Fixed size, no close box, Escape ignored, "Chiudi" closes.
+    // Fixed size, no close box; "Chiudi" and Escape close.
     void finestreFisse()
     {
         QFETCH(QString, finestra);
@@ -364,9 +364,12 @@ private slots:
             QCOMPARE(dialogo->windowTitle(), didascalia);
         dialogo->show();
         QVERIFY(QTest::qWaitForWindowActive(dialogo.get()));
-        QTest::keyClick(dialogo.get(), Qt::Key_Escape);
-        QVERIFY(dialogo->isVisible());
         CliccaPulsante(dialogo.get(), QStringLiteral("btnChiudi"));
+        QVERIFY(!dialogo->isVisible());
+        // Escape does what "Chiudi" does.
+        dialogo->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialogo.get()));
+        QTest::keyClick(dialogo.get(), Qt::Key_Escape);
         QVERIFY(!dialogo->isVisible());
     }
 };

@@ -8,10 +8,13 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
+#include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
 #include "data/Errori.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QtEndian>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -519,6 +522,52 @@ private slots:
         // The gradient runs from the top colour to the bottom one.
         QVERIFY(QColor(immagine.pixel(100, 1)).lightness() < 20);
         QVERIFY(QColor(immagine.pixel(100, 118)).lightness() > 235);
+    }
+
+    // A logo larger than LatoMassimoLogo on its long side is decoded scaled
+    // down to it, its proportions kept, whatever its format; one that cannot
+    // be decoded says why.
+    void logoRidotto_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QSize>("attesa");
+        QTest::addColumn<QString>("motivo");
+        const auto codifica = [](QSize dimensione, const char *formato) {
+            QImage immagine(dimensione, QImage::Format_RGB32);
+            immagine.fill(QColor(0x20, 0x60, 0xC0));
+            QByteArray dati;
+            QBuffer memoria(&dati);
+            memoria.open(QIODevice::WriteOnly);
+            immagine.save(&memoria, formato);
+            return dati;
+        };
+        QTest::newRow("small JPEG as it is") << codifica(QSize(300, 200), "JPG") << QSize(300, 200) << QString();
+        QTest::newRow("wide BMP") << codifica(QSize(2400, 600), "BMP") << QSize(2000, 500) << QString();
+        QTest::newRow("tall JPEG") << codifica(QSize(900, 3000), "JPG") << QSize(600, 2000) << QString();
+        // A BMP whose header claims 20,000 x 20,000 pixels the file does not hold.
+        QByteArray tronca = codifica(QSize(4, 4), "BMP");
+        qToLittleEndian<qint32>(20000, tronca.data() + 18);
+        qToLittleEndian<qint32>(20000, tronca.data() + 22);
+        QTest::newRow("BMP cut short") << tronca << QSize(0, 0)
+                                       << QStringLiteral("il file è danneggiato o incompleto e non contiene un'immagine leggibile");
+        QTest::newRow("empty file") << QByteArray() << QSize(0, 0) << QStringLiteral("il file è vuoto");
+        QTest::newRow("not a picture") << QByteArray("testo qualunque") << QSize(0, 0)
+                                       << QStringLiteral("il file non è un'immagine in un formato riconosciuto (JPEG o Bitmap)");
+    }
+
+    void logoRidotto()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QSize, attesa);
+        QFETCH(QString, motivo);
+        const TImmagineDecodificata letta = DecodificaRidotta(dati);
+        QCOMPARE(letta.Immagine.size(), attesa);
+        QCOMPARE(letta.Motivo, motivo);
+        if (!attesa.isEmpty()) {
+            const QColor centro = letta.Immagine.pixelColor(attesa.width() / 2, attesa.height() / 2);
+            QVERIFY(qAbs(centro.blue() - 0xC0) < 12 && qAbs(centro.red() - 0x20) < 12);
+        }
+        QCOMPARE(LogoDaDati(dati).size(), attesa);
     }
 };
 

@@ -410,6 +410,16 @@ void TestDisplay::logo_data()
         rosso.save(&buffer, "JPG");
     }
     QTest::newRow("Logo.jpg shown") << jpeg << false;
+    // A camera's photograph, beyond what the image decoder takes whole.
+    QByteArray foto;
+    {
+        QImage rosso(8000, 6000, QImage::Format_RGB888);
+        rosso.fill(QColor(200, 0, 0));
+        QBuffer buffer(&foto);
+        buffer.open(QIODevice::WriteOnly);
+        rosso.save(&buffer, "JPG");
+    }
+    QTest::newRow("8000 x 6000 Logo.jpg shown") << foto << false;
     QTest::newRow("Logo.jpg missing: placeholder") << QByteArray() << true;
     QTest::newRow("Logo.jpg unreadable: placeholder") << QByteArray("not a picture") << true;
 }
@@ -437,6 +447,10 @@ void TestDisplay::logo()
     } else {
         QVERIFY(centro.red() > 150 && centro.green() < 60 && centro.blue() < 60);
     }
+    // Drawn to fit its box, whatever the picture's own size.
+    QVERIFY2(mostrato.width() <= display->imgLogo->width() && mostrato.height() <= display->imgLogo->height()
+                     && qMax(mostrato.width(), mostrato.height()) >= qMin(display->imgLogo->width(), display->imgLogo->height()),
+             qPrintable(QStringLiteral("%1 x %2").arg(mostrato.width()).arg(mostrato.height())));
 }
 
 void TestDisplay::dataFissaOrologioCorre()

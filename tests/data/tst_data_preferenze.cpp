@@ -4,6 +4,8 @@
 #include "data/PreferenzeLocali.h"
 #include "supporto/FileProva.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@ private slots:
     void ricordate_data();
     void ricordate();
     void nonScrivibili();
+    void stampa();
 
 private:
     std::unique_ptr<QTemporaryDir> m_utente;
@@ -78,6 +81,27 @@ void TestPreferenze::nonScrivibili()
     const TPreferenzeDisplay lette = LeggiPreferenzeDisplay();
     QVERIFY(!lette.SchermoIntero);
     QVERIFY(!lette.AnnuncioVocale);
+}
+
+// The ticket printer of this workstation: the dialog by default; the choice
+// and the printer's name kept as given, in a file of their own; nothing
+// stored when the user's settings cannot be written.
+void TestPreferenze::stampa()
+{
+    QVERIFY(!LeggiPreferenzeStampa().SenzaChiedere);
+    QVERIFY(LeggiPreferenzeStampa().Stampante.isEmpty());
+    const QString nome = QString::fromUtf8("Stampante Reception 2° piano");
+    QVERIFY(ScriviPreferenzeStampa({true, nome}));
+    QVERIFY(LeggiPreferenzeStampa().SenzaChiedere);
+    QCOMPARE(LeggiPreferenzeStampa().Stampante, nome);
+    QVERIFY(QFile::exists(m_utente->filePath(QStringLiteral("Smistaturni/Stampa.ini"))));
+    // The display's choices are not touched.
+    QVERIFY(!LeggiPreferenzeDisplay().SchermoIntero);
+
+    QVERIFY(QDir(m_utente->filePath(QStringLiteral("Smistaturni"))).removeRecursively());
+    QVERIFY(FileProva::Scrivi(m_utente->filePath(QStringLiteral("Smistaturni")), "x"));
+    QVERIFY(!ScriviPreferenzeStampa({true, nome}));
+    QVERIFY(!LeggiPreferenzeStampa().SenzaChiedere);
 }
 
 QTEST_GUILESS_MAIN(TestPreferenze)

@@ -187,7 +187,7 @@ private slots:
                                                 QStringLiteral("Servizi=Visure")}));
     }
 
-    // Tab order; Enter on "Annulla" presses it; Escape does nothing.
+    // Tab order; Enter on "Annulla" presses it; Escape does what it does.
     void tastiera()
     {
         TBanco banco;
@@ -195,9 +195,15 @@ private slots:
         const QByteArray prima = banco.Byte(NomiFile::Impostazioni);
         TEditor editor(QStringLiteral("UFFICIO B"));
         QVERIFY(QTest::qWaitForWindowActive(&editor.finestra));
+        // Escape does what "Annulla" does: closes, writing nothing.
+        editor.finestra.txtOperatore->setText(QStringLiteral("Non salvato"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         AttendiLavori();
-        QVERIFY(editor.finestra.isVisible());
+        QVERIFY(!editor.finestra.isVisible());
+        QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);
+        editor.finestra.show();
+        AttendiLavori();
+        QVERIFY(QTest::qWaitForWindowActive(&editor.finestra));
         const QList<QWidget *> ordine = {editor.finestra.txtServizi, editor.finestra.btnAnnulla,
                                          editor.finestra.btnApplica, editor.finestra.txtOperatore};
         for (QWidget *prossimo : ordine) {

@@ -10,13 +10,17 @@
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
+#include "data/PreferenzeLocali.h"
 #include "setup/DialogoFile.h"
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"
 #include "supporto/Lavori.h"
 
 #include <sys/stat.h>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPainter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -155,6 +162,152 @@ private slots:
         QCOMPARE(schermo.txtDenominazione->text(), riletto);
     }
 
+    // Each of the three top boxes says what it holds, to the eye while it is
+    // empty and to screen readers always.
+    void didascalie()
+    {
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        const std::pair<QLineEdit *, QString> attese[] = {{schermo.txtDenominazione, QStringLiteral("Denominazione")},
+                                                         {schermo.txtIndirizzo, QStringLiteral("Indirizzo")},
+                                                         {schermo.txtRecapiti, QStringLiteral("Contatti")}};
+        for (const auto &[campo, didascalia] : attese) {
+            QCOMPARE(campo->placeholderText(), didascalia);
+            QCOMPARE(campo->accessibleName(), didascalia);
+        }
+        SalvaSchermata(&schermo, QStringLiteral(SM_CARTELLA_SCHERMATE), QStringLiteral("setup_didascalie"));
+    }
+
+    // A text that will not come back as typed is told once, before storing:
+    // too long for its key, or letters the settings file's code page lacks.
+    // "Yes" stores it so; "No" keeps the screen open to correct it, and the
+    // same texts closed again are stored without asking twice.
+    void testoCambiato_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("salvato");
+        QTest::addColumn<QStringList>("detto");
+        QTest::newRow("letters outside the code page")
+            << QStringLiteral("txtDenominazione") << QString::fromUtf8("Łucja Żółć") << QString::fromUtf8("Lucja Zólc")
+            << QStringList{QStringLiteral("- Denominazione: "), QString::fromUtf8("\"Łucja Żółć\" sarà salvato come \"Lucja Zólc\"")};
+        QTest::newRow("3,000 characters pasted")
+            << QStringLiteral("txtIndirizzo") << QString(3000, QLatin1Char('x')) << QString(2047, QLatin1Char('x'))
+            << QStringList{QStringLiteral("- Indirizzo: il testo è lungo 3000 caratteri e ne saranno salvati solo i primi 2047.")};
+        QTest::newRow("both, in the contacts")
+            << QStringLiteral("txtRecapiti") << QString::fromUtf8("Ł") + QString(2100, QLatin1Char('1'))
+            << QStringLiteral("L") + QString(2046, QLatin1Char('1'))
+            << QStringList{QStringLiteral("- Contatti: alcune lettere"), QStringLiteral("lungo 2101 caratteri")};
+        QTest::newRow("as typed: nothing to say") << QStringLiteral("txtDenominazione")
+                                                  << QString::fromUtf8("Società è più") << QString::fromUtf8("Società è più")
+                                                  << QStringList();
+    }
+
+    void testoCambiato()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitato);
+        QFETCH(QString, salvato);
+        QFETCH(QStringList, detto);
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Prima"),
+                         QStringLiteral("Indirizzo=Via Roma 1"), QStringLiteral("Recapiti=06 123")});
+        const QByteArray prima = banco.Byte(NomiFile::Impostazioni);
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        auto *casella = schermo.findChild<QLineEdit *>(campo);
+        QVERIFY(casella);
+        casella->setText(digitato);
+        const auto valore = [&banco, &campo] {
+            TIniFile ini(banco.Ini());
+            return ini.ReadString(QStringLiteral("Dati Ente"), campo == QLatin1String("txtDenominazione")
+                                                                     ? QStringLiteral("Denominazione")
+                                                                 : campo == QLatin1String("txtIndirizzo")
+                                                                     ? QStringLiteral("Indirizzo")
+                                                                     : QStringLiteral("Recapiti"));
+        };
+        if (detto.isEmpty()) {
+            schermo.close();
+            AttendiLavori();
+            QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Testi().join(QLatin1Char('\n'))));
+            QCOMPARE(valore(), salvato);
+            return;
+        }
+        // "No": nothing stored, the screen open, the box to correct in focus.
+        banco.RispondiConferma(false);
+        schermo.close();
+        AttendiLavori();
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QCOMPARE(banco.Messaggi()[0].Tipo, Messaggi::TTipo::Conferma);
+        const QString testo = banco.Messaggi()[0].Testo;
+        QVERIFY2(testo.startsWith(QStringLiteral("Attenzione: alcuni testi non saranno salvati esattamente come sono scritti.")),
+                 qPrintable(testo));
+        for (const QString &parte : detto)
+            QVERIFY2(testo.contains(parte), qPrintable(parte + QStringLiteral("\n---\n") + testo.left(600)));
+        QVERIFY(testo.endsWith(QStringLiteral("Salvare comunque? Rispondere No per correggerli prima.")));
+        // Each box says it only for itself.
+        QCOMPARE(testo.count(QStringLiteral("\n- ")), 1);
+        QVERIFY(schermo.isVisible());
+        QCOMPARE(banco.Byte(NomiFile::Impostazioni), prima);
+        QCOMPARE(QApplication::focusWidget(), casella);
+        // Closed again as it is: not asked twice, stored as the file can hold it.
+        schermo.close();
+        AttendiLavori();
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QVERIFY(!schermo.isVisible());
+        QCOMPARE(valore(), salvato);
+
+        // Shown again and closed with the same texts: asked again, "Yes" stores.
+        schermo.show();
+        AttendiLavori();
+        casella->setText(digitato);
+        schermo.close();
+        AttendiLavori();
+        QCOMPARE(banco.Messaggi().size(), 2);
+        QVERIFY(!schermo.isVisible());
+        QCOMPARE(valore(), salvato);
+    }
+
+    // The choice of printing tickets with no dialog belongs to this
+    // workstation: settings that cannot be written say so, and the box shows
+    // the stored choice again.
+    void sceltaStampaNonSalvata()
+    {
+        QTemporaryDir utente;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, utente.path());
+        struct TRipristina {
+            ~TRipristina()
+            {
+                QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+            }
+        } ripristina;
+        TBanco banco;
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        QVERIFY(!schermo.chkSenzaChiedere->isChecked());
+        QTest::mouseClick(schermo.chkSenzaChiedere, Qt::LeftButton);
+        QVERIFY(banco.Messaggi().isEmpty());
+        QVERIFY(LeggiPreferenzeStampa().SenzaChiedere);
+        // A file where the settings folder should be: nothing can be stored.
+        QVERIFY(QDir(utente.filePath(QStringLiteral("Smistaturni"))).removeRecursively());
+        QFile ostacolo(utente.filePath(QStringLiteral("Smistaturni")));
+        QVERIFY(ostacolo.open(QIODevice::WriteOnly));
+        ostacolo.close();
+        QTest::mouseClick(schermo.chkSenzaChiedere, Qt::LeftButton);
+        QCOMPARE(banco.Messaggi().size(), 1);
+        QVERIFY2(banco.Testi().value(0).startsWith(QStringLiteral(
+                         "Attenzione: la scelta della stampa del biglietto senza chiedere non è stata salvata")),
+                 qPrintable(banco.Testi().value(0)));
+        // Nothing stored any more, so the screen shows the default again.
+        QVERIFY(!schermo.chkSenzaChiedere->isChecked());
+        QVERIFY(!schermo.cboStampante->isEnabled());
+    }
+
     // Showing reads the file every time, also what another workstation wrote
     // meanwhile, and keeps what the file holds beyond [Dati Ente].
     void mostrareRilegge()
@@ -276,25 +429,34 @@ private slots:
         QTest::addColumn<QByteArray>("formato");         // its content
         QTest::addColumn<std::optional<QString>>("scelto"); // what the dialog answers
         QTest::addColumn<QString>("atteso");             // "file", "placeholder", "as before"
+        QTest::addColumn<QString>("perche");             // the reason the notice gives ("" no notice)
 
         const auto nome = [](const char *n) { return std::optional<QString>(QString::fromLatin1(n)); };
         QTest::newRow("BMP") << QStringLiteral("logo.bmp") << QByteArray("BMP") << nome("logo.bmp")
-                             << QStringLiteral("file");
+                             << QStringLiteral("file") << QString();
         QTest::newRow("JPEG, extension in capitals")
-            << QStringLiteral("LOGO.JPEG") << QByteArray("JPG") << nome("LOGO.JPEG") << QStringLiteral("file");
+            << QStringLiteral("LOGO.JPEG") << QByteArray("JPG") << nome("LOGO.JPEG") << QStringLiteral("file") << QString();
         QTest::newRow("decoded by content, not by name")
-            << QStringLiteral("finto.bmp") << QByteArray("PNG") << nome("finto.bmp") << QStringLiteral("file");
+            << QStringLiteral("finto.bmp") << QByteArray("PNG") << nome("finto.bmp") << QStringLiteral("file") << QString();
         QTest::newRow("typed without extension gets .JPG")
-            << QStringLiteral("marchio.JPG") << QByteArray("JPG") << nome("marchio") << QStringLiteral("file");
+            << QStringLiteral("marchio.JPG") << QByteArray("JPG") << nome("marchio") << QStringLiteral("file") << QString();
         QTest::newRow("typed name that does not exist")
-            << QString() << QByteArray() << nome("manca.bmp") << QStringLiteral("placeholder");
+            << QString() << QByteArray() << nome("manca.bmp") << QStringLiteral("placeholder")
+            << QStringLiteral("perché il file non esiste.");
         QTest::newRow("not a picture by its extension")
-            << QStringLiteral("logo.txt") << QByteArray("BMP") << nome("logo.txt") << QStringLiteral("as before");
+            << QStringLiteral("logo.txt") << QByteArray("BMP") << nome("logo.txt") << QStringLiteral("as before") << QString();
         QTest::newRow("a picture name holding no picture")
             << QStringLiteral("rotto.jpg") << QByteArray("garbage") << nome("rotto.jpg")
-            << QStringLiteral("as before");
+            << QStringLiteral("as before") << QStringLiteral("perché il file è danneggiato o incompleto");
         QTest::newRow("cancelled") << QStringLiteral("logo.bmp") << QByteArray("BMP")
-                                   << std::optional<QString>() << QStringLiteral("as before");
+                                   << std::optional<QString>() << QStringLiteral("as before") << QString();
+        // A camera's photograph, beyond what the image decoder takes whole:
+        // loaded scaled down to 2,000 px on its long side, and saved so.
+        QTest::newRow("8000 x 6000 photograph") << QStringLiteral("foto.jpg") << QByteArray("GRANDE")
+                                                << nome("foto.jpg") << QStringLiteral("file") << QString();
+        QTest::newRow("a JPEG cut short before its picture")
+            << QStringLiteral("tronco.jpg") << QByteArray("TRONCO") << nome("tronco.jpg") << QStringLiteral("as before")
+            << QStringLiteral("perché il file è danneggiato o incompleto");
     }
 
     void sceltaDelLogo()
@@ -303,15 +465,31 @@ private slots:
         QFETCH(QByteArray, formato);
         QFETCH(std::optional<QString>, scelto);
         QFETCH(QString, atteso);
+        QFETCH(QString, perche);
         TBanco banco;
         const QImage prima = Disegno(QSize(32, 32), Qt::green);
         QVERIFY(prima.save(banco.Logo(), "JPG"));
-        const QImage disegno = Disegno(QSize(64, 48), QColor(0xC0, 0x30, 0x30));
+        QImage disegno = Disegno(QSize(64, 48), QColor(0xC0, 0x30, 0x30));
         if (!creato.isEmpty()) {
             if (formato == "garbage") {
                 QFile file(banco.File(creato));
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write("GIF89a but not really");
+            } else if (formato == "GRANDE" || formato == "TRONCO") {
+                // Colour, so that decoded whole it would take 192 MB.
+                QImage foto(8000, 6000, QImage::Format_RGB888);
+                foto.fill(QColor(0xC0, 0x30, 0x30));
+                QPainter(&foto).fillRect(QRect(0, 0, 4000, 3000), QColor(0x20, 0x40, 0xD0));
+                QByteArray jpeg;
+                QBuffer memoria(&jpeg);
+                QVERIFY(memoria.open(QIODevice::WriteOnly) && foto.save(&memoria, "JPG"));
+                foto = QImage();
+                QFile file(banco.File(creato));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                // Cut short: the header says 8000 x 6000, the picture is missing.
+                file.write(formato == "TRONCO" ? jpeg.left(600) : jpeg);
+                disegno = Disegno(QSize(2000, 1500), QColor(0xC0, 0x30, 0x30));
+                QPainter(&disegno).fillRect(QRect(0, 0, 1000, 750), QColor(0x20, 0x40, 0xD0));
             } else {
                 QVERIFY(disegno.save(banco.File(creato), formato.constData()));
             }
@@ -361,7 +539,17 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), primaSuDisco);
         }
-        QVERIFY(banco.Messaggi().isEmpty());
+        // A picture that cannot be read is not passed over in silence.
+        if (perche.isEmpty()) {
+            QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Testi().join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(banco.Messaggi().size(), 1);
+            const QString testo = banco.Testi().value(0);
+            QVERIFY2(testo.startsWith(QStringLiteral("Attenzione: l'immagine \"") + QFileInfo(*scelto).fileName())
+                         && testo.contains(QStringLiteral(" non è stata caricata come logo, ") + perche)
+                         && testo.contains(QStringLiteral("Il logo salvato non è cambiato")),
+                     qPrintable(testo));
+        }
     }
 
     // The real dialog: its title, its two filters with JPEG first, any name

@@ -16,10 +16,13 @@
 #include "data/Orologio.h"
 #include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
+#include "data/PreferenzeLocali.h"
+#include "setup/frmMenuSportelli.h"
 #include "supporto/Lavori.h"
 #include "supporto/PaginaStampata.h"
 #include "supporto/ServerStampa.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -33,6 +36,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -556,6 +561,91 @@ private slots:
         } else {
             QVERIFY2(nonPuri > 1000 && colorati > 1000, qPrintable(QStringLiteral("%1 %2").arg(nonPuri).arg(colorati)));
         }
+    }
+
+    // Silent printing chosen on the setup screen, for a printer of this
+    // workstation: "Stampa biglietto" puts the ticket in that queue with no
+    // print dialog, and says so; with that printer taken away it falls back
+    // to the dialog, with a word.
+    void senzaChiedere()
+    {
+        // This workstation's own settings, in a folder of the test's.
+        QTemporaryDir utente;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, utente.path());
+        struct TRipristina {
+            ~TRipristina()
+            {
+                QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+            }
+        } ripristina;
+        // A receipt printer beside the A4 default: its paper shows where the ticket went.
+        const QString scelta = m_server->AggiungiCoda(QStringLiteral("banco"), QStringLiteral("Custom.80x297mm"));
+        QVERIFY2(!scelta.isEmpty(), qPrintable(m_server->Errore()));
+        TBanco banco;
+        {
+            TfrmMenuSportelli schermo;
+            schermo.show();
+            AttendiLavori();
+            QVERIFY(!schermo.chkSenzaChiedere->isChecked());
+            QVERIFY(!schermo.cboStampante->isEnabled());
+            QCOMPARE(schermo.cboStampante->itemData(0).toString(), m_a4); // the default one first
+            QVERIFY(schermo.cboStampante->findData(scelta) > 0);
+            QTest::mouseClick(schermo.chkSenzaChiedere, Qt::LeftButton);
+            QVERIFY(schermo.cboStampante->isEnabled());
+            QCOMPARE(LeggiPreferenzeStampa().SenzaChiedere, true);
+            QCOMPARE(LeggiPreferenzeStampa().Stampante, m_a4);
+            // Chosen from the keyboard, as a user would.
+            schermo.cboStampante->setFocus();
+            for (int i = 0; i < schermo.cboStampante->count() && schermo.cboStampante->currentData() != scelta; ++i)
+                QTest::keyClick(schermo.cboStampante, Qt::Key_Down);
+            QCOMPARE(LeggiPreferenzeStampa().Stampante, scelta);
+            SalvaSchermata(&schermo, Schermate(), QStringLiteral("stampante_scelta_setup"));
+        }
+
+        TfrmBiglietti b;
+        Biglietto(b, banco);
+        // Any print dialog is seen, and cancelled.
+        int dialoghi = 0;
+        QTimer sorveglia;
+        connect(&sorveglia, &QTimer::timeout, this, [&dialoghi] {
+            if (auto *finestra = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                ++dialoghi;
+                finestra->reject();
+            }
+        });
+        sorveglia.start(20);
+        QTest::mouseClick(b.btnStampa, Qt::LeftButton);
+        QStringList pdf = m_server->NuoviPdf();
+        sorveglia.stop();
+        QCOMPARE(dialoghi, 0);
+        QVERIFY2(pdf.size() == 1, qPrintable(m_server->Registri()));
+        TInfoPdf info = InfoPdf(pdf.first());
+        QVERIFY2(qAbs(info.Mm.width() - 80) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2").arg(info.Mm.width()).arg(info.Mm.height())));
+        QCOMPARE(b.lblEsitoStampa->text(), QStringLiteral("Biglietto B7 inviato alla stampante \"%1\".").arg(scelta));
+        QVERIFY(b.icoManoChiudi->isVisible());
+        QVERIFY2(banco.Messaggi().isEmpty(), qPrintable(banco.Messaggi().join(QLatin1Char('\n'))));
+        SalvaSchermata(&b, Schermate(), QStringLiteral("stampante_senza_chiedere"));
+
+        // The printer taken away: the dialog, offering the default one.
+        QVERIFY2(m_server->RimuoviCoda(scelta), qPrintable(m_server->Errore()));
+        QString offerta;
+        const QString stampato = StampaReale(b.btnStampa, QString(), &offerta);
+        QVERIFY2(!stampato.startsWith(QLatin1Char('!')), qPrintable(stampato));
+        QCOMPARE(offerta, m_a4);
+        info = InfoPdf(stampato);
+        QVERIFY(qAbs(info.Mm.width() - 210) < 0.5);
+        QCOMPARE(b.lblEsitoStampa->text(),
+                 QStringLiteral("La stampante \"%1\" non è disponibile: scegliere dove stampare.").arg(scelta));
+        QVERIFY(banco.Messaggi().isEmpty());
+
+        // The setup screen shows the choice as stored, the printer marked gone.
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        QVERIFY(schermo.chkSenzaChiedere->isChecked());
+        QCOMPARE(schermo.cboStampante->currentText(), scelta + QStringLiteral(" (non disponibile)"));
     }
 
     // The clerk picks another printer in the dialog: its paper decides the layout.

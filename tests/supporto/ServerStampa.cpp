@@ -309,6 +309,16 @@ bool TServerStampa::ImpostaPredefinita(const QString &coda)
     return Comando(QStringLiteral("lpadmin"), {QStringLiteral("-d"), coda});
 }
 
+bool TServerStampa::RimuoviCoda(const QString &coda)
+{
+    if (!Comando(QStringLiteral("lpadmin"), {QStringLiteral("-x"), coda}))
+        return false;
+    const QString configurazione = CartellaCupsPdf + QStringLiteral("/cups-pdf-") + coda + QStringLiteral(".conf");
+    m_configurazioniCode.removeAll(configurazione);
+    QFile::remove(configurazione);
+    return true;
+}
+
 QString TServerStampa::AttendiPdf(int ms)
 {
     QDeadlineTimer scadenza(ms);

@@ -71,6 +71,8 @@ public:
     // The same with a PPD of its own, made from cups-pdf's for `stampante`.
     QString AggiungiCoda(const QString &nome, const TStampanteProva &stampante);
     bool ImpostaPredefinita(const QString &coda);
+    // Removes queue `coda` (its full name), as when a printer is taken away.
+    bool RimuoviCoda(const QString &coda);
 
     // Waits up to `ms` for a PDF file in the output folder that was not there
     // at the previous call, and returns its path once cups-pdf has finished

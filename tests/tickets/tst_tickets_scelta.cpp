@@ -224,6 +224,29 @@ void TestScelta::testoTagliato()
     QVERIFY(!etichetta->wordWrap());
     QCOMPARE(etichetta->alignment(), Qt::AlignCenter);
     QCOMPARE(QFontMetrics(etichetta->font()).horizontalAdvance(servizi) > etichetta->width(), tagliato);
+    // Drawn cut at its end only: its beginning, then "…", within the tile.
+    auto *troncata = qobject_cast<TEtichettaTroncata *>(etichetta);
+    QVERIFY(troncata);
+    const QString mostrato = troncata->TestoMostrato();
+    if (tagliato) {
+        QVERIFY2(mostrato.endsWith(QChar(0x2026)) && mostrato.size() > 8, qPrintable(mostrato));
+        QVERIFY2(servizi.startsWith(mostrato.chopped(1)), qPrintable(mostrato));
+    } else {
+        QCOMPARE(mostrato, servizi);
+    }
+    QVERIFY(QFontMetrics(etichetta->font()).horizontalAdvance(mostrato) <= etichetta->width());
+    // On the screen no letter touches either edge of the label (a text cut
+    // at both ends fills it from edge to edge).
+    const QImage tessera = scelta.grab(QRect(etichetta->mapTo(&scelta, QPoint(0, 0)), etichetta->size())).toImage();
+    int primo = tessera.width(), ultimo = -1;
+    for (int x = 0; x < tessera.width(); ++x)
+        for (int y = 0; y < tessera.height(); ++y)
+            if (qRed(tessera.pixel(x, y)) > 128 && qBlue(tessera.pixel(x, y)) < 100) { // yellow ink
+                primo = qMin(primo, x);
+                ultimo = qMax(ultimo, x);
+            }
+    QVERIFY2(ultimo >= 0 && primo > 0 && ultimo < tessera.width() - 1,
+             qPrintable(QStringLiteral("ink from %1 to %2 of %3").arg(primo).arg(ultimo).arg(tessera.width())));
 
     QCOMPARE(etichetta->accessibleDescription(), tagliato ? servizi : QString());
     QCOMPARE(QTextDocumentFragment::fromHtml(etichetta->toolTip()).toPlainText(),
