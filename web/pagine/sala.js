@@ -20,9 +20,11 @@
     var n = document.getElementById('numero');
     n.style.fontSize = '';
     var massimo = parseFloat(getComputedStyle(n).fontSize);
-    var larghezza = n.parentElement.clientWidth * 0.94;
+    var larghezza = n.clientWidth * 0.94;
+    var testo = document.createRange();
+    testo.selectNodeContents(n);
     var dimensione = massimo;
-    while (n.scrollWidth > larghezza && dimensione > 12) {
+    while (testo.getBoundingClientRect().width > larghezza && dimensione > 12) {
       dimensione *= 0.92;
       n.style.fontSize = dimensione + 'px';
     }
