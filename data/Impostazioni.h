@@ -41,6 +41,13 @@ public:
     // Throws EErrore on failure.
     void ScriviAttesaSuA4(bool stampa);
 
+    // Section [Rete], key IndirizzoWeb: the address of the waiting-room pages
+    // ("http://192.168.1.20:8080"), which the tickets carry as a QR code.
+    // Empty: tickets carry none.
+    QString LeggiIndirizzoWeb() const;
+    // Trimmed. Throws EErrore on failure.
+    void ScriviIndirizzoWeb(const QString &indirizzo);
+
     QString Percorso() const;
 
 private:

@@ -58,8 +58,9 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 }
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
-                    assegnato->AttesaSuA4 =
-                        TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiAttesaSuA4();
+                    const TImpostazioni impostazioni(TCartella(QFileInfo(percorso).absolutePath()));
+                    assegnato->AttesaSuA4 = impostazioni.LeggiAttesaSuA4();
+                    assegnato->IndirizzoWeb = impostazioni.LeggiIndirizzoWeb();
                 } catch (const std::exception &) {
                     assegnato->AttesaSuA4 = false;
                 }

@@ -4,6 +4,7 @@
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
 #include "data/Uffici.h"
+#include "reports/CodiceQR.h"
 #include "tickets/DisegniBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 
@@ -115,6 +116,7 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     lblDavanti = nascosta(QStringLiteral("lblDavanti"));
     lblAttesaStimata = nascosta(QStringLiteral("lblAttesaStimata"));
     lblAttesaSuA4 = nascosta(QStringLiteral("lblAttesaSuA4"));
+    lblIndirizzoWeb = nascosta(QStringLiteral("lblIndirizzoWeb"));
 
     btnAssegna = NuovoPulsante(c, QStringLiteral("btnAssegna"), QStringLiteral("Assegna numero"),
                                QRect(304, 637, 186, 34), FontVerdana(12));
@@ -177,6 +179,7 @@ void TfrmBiglietti::Pronto()
     lblDavanti->clear();
     lblAttesaStimata->clear();
     lblAttesaSuA4->clear();
+    lblIndirizzoWeb->clear();
     icoManoAssegna->show();
     icoManoStampa->hide();
     icoManoChiudi->hide();
@@ -227,6 +230,7 @@ void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
                                                  : QStringLiteral("Attesa stimata: circa %1 minuti").arg(minuti))
                                   : QString());
     lblAttesaSuA4->setText(assegnato.AttesaSuA4 ? QStringLiteral("1") : QString());
+    lblIndirizzoWeb->setText(Trim(assegnato.IndirizzoWeb));
     icoManoAssegna->hide();
     icoManoStampa->show();
     btnStampa->setEnabled(true);
@@ -250,6 +254,10 @@ void TfrmBiglietti::btnStampaClick()
         repDocumento.ImpostaSoloRotolo(etichetta->objectName(), !suA4);
     }
     repDocumento.ImpostaImmagine(QStringLiteral("imgLogo"), imgLogo->pixmap().toImage());
+    // Without the pages' address the band of the QR code is left out.
+    const QString pagina = IndirizzoBiglietto(lblIndirizzoWeb->text(), lblNumero->text());
+    repDocumento.ImpostaImmagine(QStringLiteral("imgQR"), pagina.isEmpty() ? QImage() : CodiceQR(pagina));
+    repDocumento.ImpostaTesto(QStringLiteral("lblIndirizzoWeb"), pagina);
     repDocumento.Prepara();
     repDocumento.Stampa(this);
     icoManoAssegna->hide();
