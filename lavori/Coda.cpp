@@ -388,3 +388,21 @@ bool TLavoroImpostazioni::SalvaAttesaSuA4(const TCartella &cartella, bool stampa
                 emit attesaSuA4Salvata();
         });
 }
+
+bool TLavoroImpostazioni::LeggiIndirizzoWeb(const TCartella &cartella)
+{
+    return Avvia<QString>([cartella] { return TImpostazioni(cartella).LeggiIndirizzoWeb(); },
+                          [this](QString indirizzo) { emit indirizzoWebLetto(indirizzo); });
+}
+
+bool TLavoroImpostazioni::SalvaIndirizzoWeb(const TCartella &cartella, const QString &indirizzo)
+{
+    return Avvia<std::optional<TErroreScrittura>>(
+        [cartella, indirizzo] { return Scrivendo([&] { TImpostazioni(cartella).ScriviIndirizzoWeb(indirizzo); }); },
+        [this](std::optional<TErroreScrittura> errore) {
+            if (errore)
+                emit nonSalvato(*errore);
+            else
+                emit indirizzoWebSalvato();
+        });
+}

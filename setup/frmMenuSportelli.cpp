@@ -162,11 +162,22 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
                                                  "cliente e l'attesa stimata"),
                                   pan);
     chkAttesaSuA4->setObjectName(QStringLiteral("chkAttesaSuA4"));
-    chkAttesaSuA4->setGeometry(190, 630, 620, 52);
+    chkAttesaSuA4->setGeometry(190, 626, 620, 30);
     chkAttesaSuA4->setFont(FontVerdana(10));
     chkAttesaSuA4->setCursor(Qt::PointingHandCursor);
     chkAttesaSuA4->setEnabled(false);
     connect(chkAttesaSuA4, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkAttesaSuA4Click);
+    auto *lblIndirizzoWeb = new QLabel(QStringLiteral("Pagina web dei biglietti:"), pan);
+    lblIndirizzoWeb->setGeometry(190, 658, 200, 26);
+    lblIndirizzoWeb->setFont(FontVerdana(10));
+    txtIndirizzoWeb = new QLineEdit(pan);
+    txtIndirizzoWeb->setObjectName(QStringLiteral("txtIndirizzoWeb"));
+    txtIndirizzoWeb->setGeometry(390, 658, 420, 26);
+    txtIndirizzoWeb->setFont(FontVerdana(10));
+    txtIndirizzoWeb->setPlaceholderText(QStringLiteral("http://192.168.1.20:8080 (vuoto: biglietti senza codice QR)"));
+    txtIndirizzoWeb->setAccessibleName(QStringLiteral("Pagina web dei biglietti"));
+    txtIndirizzoWeb->setEnabled(false);
+    connect(txtIndirizzoWeb, &QLineEdit::editingFinished, this, &TfrmMenuSportelli::txtIndirizzoWebExit);
 
     connect(imgLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::imgLogoClick);
     connect(btnCancLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::btnCancLogoClick);
@@ -194,6 +205,27 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
         chkAttesaSuA4->setEnabled(true);
         MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la scelta per il biglietto A4 non è stata salvata."));
     });
+    lavRete = new TLavoroImpostazioni(this);
+    connect(lavRete, &TLavoroImpostazioni::indirizzoWebLetto, this, [this](const QString &indirizzo) {
+        txtIndirizzoWeb->setText(indirizzo);
+        txtIndirizzoWeb->setEnabled(true);
+    });
+    connect(lavRete, &TLavoroImpostazioni::indirizzoWebSalvato, this, [this] { txtIndirizzoWeb->setEnabled(true); });
+    connect(lavRete, &TLavoroImpostazioni::nonSalvato, this, [this](const TErroreScrittura &errore) {
+        txtIndirizzoWeb->setEnabled(true);
+        MostraErrore(errore.Errore(),
+                     QStringLiteral("Attenzione: l'indirizzo della pagina web dei biglietti non è stato salvato."));
+    });
+}
+
+void TfrmMenuSportelli::txtIndirizzoWebExit()
+{
+    // Saved when the box is left, beside the window; the box waits for the answer.
+    if (!txtIndirizzoWeb->isEnabled() || !txtIndirizzoWeb->isModified())
+        return;
+    txtIndirizzoWeb->setModified(false);
+    if (lavRete->SalvaIndirizzoWeb(TCartella::Programma(), Trim(txtIndirizzoWeb->text())))
+        txtIndirizzoWeb->setEnabled(false);
 }
 
 void TfrmMenuSportelli::chkAttesaSuA4Click()
@@ -241,6 +273,9 @@ void TfrmMenuSportelli::FormShow()
     chkAttesaSuA4->setEnabled(false);
     lavPreferenze->Annulla();
     lavPreferenze->LeggiAttesaSuA4(TCartella::Programma());
+    txtIndirizzoWeb->setEnabled(false);
+    lavRete->Annulla();
+    lavRete->LeggiIndirizzoWeb(TCartella::Programma());
 }
 
 void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)

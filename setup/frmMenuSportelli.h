@@ -42,7 +42,10 @@ public:
     TLavoroImpostazioni *lavImmagine;
     // Whether the A4 ticket prints the people waiting; saved when clicked.
     QCheckBox *chkAttesaSuA4;
+    // The address of the waiting-room pages, for the tickets' QR code.
+    QLineEdit *txtIndirizzoWeb;
     TLavoroImpostazioni *lavPreferenze;
+    TLavoroImpostazioni *lavRete; // the pages' address
 
     // The hidden pictures that serve as values: the placeholder logo and the
     // white 2 x 2 picture of an erased logo.
@@ -66,6 +69,7 @@ private:
     void imgGuidaClick();
     void imgEsciClick();
     void chkAttesaSuA4Click();
+    void txtIndirizzoWebExit();
 
     void ImpostaLogo(const QImage &logo);
     void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);
