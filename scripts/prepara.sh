@@ -19,7 +19,10 @@
 # the same share opened as a GNOME desktop opens it (gvfsd, its SMB backend
 # and FUSE bridge, "gio mount"), one D-Bus session per desktop. lintian: the
 # Debian package is checked as it is built. qt6-charts-dev: the charts of the
-# statistics window.
+# statistics window. qt6-base-dev brings QtNetwork for smistaturni-web;
+# libqrencode-dev: the QR code on the tickets; chromium, chromium-driver,
+# python3-selenium: the web pages tested in a real headless browser;
+# zbar-tools: the printed QR code read back.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -36,6 +39,7 @@ pacchetti=(
   samba smbnetfs fuse3 smbclient
   gvfs gvfs-backends gvfs-fuse libglib2.0-bin
   lintian
+  libqrencode-dev chromium chromium-driver python3-selenium zbar-tools
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
