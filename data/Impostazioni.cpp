@@ -26,7 +26,11 @@ QString TImpostazioni::Percorso() const
 
 TDatiEnte TImpostazioni::LeggiDatiEnte() const
 {
-    const auto ini = TIniFile(m_percorso).Instantanea();
+    return DatiEnteDa(TIniFile(m_percorso).Instantanea());
+}
+
+TDatiEnte TImpostazioni::DatiEnteDa(const TIniFile::TInstantanea &ini)
+{
     return TDatiEnte{ini.ReadString(SezioneEnte, ChiaveDenominazione),
                      ini.ReadString(SezioneEnte, ChiaveIndirizzo),
                      ini.ReadString(SezioneEnte, ChiaveRecapiti),

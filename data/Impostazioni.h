@@ -3,6 +3,7 @@
 // the ten office sections. Readers return values as stored; writers trim.
 
 #include "data/Cartella.h"
+#include "data/Ini.h"
 #include <QList>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     explicit TImpostazioni(const TCartella &cartella);
 
     TDatiEnte LeggiDatiEnte() const;
+    // The same, from a snapshot of the file already read.
+    static TDatiEnte DatiEnteDa(const TIniFile::TInstantanea &ini);
     // The four keys trimmed, in one write. Throws EErrore on failure.
     void ScriviDatiEnte(const TDatiEnte &dati);
 

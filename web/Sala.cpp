@@ -68,14 +68,16 @@ TFotografia TLettoreSala::Leggi()
     ++m_letture;
     TFotografia foto = m_ultima;
     foto.Letture = m_letture.load();
-    const std::optional<TTabellone> tabellone = ProvaLeggiTabellone(m_cartella);
-    if (!tabellone) {
+    // One reading of the settings file gives the board and the header; a file
+    // that cannot be read, or a folder gone, keeps what the pages show.
+    const std::optional<TIniFile::TInstantanea> ini = TIniFile(m_cartella.Impostazioni()).ProvaInstantanea();
+    if (!ini) {
         foto.Letta = false;
         return foto;
     }
     foto.Letta = true;
-    foto.Tabellone = *tabellone;
-    foto.Ente = TImpostazioni(m_cartella).LeggiDatiEnte();
+    foto.Tabellone = TabelloneDaInstantanea(*ini);
+    foto.Ente = TImpostazioni::DatiEnteDa(*ini);
     const QDate oggi = Orologio::Adesso().date();
     const bool nuovoGiorno = oggi != foto.Giorno;
     foto.Giorno = oggi;

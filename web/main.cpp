@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 int Errore(const QString &testo)
@@ -62,6 +63,14 @@ int main(int argc, char *argv[])
     QHostAddress ascolto(QHostAddress::Any);
     if (opzioni.isSet(indirizzo) && !ascolto.setAddress(opzioni.value(indirizzo)))
         return Errore(QStringLiteral("indirizzo non valido: %1.").arg(opzioni.value(indirizzo)));
+
+    // Room for every connection the server admits: a process's usual 1,024
+    // descriptors would run out before its own cap does.
+    rlimit descrittori{};
+    if (getrlimit(RLIMIT_NOFILE, &descrittori) == 0 && descrittori.rlim_cur < descrittori.rlim_max) {
+        descrittori.rlim_cur = descrittori.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descrittori);
+    }
 
     TServizioWeb servizio(TCartella(info.absoluteFilePath()));
     if (!servizio.Avvia(ascolto, quint16(numeroPorta)))

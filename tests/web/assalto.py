@@ -171,7 +171,7 @@ class Assalto(unittest.TestCase):
         self.assertTrue(chiuso, 'a dribbling client is held for ever')
         self.assertLess(time.time() - inizio, 8)
         # Past the cap on clients that have not sent their request, the oldest go.
-        altri = [socket.create_connection(('127.0.0.1', self.porta)) for _ in range(300)]
+        altri = [socket.create_connection(('127.0.0.1', self.porta)) for _ in range(600)]
         self.vivo()
         for s in mezzi + altri:
             s.close()
