@@ -11,6 +11,7 @@
 #include "supporto/PaginaStampata.h"
 #include "tickets/frmBiglietti.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
@@ -69,6 +70,12 @@ private slots:
         QVERIFY(!pagina.isNull());
         const QString png = ambiente.File(QStringLiteral("biglietto.png"));
         QVERIFY(pagina.save(png));
+        // For a look by eye, beside the windows' pictures.
+        QDir().mkpath(QStringLiteral(SM_CARTELLA_SCHERMATE));
+        pagina.copy(0, 0, pagina.width(), qMin(pagina.height(), 1400))
+            .save(QStringLiteral(SM_CARTELLA_SCHERMATE "/biglietto_qr_%1.png")
+                      .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                               .remove(QLatin1Char(','))));
         QProcess zbar;
         zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png});
         QVERIFY(zbar.waitForFinished(30000));

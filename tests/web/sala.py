@@ -156,6 +156,7 @@ class Sala(unittest.TestCase):
         self.assertEqual(self.scritta('operatore'), 'Rossi')
         self.assertEqual(avvisi(), 1)
         self.assertIsNotNone(self.scritta('avviso'), 'the alert covers the call area')
+        b.save_screenshot(os.path.join(SCHERMATE, 'web_sala_avviso.png'))
         self.aspetta(lambda: self.scritta('avviso') is None, 2)
 
         self.prova('chiama', 'B', 'B1')
@@ -185,6 +186,7 @@ class Sala(unittest.TestCase):
         self.assertEqual(self.scritta('numero'), 'A5')
         self.assertEqual(self.scritta('ufficio'), 'UFFICIO A')
         self.assertIsNone(self.scritta('turno'))
+        b.save_screenshot(os.path.join(SCHERMATE, 'web_biglietto_attesa_390x844.png'))
         self.prova('servi', 'A2')
         self.aspetta(lambda: self.scritta('davanti') == '2', 1.5)
         self.prova('chiama', 'A', 'A5')
@@ -208,6 +210,19 @@ class Sala(unittest.TestCase):
         self.__class__.avvia_server()
         self.aspetta(lambda: self.scritta('numero') == 'A6', 8)
         self.assertIsNone(self.scritta('scollegato'))
+        self.assertIsNone(self.scritta('irraggiungibile'))
+        # The folder gone (a share that dropped) and back: the page says so, keeps
+        # what it showed, and follows again.
+        via = self.cartella + '.via'
+        os.rename(self.cartella, via)
+        try:
+            self.aspetta(lambda: self.scritta('irraggiungibile') is not None, 4)
+            self.assertEqual(self.scritta('numero'), 'A6')
+        finally:
+            os.rename(via, self.cartella)
+        self.prova('chiama', 'A', 'A7')
+        self.aspetta(lambda: self.scritta('numero') == 'A7', 3)
+        self.assertIsNone(self.scritta('irraggiungibile'))
 
     def test_4_nulla_della_cartella(self):
         for percorso in ('/Smistaturni.ini', '/../Smistaturni.ini', '/%2e%2e/Smistaturni.ini',

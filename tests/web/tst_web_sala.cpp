@@ -4,6 +4,7 @@
 #include "web/ServizioWeb.h"
 
 #include "data/Archivio.h"
+#include "data/Diario.h"
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
@@ -13,6 +14,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 void Emetti(const TCartella &cartella, const TUfficio &u, const QString &data, const QString &stato)
@@ -126,6 +129,83 @@ private slots:
         QCOMPARE(t.value(QStringLiteral("precedenti")).toArray().at(0).toString(),
                  QStringLiteral("UFFICIO A - Biglietto n. A3"));
         QCOMPARE(t.value(QStringLiteral("annuncio")).toString(), QStringLiteral("Numero B 1, Ufficio B"));
+    }
+
+    // The estimate: today's mean service of the office (from its last call to
+    // served, in the journal) for each ticket ahead.
+    void attesaStimata()
+    {
+        QTemporaryDir dir;
+        const TCartella cartella(dir.path());
+        const TUfficio &b = *Uffici::PerLettera(QLatin1Char('B'));
+        for (int i = 0; i < 4; ++i)
+            Emetti(cartella, b, DataOggi(), StatoPrenotato);
+        TLettoreSala lettore(cartella);
+        QVERIFY(!Sala::Biglietto(lettore.Leggi(), QStringLiteral("B3")).contains(QStringLiteral("attesaMinuti")));
+        QFile diario(Diario::PercorsoPerArchivio(cartella.ArchivioOggi(b)));
+        QVERIFY(diario.open(QIODevice::WriteOnly));
+        const QByteArray oggi = DataOggi().toLatin1();
+        // Six and four minutes: a mean of five.
+        diario.write("CHIAMATO;UFFICIO B;B9;9;Rossi;desk;" + oggi + ";08:30:00\r\n"
+                     "SERVITO;UFFICIO B;B9;9;Rossi;desk;" + oggi + ";08:36:00\r\n"
+                     "CHIAMATO;UFFICIO B;B8;8;Rossi;desk;" + oggi + ";08:40:00\r\n"
+                     "SERVITO;UFFICIO B;B8;8;Rossi;desk;" + oggi + ";08:44:00\r\n");
+        diario.close();
+        const TFotografia foto = lettore.Leggi();
+        QCOMPARE(Sala::Biglietto(foto, QStringLiteral("B3")).value(QStringLiteral("attesaMinuti")).toInteger(), 10);
+        QCOMPARE(Sala::Biglietto(foto, QStringLiteral("B4")).value(QStringLiteral("attesaMinuti")).toInteger(), 15);
+        QVERIFY(!Sala::Biglietto(foto, QStringLiteral("B1")).contains(QStringLiteral("attesaMinuti")));
+    }
+
+    // Only a JPEG is ever the logo; what the folder holds is read, never
+    // written, and the password store is never opened.
+    void soloLettura()
+    {
+        QTemporaryDir dir;
+        const TCartella cartella(dir.path());
+        Emetti(cartella, *Uffici::PerLettera(QLatin1Char('A')), DataOggi(), StatoPrenotato);
+        PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QString(), QStringLiteral("A1"));
+        QFile password(cartella.Password());
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("[Password]\r\nPassword=segreta\r\n");
+        password.close();
+        QFile logo(cartella.Logo());
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.write("<svg onload=alert(1)>");
+        logo.close();
+
+        const int fd = inotify_init1(IN_NONBLOCK);
+        QVERIFY(fd >= 0);
+        inotify_add_watch(fd, QFile::encodeName(dir.path()).constData(),
+                          IN_OPEN | IN_CLOSE_NOWRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM
+                              | IN_ATTRIB);
+        TLettoreSala lettore(cartella);
+        TFotografia foto = lettore.Leggi();
+        QVERIFY(foto.Logo.isEmpty());
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.write("\xFF\xD8\xFF\xE0 un JPEG");
+        logo.close();
+        foto = lettore.Leggi();
+        QCOMPARE(foto.Logo, QByteArray("\xFF\xD8\xFF\xE0 un JPEG"));
+
+        QStringList aperti;
+        QStringList cambiati;
+        alignas(inotify_event) char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(p);
+                const QString nome = e->len ? QFile::decodeName(e->name) : QString();
+                if (e->mask & IN_OPEN)
+                    aperti << nome;
+                else if (!(e->mask & IN_CLOSE_NOWRITE) && nome != NomiFile::Logo)
+                    cambiati << nome; // the logo is the test's own writing
+                p += sizeof(inotify_event) + e->len;
+            }
+        ::close(fd);
+        QVERIFY2(aperti.contains(NomiFile::Impostazioni), qPrintable(aperti.join(u' ')));
+        QVERIFY2(!aperti.contains(NomiFile::Password), qPrintable(aperti.join(u' ')));
+        QVERIFY2(cambiati.isEmpty(), qPrintable(cambiati.join(u' ')));
     }
 
     // Forty open pages, board and tickets: still one reading a second.

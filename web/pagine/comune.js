@@ -38,6 +38,8 @@ var Smistaturni = (function () {
         var m;
         try { m = JSON.parse(e.data); } catch (err) { return; }
         scarto = m.adesso - Date.now();
+        var cartella = document.getElementById('irraggiungibile');
+        if (cartella) cartella.hidden = m.dati.raggiungibile !== false;
         riceve(m.dati);
       };
       fonte.addEventListener('ping', function (e) {
