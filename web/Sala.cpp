@@ -222,7 +222,9 @@ QJsonObject Biglietto(const TFotografia &foto, const QString &numero)
         o.insert(QStringLiteral("davanti"), davanti);
         const std::optional<int> medio = foto.ServizioMedioSecondi[size_t(u->Posizione - 1)];
         if (medio && davanti > 0)
-            o.insert(QStringLiteral("attesaMinuti"), qint64(std::ceil(double(*medio) * double(davanti) / 60.0)));
+            // As the printed ticket says it: never less than a minute.
+            o.insert(QStringLiteral("attesaMinuti"),
+                     qMax<qint64>(1, qint64(std::ceil(double(*medio) * double(davanti) / 60.0))));
     }
     return o;
 }

@@ -24,7 +24,7 @@ inline constexpr int MassimoIntestazioni = 64;    // header lines
 inline constexpr int TempoTestaMs = 5000;         // from the connection to the end of the head
 inline constexpr int MassimoConnessioni = 2048;   // all at once, streams included
 inline constexpr int MassimoSenzaTesta = 512;     // still sending their head: past it the oldest goes
-inline constexpr int MassimoDaScrivere = 256 * 1024; // a stream reader this far behind is dropped
+inline constexpr int MassimoDaScrivere = 64 * 1024; // a stream reader this far behind is dropped
 inline constexpr int TempoChiusuraMs = 10000;     // an answered client that does not hang up
 } // namespace LimitiHttp
 

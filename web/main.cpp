@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 int Errore(const QString &testo)
@@ -71,6 +72,10 @@ int main(int argc, char *argv[])
         descrittori.rlim_cur = descrittori.rlim_max;
         setrlimit(RLIMIT_NOFILE, &descrittori);
     }
+
+    if (geteuid() == 0)
+        std::fprintf(stderr, "smistaturni-web: attenzione, in esecuzione come root: basta un utente senza "
+                             "privilegi che possa leggere la cartella.\n");
 
     TServizioWeb servizio(TCartella(info.absoluteFilePath()));
     if (!servizio.Avvia(ascolto, quint16(numeroPorta)))

@@ -1,10 +1,11 @@
 // What the browser tests do to a program folder, through the data layer as the
 // desktop program does it:
 //   smweb_prova biglietto DIR LETTERA [DATA]    issues the office's next ticket (DATA dd/MM/yyyy: as of that day)
-//   smweb_prova chiama DIR LETTERA NUMERO       publishes the call on the board
+//   smweb_prova chiama DIR LETTERA NUMERO       publishes the call on the board (and in the journal)
 //   smweb_prova servi DIR NUMERO                marks the waiting ticket served
 #include "data/Archivio.h"
 #include "data/Cartella.h"
+#include "data/Diario.h"
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
@@ -36,6 +37,15 @@ int main(int argc, char *argv[])
             std::printf("%s\n", qPrintable(fatto->Scheda.Numero));
         } else if (a.at(1) == QLatin1String("chiama") && a.size() > 4) {
             PubblicaChiamata(cartella, u->NomeVisualizzato, QStringLiteral("Rossi"), QStringLiteral("Paghe"), a.at(4));
+            // And in the journal, as the counter window writes it.
+            TArchivio archivio(percorso);
+            const auto tutte = archivio.ApriInLettura() ? archivio.LeggiTutte() : std::nullopt;
+            archivio.Chiudi();
+            for (const TSchedaPosizionata &s : tutte.value_or(QList<TSchedaPosizionata>()))
+                if (Trim(s.Scheda.Numero) == a.at(4))
+                    Diario::Scrivi(Diario::PercorsoPerArchivio(percorso),
+                                   TVoceDiario{TEvento::Chiamato, u->NomeVisualizzato, a.at(4), s.Posizione,
+                                               QStringLiteral("Rossi"), Diario::Postazione(), DataOggi(), OraAdesso()});
         } else if (a.at(1) == QLatin1String("servi")) {
             TArchivio archivio(percorso);
             auto tutte = archivio.Apri() ? archivio.LeggiTutte() : std::nullopt;

@@ -18,7 +18,9 @@
     if (attesa) S.testo('davanti', String(d.davanti));
     var stima = attesa && d.attesaMinuti !== undefined;
     document.getElementById('stima').hidden = !stima;
-    if (stima) S.testo('minuti', String(d.attesaMinuti));
+    if (stima)
+      S.testo('stima', d.attesaMinuti === 1 ? 'Attesa stimata: circa 1 minuto'
+                                            : 'Attesa stimata: circa ' + d.attesaMinuti + ' minuti');
     var turno = d.trovato && d.stato === 'chiamato';
     document.getElementById('turno').hidden = !turno;
     if (turno) S.testo('turno', 'È il suo turno: ' + d.ufficio);

@@ -8,6 +8,7 @@
   var chiamata = null; // the server's count of calls, as last shown
   var versioneLogo = -1;
   var avvisi = 0;
+  var suoni = 0; // chimes the browser really started
   var suono = new Audio('/avviso.mp3');
   var chiusura = null;
 
@@ -48,7 +49,8 @@
     try {
       suono.currentTime = 0;
       var p = suono.play();
-      if (p && p.catch) p.catch(function () {});
+      if (p && p.then)
+        p.then(function () { document.body.dataset.suoni = String(++suoni); }, function () {});
     } catch (e) { /* a browser that may not play sound on its own */ }
     var v = voce();
     if (v && annuncio) {
