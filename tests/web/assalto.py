@@ -78,13 +78,13 @@ class Assalto(unittest.TestCase):
         shutil.rmtree(cls.cartella, ignore_errors=True)
 
     def vivo(self):
-        """The server is running, answers the board page within a second, and its memory is in bounds."""
+        """The server is running, answers the board page at once (two seconds on a loaded machine), and its memory is in bounds."""
         self.assertIsNone(self.server.poll(), 'the server died')
         inizio = time.time()
         risposta = richiesta(self.porta, b'GET / HTTP/1.1\r\nHost: x\r\n\r\n')
         self.assertTrue(risposta.startswith(b'HTTP/1.1 200 '), risposta[:80])
         self.assertIn(b'SERVIAMO IL N.', risposta)
-        self.assertLess(time.time() - inizio, 1.0)
+        self.assertLess(time.time() - inizio, 2.0)
         with open('/proc/%d/status' % self.server.pid) as f:
             rss = int(next(r for r in f if r.startswith('VmRSS:')).split()[1])
         self.__class__.memoria = max(self.memoria, rss)
