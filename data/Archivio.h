@@ -58,6 +58,7 @@ struct TAssegnazione {
     qint64 Davanti = -1;
     std::optional<int> AttesaMinuti;
     bool AttesaSuA4 = false; // the practice's choice, read with them
+    QString IndirizzoWeb;    // of the waiting-room pages, for the ticket's QR code; read with them
 };
 
 enum class TEsitoLettura {

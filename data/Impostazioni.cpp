@@ -13,6 +13,8 @@ const QString ChiaveOperatore = QStringLiteral("Operatore");
 const QString ChiaveServizi = QStringLiteral("Servizi");
 const QString SezioneBiglietto = QStringLiteral("Biglietto");
 const QString ChiaveAttesaSuA4 = QStringLiteral("AttesaSuA4");
+const QString SezioneRete = QStringLiteral("Rete");
+const QString ChiaveIndirizzoWeb = QStringLiteral("IndirizzoWeb");
 } // namespace
 
 TImpostazioni::TImpostazioni(const TCartella &cartella) : m_percorso(cartella.Impostazioni()) {}
@@ -24,7 +26,11 @@ QString TImpostazioni::Percorso() const
 
 TDatiEnte TImpostazioni::LeggiDatiEnte() const
 {
-    const auto ini = TIniFile(m_percorso).Instantanea();
+    return DatiEnteDa(TIniFile(m_percorso).Instantanea());
+}
+
+TDatiEnte TImpostazioni::DatiEnteDa(const TIniFile::TInstantanea &ini)
+{
     return TDatiEnte{ini.ReadString(SezioneEnte, ChiaveDenominazione),
                      ini.ReadString(SezioneEnte, ChiaveIndirizzo),
                      ini.ReadString(SezioneEnte, ChiaveRecapiti),
@@ -74,4 +80,14 @@ bool TImpostazioni::LeggiAttesaSuA4() const
 void TImpostazioni::ScriviAttesaSuA4(bool stampa)
 {
     TIniFile(m_percorso).WriteStrings({{SezioneBiglietto, ChiaveAttesaSuA4, stampa ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+QString TImpostazioni::LeggiIndirizzoWeb() const
+{
+    return TIniFile(m_percorso).Instantanea().ReadString(SezioneRete, ChiaveIndirizzoWeb);
+}
+
+void TImpostazioni::ScriviIndirizzoWeb(const QString &indirizzo)
+{
+    TIniFile(m_percorso).WriteString(SezioneRete, ChiaveIndirizzoWeb, Trim(indirizzo));
 }

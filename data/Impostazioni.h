@@ -3,6 +3,7 @@
 // the ten office sections. Readers return values as stored; writers trim.
 
 #include "data/Cartella.h"
+#include "data/Ini.h"
 #include <QList>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     explicit TImpostazioni(const TCartella &cartella);
 
     TDatiEnte LeggiDatiEnte() const;
+    // The same, from a snapshot of the file already read.
+    static TDatiEnte DatiEnteDa(const TIniFile::TInstantanea &ini);
     // The four keys trimmed, in one write. Throws EErrore on failure.
     void ScriviDatiEnte(const TDatiEnte &dati);
 
@@ -40,6 +43,13 @@ public:
     bool LeggiAttesaSuA4() const;
     // Throws EErrore on failure.
     void ScriviAttesaSuA4(bool stampa);
+
+    // Section [Rete], key IndirizzoWeb: the address of the waiting-room pages
+    // ("http://192.168.1.20:8080"), which the tickets carry as a QR code.
+    // Empty: tickets carry none.
+    QString LeggiIndirizzoWeb() const;
+    // Trimmed. Throws EErrore on failure.
+    void ScriviIndirizzoWeb(const QString &indirizzo);
 
     QString Percorso() const;
 

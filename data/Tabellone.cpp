@@ -46,8 +46,7 @@ void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const Q
     });
 }
 
-namespace {
-TTabellone DaInstantanea(const TIniFile::TInstantanea &ini)
+TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini)
 {
     TTabellone t;
     t.Ufficio = ini.ReadString(SezioneCorrente, ChiaveUfficio);
@@ -60,12 +59,11 @@ TTabellone DaInstantanea(const TIniFile::TInstantanea &ini)
     t.Quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
     return t;
 }
-} // namespace
 
 TTabellone LeggiTabellone(const TCartella &cartella)
 {
     // One snapshot per call: the eight values always come from one whole file.
-    return DaInstantanea(TIniFile(cartella.Impostazioni()).Instantanea());
+    return TabelloneDaInstantanea(TIniFile(cartella.Impostazioni()).Instantanea());
 }
 
 std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella)
@@ -73,5 +71,5 @@ std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella)
     const auto ini = TIniFile(cartella.Impostazioni()).ProvaInstantanea();
     if (!ini)
         return std::nullopt;
-    return DaInstantanea(*ini);
+    return TabelloneDaInstantanea(*ini);
 }

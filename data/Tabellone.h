@@ -3,6 +3,7 @@
 // [Chiamata Corrente] and [Chiamata Precedente] sections of the settings file.
 
 #include "data/Cartella.h"
+#include "data/Ini.h"
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct TTabellone {
 // Throws EErrore("Unable to write to " + path) on failure.
 void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
                       const QString &servizi, const QString &numero);
+
+// The eight texts from a snapshot of the settings file already read.
+TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini);
 
 // The eight texts as read; a missing file or key gives empty texts.
 TTabellone LeggiTabellone(const TCartella &cartella);

@@ -61,8 +61,9 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 }
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
-                    assegnato->AttesaSuA4 =
-                        TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiAttesaSuA4();
+                    const TImpostazioni impostazioni(TCartella(QFileInfo(percorso).absolutePath()));
+                    assegnato->AttesaSuA4 = impostazioni.LeggiAttesaSuA4();
+                    assegnato->IndirizzoWeb = impostazioni.LeggiIndirizzoWeb();
                 } catch (const std::exception &) {
                     assegnato->AttesaSuA4 = false;
                 }
@@ -388,5 +389,23 @@ bool TLavoroImpostazioni::SalvaAttesaSuA4(const TCartella &cartella, bool stampa
                 emit nonSalvato(*errore);
             else
                 emit attesaSuA4Salvata();
+        });
+}
+
+bool TLavoroImpostazioni::LeggiIndirizzoWeb(const TCartella &cartella)
+{
+    return Avvia<QString>([cartella] { return TImpostazioni(cartella).LeggiIndirizzoWeb(); },
+                          [this](QString indirizzo) { emit indirizzoWebLetto(indirizzo); });
+}
+
+bool TLavoroImpostazioni::SalvaIndirizzoWeb(const TCartella &cartella, const QString &indirizzo)
+{
+    return Avvia<std::optional<TErroreScrittura>>(
+        [cartella, indirizzo] { return Scrivendo([&] { TImpostazioni(cartella).ScriviIndirizzoWeb(indirizzo); }); },
+        [this](std::optional<TErroreScrittura> errore) {
+            if (errore)
+                emit nonSalvato(*errore);
+            else
+                emit indirizzoWebSalvato();
         });
 }

@@ -154,10 +154,15 @@ public:
     // Whether the A4 ticket prints the people waiting (TImpostazioni).
     bool LeggiAttesaSuA4(const TCartella &cartella);
     bool SalvaAttesaSuA4(const TCartella &cartella, bool stampa);
+    // The address of the waiting-room pages that the tickets' QR code carries.
+    bool LeggiIndirizzoWeb(const TCartella &cartella);
+    bool SalvaIndirizzoWeb(const TCartella &cartella, const QString &indirizzo);
 
 signals:
     void attesaSuA4Letta(bool stampa);
     void attesaSuA4Salvata();
+    void indirizzoWebLetto(const QString &indirizzo);
+    void indirizzoWebSalvato();
     void enteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ufficiLetti(const QList<TDatiUfficio> &uffici);
     void verificata(bool nonValida);

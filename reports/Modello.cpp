@@ -130,6 +130,7 @@ bool TReport::Carica(const QString &layout)
                 throw QStringLiteral("banda \"%1\": tipo \"%2\" non valido").arg(banda.Nome, tipo);
             banda.Altezza = Numero(ob, "altezza");
             banda.Divisibile = Vero(ob, "divisibile");
+            banda.Facoltativa = Vero(ob, "facoltativa");
             const QString solo = Stringa(ob, "solo");
             if (solo == QLatin1String("rotolo"))
                 banda.SoloRotolo = true;

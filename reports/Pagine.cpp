@@ -48,7 +48,7 @@ void TReport::Prepara()
     m_inRotolo = false;
     m_preparate.clear();
     for (const TBandaReport &originale : std::as_const(m_bande)) {
-        if (originale.SoloRotolo)
+        if (originale.SoloRotolo || (originale.Facoltativa && originale.Vuota()))
             continue;
         TBandaReport banda = originale;
         banda.Elementi.removeIf([](const TElementoReport &e) { return e.SoloRotolo; });

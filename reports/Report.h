@@ -126,7 +126,10 @@ struct TBandaReport {
     qreal Altezza = 0;
     bool Divisibile = false;
     bool SoloRotolo = false; // printed on roll paper only
+    bool Facoltativa = false; // "facoltativa": left out, A4 and roll, when it has nothing to show
     QList<TElementoReport> Elementi;
+    // No text and no picture to show.
+    bool Vuota() const;
 };
 
 // One slice of a band placed on a prepared page.

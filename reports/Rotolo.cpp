@@ -12,11 +12,9 @@
 
 using namespace MisureReport;
 
-namespace {
-// A band for rolls only with no text and no picture to show.
-bool Vuota(const TBandaReport &banda)
+bool TBandaReport::Vuota() const
 {
-    for (const TElementoReport &e : banda.Elementi) {
+    for (const TElementoReport &e : Elementi) {
         if (e.Tipo == TElementoReport::TTipo::Testo && !e.Testo().trimmed().isEmpty())
             return false;
         if (e.Tipo == TElementoReport::TTipo::Immagine && !e.Immagine.isNull())
@@ -24,7 +22,6 @@ bool Vuota(const TBandaReport &banda)
     }
     return true;
 }
-} // namespace
 
 void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
 {
@@ -57,7 +54,7 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
     QList<TPezzoReport> pagina;
     qreal y = 0;
     for (const TBandaReport &originale : std::as_const(m_bande)) {
-        if (originale.SoloRotolo && Vuota(originale))
+        if ((originale.SoloRotolo || originale.Facoltativa) && originale.Vuota())
             continue;
         TBandaReport banda = originale;
         // Rows: text fields and pictures whose heights overlap share one (date

@@ -20,7 +20,10 @@
 # and FUSE bridge, "gio mount"), one D-Bus session per desktop. lintian: the
 # Debian package is checked as it is built. qt6-charts-dev: the charts of the
 # statistics window. libreoffice-calc-nogui: the statistics' CSV is opened by
-# a real spreadsheet in the tests.
+# a real spreadsheet in the tests. qt6-base-dev brings QtNetwork for smistaturni-web;
+# libqrencode-dev: the QR code on the tickets; chromium, chromium-driver,
+# python3-selenium: the web pages tested in a real headless browser;
+# zbar-tools: the printed QR code read back.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -38,6 +41,7 @@ pacchetti=(
   gvfs gvfs-backends gvfs-fuse libglib2.0-bin
   lintian
   libreoffice-calc-nogui
+  libqrencode-dev chromium chromium-driver python3-selenium zbar-tools
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

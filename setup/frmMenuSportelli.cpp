@@ -175,25 +175,36 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
                                                  "cliente e l'attesa stimata"),
                                   pan);
     chkAttesaSuA4->setObjectName(QStringLiteral("chkAttesaSuA4"));
-    chkAttesaSuA4->setGeometry(190, 624, 620, 28);
+    chkAttesaSuA4->setGeometry(190, 621, 620, 22);
     chkAttesaSuA4->setFont(FontVerdana(10));
     chkAttesaSuA4->setCursor(Qt::PointingHandCursor);
     chkAttesaSuA4->setEnabled(false);
     connect(chkAttesaSuA4, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkAttesaSuA4Click);
     chkSenzaChiedere = new QCheckBox(QStringLiteral("Stampa il biglietto senza chiedere"), pan);
     chkSenzaChiedere->setObjectName(QStringLiteral("chkSenzaChiedere"));
-    chkSenzaChiedere->setGeometry(190, 654, 320, 28);
+    chkSenzaChiedere->setGeometry(190, 644, 320, 22);
     chkSenzaChiedere->setFont(FontVerdana(10));
     chkSenzaChiedere->setCursor(Qt::PointingHandCursor);
     cboStampante = new QComboBox(pan);
     cboStampante->setObjectName(QStringLiteral("cboStampante"));
-    cboStampante->setGeometry(515, 655, 295, 26);
+    cboStampante->setGeometry(515, 644, 295, 22);
     cboStampante->setFont(FontVerdana(10));
     cboStampante->setAccessibleName(QStringLiteral("Stampante del biglietto"));
     cboStampante->setPlaceholderText(QStringLiteral("Nessuna stampante"));
     cboStampante->setToolTip(QStringLiteral("La stampante su cui questa postazione stampa il biglietto senza chiedere"));
     connect(chkSenzaChiedere, &QCheckBox::clicked, this, &TfrmMenuSportelli::chkSenzaChiedereClick);
     connect(cboStampante, &QComboBox::activated, this, &TfrmMenuSportelli::cboStampanteChange);
+    auto *lblIndirizzoWeb = new QLabel(QStringLiteral("Pagina web dei biglietti:"), pan);
+    lblIndirizzoWeb->setGeometry(190, 667, 200, 22);
+    lblIndirizzoWeb->setFont(FontVerdana(10));
+    txtIndirizzoWeb = new QLineEdit(pan);
+    txtIndirizzoWeb->setObjectName(QStringLiteral("txtIndirizzoWeb"));
+    txtIndirizzoWeb->setGeometry(390, 667, 420, 22);
+    txtIndirizzoWeb->setFont(FontVerdana(10));
+    txtIndirizzoWeb->setPlaceholderText(QStringLiteral("http://192.168.1.20:8080 (vuoto: biglietti senza codice QR)"));
+    txtIndirizzoWeb->setAccessibleName(QStringLiteral("Pagina web dei biglietti"));
+    txtIndirizzoWeb->setEnabled(false);
+    connect(txtIndirizzoWeb, &QLineEdit::editingFinished, this, &TfrmMenuSportelli::txtIndirizzoWebExit);
 
     connect(imgLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::imgLogoClick);
     connect(btnCancLogo, &TImmagine::clicked, this, &TfrmMenuSportelli::btnCancLogoClick);
@@ -221,6 +232,27 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
         chkAttesaSuA4->setEnabled(true);
         MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la scelta per il biglietto A4 non è stata salvata."));
     });
+    lavRete = new TLavoroImpostazioni(this);
+    connect(lavRete, &TLavoroImpostazioni::indirizzoWebLetto, this, [this](const QString &indirizzo) {
+        txtIndirizzoWeb->setText(indirizzo);
+        txtIndirizzoWeb->setEnabled(true);
+    });
+    connect(lavRete, &TLavoroImpostazioni::indirizzoWebSalvato, this, [this] { txtIndirizzoWeb->setEnabled(true); });
+    connect(lavRete, &TLavoroImpostazioni::nonSalvato, this, [this](const TErroreScrittura &errore) {
+        txtIndirizzoWeb->setEnabled(true);
+        MostraErrore(errore.Errore(),
+                     QStringLiteral("Attenzione: l'indirizzo della pagina web dei biglietti non è stato salvato."));
+    });
+}
+
+void TfrmMenuSportelli::txtIndirizzoWebExit()
+{
+    // Saved when the box is left, beside the window; the box waits for the answer.
+    if (!txtIndirizzoWeb->isEnabled() || !txtIndirizzoWeb->isModified())
+        return;
+    txtIndirizzoWeb->setModified(false);
+    if (lavRete->SalvaIndirizzoWeb(TCartella::Programma(), Trim(txtIndirizzoWeb->text())))
+        txtIndirizzoWeb->setEnabled(false);
 }
 
 void TfrmMenuSportelli::chkAttesaSuA4Click()
@@ -303,6 +335,9 @@ void TfrmMenuSportelli::FormShow()
     lavPreferenze->Annulla();
     lavPreferenze->LeggiAttesaSuA4(TCartella::Programma());
     MostraSceltaStampa();
+    txtIndirizzoWeb->setEnabled(false);
+    lavRete->Annulla();
+    lavRete->LeggiIndirizzoWeb(TCartella::Programma());
 }
 
 void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)

@@ -44,11 +44,14 @@ public:
     TLavoroImpostazioni *lavImmagine;
     // Whether the A4 ticket prints the people waiting; saved when clicked.
     QCheckBox *chkAttesaSuA4;
+    // The address of the waiting-room pages, for the tickets' QR code.
+    QLineEdit *txtIndirizzoWeb;
     TLavoroImpostazioni *lavPreferenze;
     // This workstation's choice: tickets printed at once on the printer
     // chosen here, with no print dialog. Saved when changed.
     QCheckBox *chkSenzaChiedere;
     QComboBox *cboStampante;
+    TLavoroImpostazioni *lavRete; // the pages' address
 
     // The hidden pictures that serve as values: the placeholder logo and the
     // white 2 x 2 picture of an erased logo.
@@ -76,6 +79,7 @@ private:
     void cboStampanteChange();
     void MostraSceltaStampa();
     void SalvaSceltaStampa();
+    void txtIndirizzoWebExit();
 
     void ImpostaLogo(const QImage &logo);
     // Before storing: a text that will not come back as typed (too long for

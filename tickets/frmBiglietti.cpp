@@ -6,6 +6,7 @@
 #include "data/PreferenzeLocali.h"
 #include "reports/DialogoStampa.h"
 #include "data/Uffici.h"
+#include "reports/CodiceQR.h"
 #include "tickets/DisegniBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 
@@ -121,6 +122,7 @@ TfrmBiglietti::TfrmBiglietti(QWidget *padre)
     lblAttesaStimata = EtichettaAnteprima(c, QStringLiteral("lblAttesaStimata"), QString(), QRect(378, 502, 246, 22),
                                           FontVerdana(10), Qt::AlignCenter);
     lblAttesaSuA4 = nascosta(QStringLiteral("lblAttesaSuA4"));
+    lblIndirizzoWeb = nascosta(QStringLiteral("lblIndirizzoWeb"));
 
     btnAssegna = NuovoPulsante(c, QStringLiteral("btnAssegna"), QStringLiteral("Assegna numero"),
                                QRect(304, 637, 186, 34), FontVerdana(12));
@@ -186,6 +188,7 @@ void TfrmBiglietti::Pronto()
     lblDavanti->clear();
     lblAttesaStimata->clear();
     lblAttesaSuA4->clear();
+    lblIndirizzoWeb->clear();
     icoManoAssegna->show();
     icoManoStampa->hide();
     icoManoChiudi->hide();
@@ -246,6 +249,7 @@ void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
                                   ? QString()
                                   : QStringLiteral("Stampata solo sul biglietto in rotolo"));
     }
+    lblIndirizzoWeb->setText(Trim(assegnato.IndirizzoWeb));
     icoManoAssegna->hide();
     icoManoStampa->show();
     btnStampa->setEnabled(true);
@@ -269,6 +273,10 @@ void TfrmBiglietti::btnStampaClick()
         repDocumento.ImpostaSoloRotolo(etichetta->objectName(), !suA4);
     }
     repDocumento.ImpostaImmagine(QStringLiteral("imgLogo"), imgLogo->pixmap().toImage());
+    // Without the pages' address the band of the QR code is left out.
+    const QString pagina = IndirizzoBiglietto(lblIndirizzoWeb->text(), lblNumero->text());
+    repDocumento.ImpostaImmagine(QStringLiteral("imgQR"), pagina.isEmpty() ? QImage() : CodiceQR(pagina));
+    repDocumento.ImpostaTesto(QStringLiteral("lblIndirizzoWeb"), pagina);
     repDocumento.Prepara();
     // This workstation may print at once on the printer chosen for it; a
     // printer that is gone leaves the choice to the dialog, with a word.

@@ -40,6 +40,9 @@ public:
     QLabel *lblDavanti;
     QLabel *lblAttesaStimata;
     QLabel *lblAttesaSuA4;
+    // Not shown: the address of the waiting-room pages, read at issue; when
+    // set, the ticket prints the QR code of its own page.
+    QLabel *lblIndirizzoWeb;
     QLabel *imgLogo;          // not shown: its picture, when there is a logo
     QPushButton *btnAssegna;
     QPushButton *btnStampa;

@@ -135,8 +135,17 @@ void TestPacchetto::costruitoEVerificato()
           "./usr/share/applications/smistaturni.desktop",
           "./usr/share/icons/hicolor/scalable/apps/smistaturni.svg",
           "./usr/share/doc/smistaturni/Guida.pdf", "./usr/share/doc/smistaturni/copyright",
-          "./usr/share/doc/smistaturni/changelog.gz"})
+          "./usr/share/doc/smistaturni/changelog.gz", "./usr/bin/smistaturni-web",
+          "./usr/lib/systemd/system/smistaturni-web.service", "./etc/default/smistaturni-web",
+          "./usr/share/man/man1/smistaturni-web.1.gz"})
         QVERIFY2(contenuto.Uscita.contains(file), file);
+
+    // The service's settings survive an upgrade; the service is off until enabled.
+    const TEsito controllo = Esegui(QStringLiteral("dpkg-deb"),
+                                    {QStringLiteral("--ctrl-tarfile"), m_deb});
+    QCOMPARE(controllo.Codice, 0);
+    QVERIFY(controllo.Uscita.contains("/etc/default/smistaturni-web"));
+    QVERIFY(!controllo.Uscita.contains("systemctl enable"));
 
     // lintian: no errors (warnings are reported, not failed).
     const TEsito lintian = Esegui(QStringLiteral("lintian"),

@@ -724,6 +724,31 @@ private slots:
         QVERIFY(banco.RigheIni().contains(QStringLiteral("AttesaSuA4=1")));
     }
 
+    // The pages' address for the tickets' QR code: saved trimmed in [Rete]
+    // when the box is left, shown as stored at the next showing.
+    void indirizzoWeb()
+    {
+        TBanco banco;
+        banco.ScriviIni({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio")});
+        TfrmMenuSportelli schermo;
+        schermo.show();
+        AttendiLavori();
+        QVERIFY(schermo.txtIndirizzoWeb->isEnabled());
+        QVERIFY(schermo.txtIndirizzoWeb->text().isEmpty());
+        schermo.txtIndirizzoWeb->setFocus();
+        QTest::keyClicks(schermo.txtIndirizzoWeb, QStringLiteral(" http://192.168.1.20:8080 "));
+        QTest::keyClick(schermo.txtIndirizzoWeb, Qt::Key_Return);
+        AttendiLavori();
+        QCOMPARE(banco.RigheIni(), QStringList({QStringLiteral("[Dati Ente]"), QStringLiteral("Denominazione=Studio"),
+                                                QStringLiteral("[Rete]"),
+                                                QStringLiteral("IndirizzoWeb=http://192.168.1.20:8080")}));
+        schermo.txtIndirizzoWeb->clear();
+        schermo.hide();
+        schermo.show();
+        AttendiLavori();
+        QCOMPARE(schermo.txtIndirizzoWeb->text(), QStringLiteral("http://192.168.1.20:8080"));
+    }
+
     // Closing without a change still rewrites the four keys, but leaves the
     // logo byte for byte (re-encoding would lose quality at every close).
     void chiusuraSenzaModifiche()

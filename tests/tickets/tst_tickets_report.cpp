@@ -172,7 +172,7 @@ void TestReport::layoutSpediti_data()
                                               QStringLiteral("lblNumero"), QStringLiteral("lblUfficio"),
                                               QStringLiteral("lblData"), QStringLiteral("lblOra"),
                                               QStringLiteral("lblDavanti"), QStringLiteral("lblAttesaStimata"),
-                                              QStringLiteral("Memo2")}
+                                              QStringLiteral("Memo2"), QStringLiteral("lblIndirizzoWeb")}
                                << QSizeF(190, 277);
     QTest::newRow("riepilogo") << Layout::Riepilogo << int(QPageLayout::Landscape)
                                << QStringList{QStringLiteral("txtTitolo"), QStringLiteral("txtRiepilogo"),
