@@ -1,0 +1,51 @@
+# The Windows build's tests: the data layer's and the jobs', cross-built and
+# run under Wine through CTest's cross-compiling emulator (tests/windows/wine.sh).
+# Their support holds no accessibility bus, no servers: only what a test of
+# files and jobs needs.
+add_library(smsupportofile STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.h
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.h)
+target_link_libraries(smsupportofile PUBLIC smlavori Qt6::Test)
+target_include_directories(smsupportofile PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Tests that drive Linux itself (chmod bits, tmpfs, extra processes, the
+# Samba share through FUSE) are the Linux build's.
+set(SM_SOLO_LINUX tst_data_blocco tst_data_concorrenza tst_data_condivisa tst_data_creastore tst_lavori_coda)
+
+# One Wine prefix for all of them, made once (a new one costs ~11 s) and its
+# wineserver stopped at the end.
+set(SM_WINE "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh")
+set(SM_WINE_PREFISSO "${CMAKE_BINARY_DIR}/wine/prove")
+set(SM_WINE_PERCORSO "${QT6_INSTALL_PREFIX}/bin")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${SM_WINE}")
+add_test(NAME wine_prefisso COMMAND ${SM_WINE} --prepara)
+add_test(NAME wine_fine COMMAND ${SM_WINE} --ferma)
+set(SM_WINE_AMBIENTE "SM_WINEPREFIX=${SM_WINE_PREFISSO};SM_WINEPATH=${SM_WINE_PERCORSO};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+set_tests_properties(wine_prefisso PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}" TIMEOUT 300)
+set_tests_properties(wine_fine PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}")
+
+function(sm_add_wine_tests cartella)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/tst_*.cpp)
+  file(GLOB supporto CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/supporto/*.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/supporto/*.h)
+  foreach(sorgente ${tests})
+    get_filename_component(nome ${sorgente} NAME_WE)
+    if(nome IN_LIST SM_SOLO_LINUX)
+      continue()
+    endif()
+    add_executable(${nome} ${sorgente} ${supporto})
+    target_link_libraries(${nome} PRIVATE ${ARGN} smsupportofile Qt6::Test)
+    target_include_directories(${nome} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(${nome} PRIVATE
+      SM_CARTELLA_PROGRAMMA="${SMISTATURNI_CARTELLA}"
+      SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}"
+      SM_CARTELLA_SCHERMATE="${CMAKE_BINARY_DIR}/schermate")
+    add_test(NAME ${nome} COMMAND ${nome})
+    set_tests_properties(${nome} PROPERTIES ENVIRONMENT "${SM_WINE_AMBIENTE}" FIXTURES_REQUIRED wine TIMEOUT 600)
+  endforeach()
+endfunction()
+
+sm_add_wine_tests(data smdata)
+sm_add_wine_tests(lavori smlavori)
+sm_add_wine_tests(windows smdata)
