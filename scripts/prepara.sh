@@ -19,7 +19,9 @@
 # the same share opened as a GNOME desktop opens it (gvfsd, its SMB backend
 # and FUSE bridge, "gio mount"), one D-Bus session per desktop. lintian: the
 # Debian package is checked as it is built. qt6-charts-dev: the charts of the
-# statistics window.
+# statistics window. g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64,
+# ninja-build, nsis: the Windows build and its installer (scripts/windows.sh);
+# wine, wine64: its tests.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -36,6 +38,7 @@ pacchetti=(
   samba smbnetfs fuse3 smbclient
   gvfs gvfs-backends gvfs-fuse libglib2.0-bin
   lintian
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build nsis wine wine64
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do
