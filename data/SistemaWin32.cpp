@@ -354,18 +354,35 @@ bool Rimuovi(const QString &percorso)
 bool Rinomina(const QString &da, const QString &a)
 {
     const std::wstring nome = Nome(a);
-    if (MoveFileExW(Nome(da).c_str(), nome.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    const std::wstring nuovo = Nome(da);
+    if (MoveFileExW(nuovo.c_str(), nome.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD errore = GetLastError();
+    if (errore != ERROR_ACCESS_DENIED)
+        return Fallito(errore);
     // Refused because a desk holds the old file open without
     // FILE_SHARE_DELETE (or is deleting it): busy, unless it is read-only.
-    if (errore == ERROR_ACCESS_DENIED) {
-        errno = AccessoNegato(nome, true);
-        if (errno == EISDIR)
-            errno = EBUSY;
+    errno = AccessoNegato(nome, true);
+    if (errno == EISDIR)
+        errno = EBUSY;
+    if (errno != EBUSY)
         return false;
+    // Some file servers (Wine's among them) refuse to replace a file that is
+    // open at all, whatever its share modes, yet let it be renamed. Moved
+    // aside under a replacement's temporary name, so readers see the gap of
+    // a replacement and wait it out, then the new one takes its place.
+    const std::wstring via =
+        Nome(a + QLatin1Char('.') + QString::number(GetTickCount64() ^ GetCurrentProcessId(), 16)
+             + QStringLiteral(".tmp"));
+    if (!MoveFileExW(nome.c_str(), via.c_str(), MOVEFILE_WRITE_THROUGH))
+        return false; // held without FILE_SHARE_DELETE: busy
+    if (MoveFileExW(nuovo.c_str(), nome.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(via.c_str()); // gone once its last reader closes it
+        return true;
     }
-    return Fallito(errore);
+    const DWORD mancato = GetLastError();
+    MoveFileExW(via.c_str(), nome.c_str(), MOVEFILE_WRITE_THROUGH);
+    return Fallito(mancato);
 }
 
 std::optional<TProprieta> Proprieta(const QString &)

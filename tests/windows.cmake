@@ -49,3 +49,10 @@ endfunction()
 sm_add_wine_tests(data smdata)
 sm_add_wine_tests(lavori smlavori)
 sm_add_wine_tests(windows smdata)
+
+# The other desk of the share-mode tests, beside them.
+add_executable(tenitore ${CMAKE_CURRENT_SOURCE_DIR}/windows/tenitore/tenitore.cpp)
+target_link_libraries(tenitore PRIVATE smdata)
+if(TARGET tst_windows_condivisione)
+  add_dependencies(tst_windows_condivisione tenitore)
+endif()
