@@ -56,3 +56,8 @@ target_link_libraries(tenitore PRIVATE smdata)
 if(TARGET tst_windows_condivisione)
   add_dependencies(tst_windows_condivisione tenitore)
 endif()
+
+# The data layer's worker (one workstation in a box), for the two Windows
+# desks on a real share that the Linux tests drive (tests/windows/postazioni).
+add_executable(data_lavoratore ${CMAKE_CURRENT_SOURCE_DIR}/data/lavoratore/lavoratore.cpp)
+target_link_libraries(data_lavoratore PRIVATE smsetup)
