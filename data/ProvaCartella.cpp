@@ -111,6 +111,21 @@ TProvaCartella ProvaReale(const QString &cartella)
     return esito;
 }
 
+// What the administrator can do about it, on this system.
+QString Rimedio()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Chiedere all'amministratore di raggiungere la cartella condivisa con il client di rete di "
+                          "Windows (una lettera di unità collegata alla condivisione, oppure il percorso "
+                          "\\\\server\\condivisione), come descritto nel file README del programma, e di "
+                          "avviare il programma da lì.");
+#else
+    return QStringLiteral("Chiedere all'amministratore di collegare la cartella condivisa con il client SMB del "
+                          "sistema (cifs) oppure con smbnetfs, come descritto nel file README del programma, e di "
+                          "avviare il programma da lì.");
+#endif
+}
+
 QString Voce(TCapacita capacita)
 {
     switch (capacita) {
@@ -151,10 +166,8 @@ QString Messaggio(const QList<TCapacita> &mancanti)
                           "che non permette di ")
            + voci.join(QStringLiteral("; né di "))
            + QStringLiteral(".\n\nCon questo collegamento più postazioni non possono lavorare insieme sulla "
-                            "stessa cartella: i biglietti potrebbero non essere registrati. Chiedere "
-                            "all'amministratore di collegare la cartella condivisa con il client SMB del sistema "
-                            "(cifs) oppure con smbnetfs, come descritto nel file README del programma, e di avviare "
-                            "il programma da lì.");
+                            "stessa cartella: i biglietti potrebbero non essere registrati. ")
+           + Rimedio();
 }
 
 void Imposta(std::function<TProvaCartella(const QString &)> prova)
