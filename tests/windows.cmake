@@ -61,3 +61,10 @@ endif()
 # desks on a real share that the Linux tests drive (tests/windows/postazioni).
 add_executable(data_lavoratore ${CMAKE_CURRENT_SOURCE_DIR}/data/lavoratore/lavoratore.cpp)
 target_link_libraries(data_lavoratore PRIVATE smsetup)
+
+# Benchmarks under Wine, run by hand through the same runner, e.g.
+#   SM_WINEPREFIX=... SM_WINEPATH=... tests/windows/wine.sh build-windows/win/bench/bench_archivio.exe assegnaNumero
+# against build/bench/bench_archivio assegnaNumero on the same machine.
+add_executable(bench_archivio ${CMAKE_SOURCE_DIR}/bench/data/bench_archivio.cpp)
+target_link_libraries(bench_archivio PRIVATE smdata smsupportofile Qt6::Test)
+set_target_properties(bench_archivio PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
