@@ -49,6 +49,9 @@ endfunction()
 sm_add_wine_tests(data smdata)
 sm_add_wine_tests(lavori smlavori)
 sm_add_wine_tests(windows smdata)
+if(TARGET tst_windows_suono)
+  target_link_libraries(tst_windows_suono PRIVATE smcalling)
+endif()
 
 # The other desk of the share-mode tests, beside them.
 add_executable(tenitore ${CMAKE_CURRENT_SOURCE_DIR}/windows/tenitore/tenitore.cpp)
