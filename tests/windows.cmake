@@ -71,3 +71,14 @@ target_link_libraries(data_lavoratore PRIVATE smsetup)
 add_executable(bench_archivio ${CMAKE_SOURCE_DIR}/bench/data/bench_archivio.cpp)
 target_link_libraries(bench_archivio PRIVATE smdata smsupportofile Qt6::Test)
 set_target_properties(bench_archivio PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
+# The customer's road through the real windows, driven under Wine by the
+# Linux tests (tst_windows_strada: X server and print spooler of its own).
+add_library(smsupportofinestre STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/CartellaProgramma.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Modale.cpp)
+target_link_libraries(smsupportofinestre PUBLIC smkit smsupportofile)
+add_executable(strada_windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/strada/strada_windows.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/calling/supporto/Ambiente.cpp)
+target_link_libraries(strada_windows PRIVATE smtickets smcalling smsupportofinestre Qt6::Test)
+target_include_directories(strada_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(strada_windows PRIVATE SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}")
