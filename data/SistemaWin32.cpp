@@ -172,6 +172,10 @@ int Apri(const QString &percorso, int flags)
     // Appends only: each write lands at the end, as one.
     if (flags & O_APPEND)
         accesso = (accesso & GENERIC_READ) | FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+    // The door asks every open file its length and time (GENERIC_WRITE
+    // alone does not allow that on Windows).
+    accesso |= FILE_READ_ATTRIBUTES;
+    const bool scrittura = accesso & (GENERIC_WRITE | FILE_APPEND_DATA);
     DWORD creazione = OPEN_EXISTING;
     if ((flags & O_CREAT) && (flags & O_EXCL))
         creazione = CREATE_NEW;
@@ -180,7 +184,7 @@ int Apri(const QString &percorso, int flags)
     HANDLE h = CreateFileW(nome.c_str(), accesso, Condivisione, nullptr, creazione, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD errore = GetLastError();
-        errno = errore == ERROR_ACCESS_DENIED ? AccessoNegato(nome, accesso != GENERIC_READ) : Errno(errore);
+        errno = errore == ERROR_ACCESS_DENIED ? AccessoNegato(nome, scrittura) : Errno(errore);
         return -1;
     }
     // Only plain files on a disk: a device name (CON, NUL), a pipe, a
@@ -191,7 +195,7 @@ int Apri(const QString &percorso, int flags)
         return -1;
     }
     int modo = _O_BINARY;
-    if (!(accesso & (GENERIC_WRITE | FILE_APPEND_DATA)))
+    if (!scrittura)
         modo |= _O_RDONLY;
     if (flags & O_APPEND)
         modo |= _O_APPEND;
