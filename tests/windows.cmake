@@ -82,3 +82,6 @@ add_executable(strada_windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/strada/strada_
 target_link_libraries(strada_windows PRIVATE smtickets smcalling smsupportofinestre Qt6::Test)
 target_include_directories(strada_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(strada_windows PRIVATE SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}")
+add_executable(dialogo_nudo ${CMAKE_SOURCE_DIR}/bench/windows/dialogo_nudo.cpp)
+target_link_libraries(dialogo_nudo PRIVATE Qt6::Widgets)
+set_target_properties(dialogo_nudo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
