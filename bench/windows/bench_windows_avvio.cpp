@@ -4,50 +4,40 @@
 // prefix, as on a desk where Windows itself is up. Run by hand:
 //   build/bench/bench_windows_avvio -iterations 5
 #include "supporto/Postazione.h"
+#include "supporto/PrefissoWine.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString DaWine(const QString &percorso)
-{
-    return QStringLiteral("Z:") + QDir::toNativeSeparators(percorso);
-}
-
-} // namespace
+#include <memory>
 
 class BenchAvvio : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TPostazione> m_postazione;
     QTemporaryDir m_locale;
-    QProcessEnvironment m_ambiente;
+    std::unique_ptr<TPrefissoWine> m_wine;
 
-    int Esegui(const QString &programma, const QStringList &argomenti, int ms = 120000)
-    {
-        QProcess p;
-        p.setProcessEnvironment(m_ambiente);
-        p.start(programma, argomenti);
-        p.waitForFinished(ms);
-        return p.exitCode();
-    }
-
-    // Starts `exe`, returns once a window titled `titolo` is shown, then ends it.
+    // Starts `exe`, returns once a window titled `titolo` is shown, then
+    // ends it and waits for the window to go.
     void Apri(const QString &exe, const QString &titolo)
     {
         QProcess programma;
-        programma.setProcessEnvironment(m_ambiente);
+        programma.setProcessEnvironment(m_wine->Ambiente());
         programma.start(QStringLiteral("wine"), {exe});
         QVERIFY(programma.waitForStarted());
-        QVERIFY(Esegui(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                                    titolo}, 60000) == 0);
+        QVERIFY(m_wine->Esegui(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), titolo},
+                               60000));
         programma.kill();
         programma.waitForFinished(5000);
-        Esegui(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while xdotool search --onlyvisible --name '%1' >/dev/null; do sleep 0.05; done").arg(titolo)}, 20000);
+        m_wine->Esegui(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("while xdotool search --onlyvisible --name '%1' >/dev/null; do sleep 0.05; done")
+                            .arg(titolo)},
+                       20000);
     }
 
 private slots:
@@ -55,22 +45,16 @@ private slots:
     {
         m_postazione = std::make_unique<TPostazione>(QSize(1280, 800));
         QVERIFY2(m_postazione->Avviata(), qPrintable(m_postazione->Errore()));
-        m_ambiente = m_postazione->Ambiente();
-        m_ambiente.insert(QStringLiteral("WINEPREFIX"), m_locale.filePath(QStringLiteral("prefisso")));
-        m_ambiente.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        m_ambiente.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-        m_ambiente.insert(QStringLiteral("WINEPATH"), DaWine(QStringLiteral(SM_DLL_QT_WINDOWS)) + QLatin1Char(';')
-                                                          + DaWine(QStringLiteral(SM_RUNTIME_MINGW)) + QLatin1Char(';')
-                                                          + DaWine(QStringLiteral("/usr/x86_64-w64-mingw32/lib")));
-        m_ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        Esegui(QStringLiteral("wineboot"), {QStringLiteral("-i")});
+        m_wine = std::make_unique<TPrefissoWine>(m_locale.filePath(QStringLiteral("prefisso")),
+                                                 m_postazione->Ambiente());
+        QVERIFY(m_wine->Prepara());
         // The prefix's wineserver stays up between the runs.
-        QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("WINEPREFIX='%1' wineserver -p").arg(m_ambiente.value(QStringLiteral("WINEPREFIX")))});
+        m_wine->Esegui(QStringLiteral("wineserver"), {QStringLiteral("-p")}, 10000);
     }
 
     void cleanupTestCase()
     {
-        Esegui(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 20000);
+        m_wine.reset();
         m_postazione.reset();
     }
 

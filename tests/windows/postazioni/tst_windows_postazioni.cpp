@@ -5,6 +5,7 @@
 // of the data layer: 50 records with 50 distinct numbers, each ticket's
 // journal line once.
 #include "supporto/Condivisione.h"
+#include "supporto/PrefissoWine.h"
 
 #include "data/Archivio.h"
 #include "data/Diario.h"
@@ -21,16 +22,7 @@
 #include <vector>
 
 namespace {
-
 const QString Lavoratore = QStringLiteral(SM_LAVORATORE_WINDOWS);
-const QString DllQt = QStringLiteral(SM_DLL_QT_WINDOWS);
-
-// A path of this machine as every Wine prefix sees it (drive Z: is "/").
-QString DaWine(const QString &percorso)
-{
-    return QStringLiteral("Z:") + QDir::toNativeSeparators(percorso);
-}
-
 } // namespace
 
 class TestPostazioniWindows : public QObject {
@@ -38,31 +30,8 @@ class TestPostazioniWindows : public QObject {
 
     std::unique_ptr<TCondivisione> m_condivisione;
     QTemporaryDir m_locale;
-    QProcessEnvironment m_ambiente[2];
-
-    // A desk's environment: its prefix, its DLL path, no crash dialog.
-    QProcessEnvironment Ambiente(int n) const
-    {
-        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
-        a.insert(QStringLiteral("WINEPREFIX"), m_locale.filePath(QStringLiteral("prefisso-%1").arg(n)));
-        a.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-        a.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-        a.insert(QStringLiteral("WINEARCH"), QStringLiteral("win64"));
-        a.remove(QStringLiteral("DISPLAY"));
-        a.insert(QStringLiteral("WINEPATH"), DaWine(DllQt) + QLatin1Char(';')
-                                                 + DaWine(QStringLiteral(SM_RUNTIME_MINGW)) + QLatin1Char(';')
-                                                 + DaWine(QStringLiteral("/usr/x86_64-w64-mingw32/lib")));
-        return a;
-    }
-
-    bool Esegui(int n, const QString &programma, const QStringList &argomenti, int ms = 120000)
-    {
-        QProcess p;
-        p.setProcessEnvironment(m_ambiente[n]);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(programma, argomenti);
-        return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit;
-    }
+    // Two machines: two prefixes, two wineservers.
+    std::unique_ptr<TPrefissoWine> m_wine[2];
 
 private slots:
     void initTestCase()
@@ -73,32 +42,19 @@ private slots:
         QVERIFY(m_locale.isValid());
         m_condivisione = std::make_unique<TCondivisione>(TClientSmb::Smbnetfs);
         QVERIFY2(m_condivisione->Pronta(), qPrintable(m_condivisione->Errore()));
-        // Both prefixes made at once (~11 s each), then drive S: of each on
-        // its own client of the share.
-        std::vector<std::unique_ptr<QProcess>> preparazioni;
         for (int n = 0; n < 2; ++n) {
-            m_ambiente[n] = Ambiente(n);
-            auto p = std::make_unique<QProcess>();
-            p->setProcessEnvironment(m_ambiente[n]);
-            p->start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                           QStringLiteral("wineboot -i >/dev/null 2>&1; wine reg add "
-                                                          "'HKCU\\Software\\Wine\\WineDbg' /v ShowCrashDialog "
-                                                          "/t REG_DWORD /d 0 /f >/dev/null 2>&1; wineserver -w")});
-            preparazioni.push_back(std::move(p));
-        }
-        for (int n = 0; n < 2; ++n) {
-            QVERIFY(preparazioni[n]->waitForFinished(180000));
-            const QString unita = m_locale.filePath(QStringLiteral("prefisso-%1/dosdevices/s:").arg(n));
-            QVERIFY(QFileInfo(QFileInfo(unita).absolutePath()).isDir());
+            m_wine[n] = std::make_unique<TPrefissoWine>(m_locale.filePath(QStringLiteral("prefisso-%1").arg(n)));
+            QVERIFY(m_wine[n]->Prepara());
+            // Drive S: of each on its own client of the share.
+            const QString unita = m_wine[n]->Percorso() + QStringLiteral("/dosdevices/s:");
             QVERIFY(QFile::link(m_condivisione->Postazione(n), unita));
         }
     }
 
     void cleanupTestCase()
     {
-        for (int n = 0; n < 2; ++n)
-            if (!m_ambiente[n].isEmpty())
-                Esegui(n, QStringLiteral("wineserver"), {QStringLiteral("-k")}, 20000);
+        for (auto &wine : m_wine)
+            wine.reset();
         m_condivisione.reset();
     }
 
@@ -111,10 +67,10 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> desk;
         for (int n = 0; n < 2; ++n) {
             auto p = std::make_unique<QProcess>();
-            p->setProcessEnvironment(m_ambiente[n]);
+            p->setProcessEnvironment(m_wine[n]->Ambiente());
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->start(QStringLiteral("wine"), {Lavoratore, QStringLiteral("biglietti"), archivio,
-                                              QStringLiteral("25"), DaWine(via)});
+                                              QStringLiteral("25"), TPrefissoWine::DaWine(via)});
             QVERIFY(p->waitForStarted());
             desk.push_back(std::move(p));
         }

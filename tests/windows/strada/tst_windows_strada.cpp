@@ -5,22 +5,15 @@
 // and the archive), and the printed page read back as text. Wine's
 // PostScript driver prints text in TrueType fonts (it crashed on a CFF one).
 #include "supporto/Postazione.h"
+#include "supporto/PrefissoWine.h"
 #include "supporto/ServerStampa.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString DaWine(const QString &percorso)
-{
-    return QStringLiteral("Z:") + QDir::toNativeSeparators(percorso);
-}
-
-} // namespace
+#include <memory>
 
 class TestStradaWindows : public QObject {
     Q_OBJECT
@@ -28,20 +21,7 @@ class TestStradaWindows : public QObject {
     std::unique_ptr<TServerStampa> m_server;
     std::unique_ptr<TPostazione> m_postazione;
     QTemporaryDir m_locale;
-    QProcessEnvironment m_ambiente;
-
-    bool Esegui(const QString &programma, const QStringList &argomenti, int ms)
-    {
-        QProcess p;
-        p.setProcessEnvironment(m_ambiente);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(programma, argomenti);
-        if (p.waitForFinished(ms))
-            return p.exitStatus() == QProcess::NormalExit;
-        p.kill();
-        p.waitForFinished(5000);
-        return false;
-    }
+    std::unique_ptr<TPrefissoWine> m_wine;
 
 private slots:
     void initTestCase()
@@ -50,21 +30,9 @@ private slots:
         QVERIFY2(m_server->Avviato(), qPrintable(m_server->Errore()));
         m_postazione = std::make_unique<TPostazione>(QSize(1280, 800));
         QVERIFY2(m_postazione->Avviata(), qPrintable(m_postazione->Errore()));
-        m_ambiente = m_server->Ambiente(m_postazione->Ambiente());
-        m_ambiente.insert(QStringLiteral("WINEPREFIX"), m_locale.filePath(QStringLiteral("prefisso")));
-        m_ambiente.insert(QStringLiteral("WINEDEBUG"), qEnvironmentVariable("SM_WINEDEBUG", QStringLiteral("-all")));
-        m_ambiente.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
-        m_ambiente.insert(QStringLiteral("WINEARCH"), QStringLiteral("win64"));
-        m_ambiente.insert(QStringLiteral("WINEPATH"), DaWine(QStringLiteral(SM_DLL_QT_WINDOWS)) + QLatin1Char(';')
-                                                          + DaWine(QStringLiteral(SM_RUNTIME_MINGW)) + QLatin1Char(';')
-                                                          + DaWine(QStringLiteral("/usr/x86_64-w64-mingw32/lib")));
-        m_ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        QVERIFY(Esegui(QStringLiteral("wineboot"), {QStringLiteral("-i")}, 180000));
-        QVERIFY(Esegui(QStringLiteral("wine"),
-                       {QStringLiteral("reg"), QStringLiteral("add"), QStringLiteral("HKCU\\Software\\Wine\\WineDbg"),
-                        QStringLiteral("/v"), QStringLiteral("ShowCrashDialog"), QStringLiteral("/t"),
-                        QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"), QStringLiteral("/f")},
-                       60000));
+        m_wine = std::make_unique<TPrefissoWine>(m_locale.filePath(QStringLiteral("prefisso")),
+                                                 m_server->Ambiente(m_postazione->Ambiente()));
+        QVERIFY(m_wine->Prepara());
         // Windows' own TrueType faces, as the program asks for them, stand
         // in for by TrueType faces of this machine: Wine would otherwise
         // pick a CFF one, on which its PostScript driver crashes.
@@ -73,18 +41,17 @@ private slots:
                                                       {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")},
                                                       {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")}};
         for (const auto &faccia : facce)
-            QVERIFY(Esegui(QStringLiteral("wine"),
-                           {QStringLiteral("reg"), QStringLiteral("add"),
-                            QStringLiteral("HKCU\\Software\\Wine\\Fonts\\Replacements"), QStringLiteral("/v"),
-                            faccia.first, QStringLiteral("/d"), faccia.second, QStringLiteral("/f")},
-                           60000));
-        Esegui(QStringLiteral("wineserver"), {QStringLiteral("-w")}, 60000);
+            QVERIFY(m_wine->Esegui(QStringLiteral("wine"),
+                                   {QStringLiteral("reg"), QStringLiteral("add"),
+                                    QStringLiteral("HKCU\\Software\\Wine\\Fonts\\Replacements"),
+                                    QStringLiteral("/v"), faccia.first, QStringLiteral("/d"), faccia.second,
+                                    QStringLiteral("/f")}));
+        m_wine->Esegui(QStringLiteral("wineserver"), {QStringLiteral("-w")});
     }
 
     void cleanupTestCase()
     {
-        if (!m_ambiente.isEmpty())
-            Esegui(QStringLiteral("wineserver"), {QStringLiteral("-k")}, 20000);
+        m_wine.reset();
         m_postazione.reset();
         m_server.reset();
     }
@@ -92,9 +59,10 @@ private slots:
     void bigliettoStampatoChiamatoServito()
     {
         const QString esito = m_locale.filePath(QStringLiteral("esito.txt"));
-        Esegui(QStringLiteral("wine"),
-               {QStringLiteral(SM_STRADA_WINDOWS), QStringLiteral("-o"), DaWine(esito) + QStringLiteral(",txt")},
-               240000);
+        m_wine->Esegui(QStringLiteral("wine"),
+                       {QStringLiteral(SM_STRADA_WINDOWS), QStringLiteral("-o"),
+                        TPrefissoWine::DaWine(esito) + QStringLiteral(",txt")},
+                       240000);
         QFile f(esito);
         QVERIFY2(f.open(QIODevice::ReadOnly), "the Windows side did not run to its end");
         const QByteArray testo = f.readAll();
