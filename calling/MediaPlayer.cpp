@@ -7,6 +7,11 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <mmsystem.h>
+#endif
+
 namespace {
 std::function<void(const QString &)> &Osservatore()
 {
@@ -37,6 +42,15 @@ void TMediaPlayer::Suona(const QString &percorso)
         Osservatore()(QStringLiteral("played ") + percorso);
         return;
     }
+#ifdef Q_OS_WIN
+    // With no audio device Qt's Windows backend fails inside QAudioOutput
+    // (seen as a crash): the chime is simply not there, as on a PC
+    // without speakers.
+    if (waveOutGetNumDevs() == 0) {
+        QMetaObject::invokeMethod(this, &TMediaPlayer::Terminato, Qt::QueuedConnection);
+        return;
+    }
+#endif
     if (!m_lettore) {
         m_lettore = new QMediaPlayer(this);
         m_uscita = new QAudioOutput(this);

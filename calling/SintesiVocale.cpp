@@ -96,6 +96,7 @@ public:
             emit Indisponibile();
             return;
         }
+        emit Pronta();
         m_voce->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
         connect(m_voce, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State stato) {
             if (!m_inCorso)
@@ -136,6 +137,7 @@ public:
 signals:
     void Finito();
     void Indisponibile();
+    void Pronta();
 
 private:
     // The default engine, or nothing when it cannot speak (its server is
@@ -157,31 +159,63 @@ private:
 
 class TMotoreSistema final : public TMotoreVocale {
 public:
-    TMotoreSistema() : m_voce(new TVoceDiSistema)
+    TMotoreSistema() : m_filo(new QThread), m_voce(new TVoceDiSistema)
     {
-        m_voce->moveToThread(&m_filo);
-        connect(&m_filo, &QThread::finished, m_voce, &QObject::deleteLater);
+        m_voce->moveToThread(m_filo);
+        connect(m_filo, &QThread::finished, m_voce, &QObject::deleteLater);
         connect(m_voce, &TVoceDiSistema::Finito, this, &TMotoreVocale::Finito);
         connect(m_voce, &TVoceDiSistema::Indisponibile, this, &TMotoreVocale::Indisponibile);
-        m_filo.start();
+#ifdef Q_OS_WIN
+        // An engine that never finishes starting (SAPI was seen to hang in
+        // its constructor where Windows has no voice service) counts as
+        // missing: the display says so and goes on with its alert sound.
+        connect(m_voce, &TVoceDiSistema::Pronta, this, [this] { m_pronta = true; });
+        connect(m_voce, &TVoceDiSistema::Indisponibile, this, [this] { m_pronta = true; });
+        QTimer::singleShot(AttesaAvvioMs, this, [this] {
+            if (m_pronta)
+                return;
+            m_bloccata = true;
+            emit Indisponibile();
+            if (m_parla)
+                emit Finito();
+        });
+#endif
+        m_filo->start();
         QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Prepara);
     }
     ~TMotoreSistema() override
     {
-        m_filo.quit();
-        m_filo.wait();
+        m_filo->quit();
+        // A thread stuck inside the engine is left to the end of the process.
+        if (m_bloccata && !m_filo->wait(1000))
+            return;
+        m_filo->wait();
+        delete m_filo;
     }
 
     void Pronuncia(const QString &testo) override
     {
+        if (m_bloccata) {
+            QMetaObject::invokeMethod(this, &TMotoreVocale::Finito, Qt::QueuedConnection);
+            return;
+        }
+        m_parla = true;
         QMetaObject::invokeMethod(m_voce, [voce = m_voce, testo] { voce->Di(testo); });
     }
 
-    void Ferma() override { QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Ferma); }
+    void Ferma() override
+    {
+        m_parla = false;
+        QMetaObject::invokeMethod(m_voce, &TVoceDiSistema::Ferma);
+    }
 
 private:
-    QThread m_filo;
+    static constexpr int AttesaAvvioMs = 15000;
+    QThread *m_filo;
     TVoceDiSistema *m_voce; // lives on m_filo, deleted there
+    bool m_pronta = false;   // the engine said whether it can speak
+    bool m_bloccata = false; // it did not, in time: never asked again
+    bool m_parla = false;    // a sentence was handed to it
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "data/FileCondiviso.h"
 #include "data/Interruzione.h"
+#include "data/Sistema.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -14,9 +15,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -89,7 +87,7 @@ QElapsedTimer &UltimoRilascio()
 
 bool CreaCartella(const QString &percorso)
 {
-    return ::mkdir(QFile::encodeName(percorso).constData(), 0777) == 0;
+    return Sistema::CreaCartella(percorso);
 }
 
 // A lock is a folder, but what stands at its name may be anything a crash
@@ -272,14 +270,13 @@ const struct timespec *TBlocco::TempoBattito()
 
 void TBlocco::Battito()
 {
-    const QByteArray nome = QFile::encodeName(m_percorso);
     std::unique_lock<std::mutex> attesa(m_mutex);
     while (!m_sveglia.wait_for(attesa, std::chrono::milliseconds(BattitoMs), [this] { return m_fine; })) {
         // A lock that is no longer ours is never touched: that would keep
         // another desk's lock, or a stranger's, looking alive.
         if (!AncoraMioSottoMutex())
             return;
-        if (::utimensat(AT_FDCWD, nome.constData(), TempoBattito(), 0) == 0)
+        if (Sistema::ImpostaTempo(m_percorso, qint64(TempoBattito()->tv_sec)))
             m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
     }
 }

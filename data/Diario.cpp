@@ -2,6 +2,7 @@
 
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
+#include "data/Sistema.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,7 +34,7 @@ std::optional<char> UltimoByte(const QString &percorso, qint64 dimensione)
     if (d < 0)
         return std::nullopt;
     char c = 0;
-    const bool letto = ::pread(d, &c, 1, dimensione - 1) == 1;
+    const bool letto = Sistema::LeggiDa(d, &c, 1, dimensione - 1) == 1;
     ::close(d);
     return letto ? std::optional<char>(c) : std::nullopt;
 }

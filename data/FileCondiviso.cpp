@@ -1,6 +1,7 @@
 #include "data/FileCondiviso.h"
 
 #include "data/Interruzione.h"
+#include "data/Sistema.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,9 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileCondiviso {
@@ -35,14 +33,12 @@ bool SostituzioneRifiutata(int errore)
     return Occupato(errore) || errore == EEXIST;
 }
 
-std::optional<TStato> DaStatx(int esito, const struct statx &s)
+std::optional<TStato> Stato(const std::optional<Sistema::TInfo> &info)
 {
-    if (esito != 0)
+    if (!info)
         return std::nullopt;
-    return TStato{qint64(s.stx_size), qint64(s.stx_mtime.tv_sec), qint64(s.stx_mtime.tv_nsec)};
+    return TStato{info->Dimensione, info->Secondi, info->Nanosecondi};
 }
-
-constexpr unsigned MascheraStato = STATX_SIZE | STATX_MTIME;
 
 
 
@@ -50,15 +46,12 @@ constexpr unsigned MascheraStato = STATX_SIZE | STATX_MTIME;
 
 std::optional<TStato> StatoAggiornato(const QString &percorso)
 {
-    struct statx s {};
-    const QByteArray nome = QFile::encodeName(percorso);
-    return DaStatx(::statx(AT_FDCWD, nome.constData(), AT_STATX_FORCE_SYNC, MascheraStato, &s), s);
+    return Stato(Sistema::Info(percorso));
 }
 
 std::optional<TStato> StatoAggiornato(int descrittore)
 {
-    struct statx s {};
-    return DaStatx(::statx(descrittore, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraStato, &s), s);
+    return Stato(Sistema::Info(descrittore));
 }
 
 void TPausa::operator()()
@@ -69,26 +62,15 @@ void TPausa::operator()()
 
 bool InSolaLettura(const QString &percorso)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    struct stat s {};
-    if (::stat(nome.constData(), &s) != 0)
-        return false; // not there, or not there for this instant of a replacement
-    if ((s.st_mode & 0222) == 0)
-        return true;
-    return ::access(nome.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+    // Not there, or not there for this instant of a replacement: not read-only.
+    return Sistema::SolaLettura(percorso);
 }
 
 bool CartellaRaggiungibile(const QString &cartella)
 {
     // A share client that lost its server may still show the folder and
     // its attributes (made up, or cached), but cannot list it.
-    DIR *d = ::opendir(QFile::encodeName(cartella).constData());
-    if (!d)
-        return false;
-    errno = 0;
-    const bool letta = ::readdir(d) != nullptr || errno == 0;
-    ::closedir(d);
-    return letta;
+    return Sistema::Elenca(cartella).has_value();
 }
 
 namespace {
@@ -107,21 +89,19 @@ struct TIdentita {
     }
 };
 
-constexpr unsigned MascheraIdentita = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME;
-
-TIdentita Identita(const struct statx &s)
+TIdentita Identita(const Sistema::TInfo &s)
 {
-    return {quint64(s.stx_ino), qint64(s.stx_size), qint64(s.stx_mtime.tv_sec), qint64(s.stx_mtime.tv_nsec)};
+    return {s.Identita, s.Dimensione, s.Secondi, s.Nanosecondi};
 }
 
 // One read of the whole file, and whether it proved whole. The server is
 // asked (forced past the client's cache) for the open file's identity before
 // and after the read, and for the name's after it: a length cached by the
 // client can stop a read short, a replacement can land meanwhile.
-TTentativo Tentativo(const QByteArray &nome, qint64 limite, QByteArray &dati, int &errore)
+TTentativo Tentativo(const QString &nome, qint64 limite, QByteArray &dati, int &errore)
 {
     // Non-blocking: a named pipe would otherwise wait in open() for a writer.
-    const int d = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int d = Sistema::Apri(nome, O_RDONLY | Sistema::SenzaAttesa);
     if (d < 0) {
         errore = errno;
         return errore == ENOENT ? TTentativo::Assente : TTentativo::Errore;
@@ -130,16 +110,16 @@ TTentativo Tentativo(const QByteArray &nome, qint64 limite, QByteArray &dati, in
         ::close(d);
         return esito;
     };
-    struct statx prima {};
-    if (::statx(d, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraIdentita, &prima) != 0) {
+    const std::optional<Sistema::TInfo> prima = Sistema::Info(d);
+    if (!prima) {
         errore = errno;
         return chiudi(TTentativo::Errore);
     }
-    if (!S_ISREG(prima.stx_mode) || qint64(prima.stx_size) > limite)
+    if (!prima->Regolare || prima->Dimensione > limite)
         return chiudi(TTentativo::NonValido);
 
     dati.clear();
-    dati.reserve(qsizetype(prima.stx_size));
+    dati.reserve(qsizetype(prima->Dimensione));
     char blocco[65536];
     for (;;) {
         // Never past the bound: a file that grows without end stays outside.
@@ -157,15 +137,13 @@ TTentativo Tentativo(const QByteArray &nome, qint64 limite, QByteArray &dati, in
         }
         dati.append(blocco, letti);
     }
-    struct statx dopo {};
-    struct statx nome_ {};
-    const bool statoDopo = ::statx(d, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraIdentita, &dopo) == 0;
-    const bool statoNome = ::statx(AT_FDCWD, nome.constData(), AT_STATX_FORCE_SYNC, MascheraIdentita, &nome_) == 0;
+    const std::optional<Sistema::TInfo> dopo = Sistema::Info(d);
+    const std::optional<Sistema::TInfo> nome_ = Sistema::Info(nome);
     ::close(d);
-    if (!statoDopo || !statoNome)
+    if (!dopo || !nome_)
         return TTentativo::Cambiato;
-    const TIdentita aperto = Identita(prima);
-    if (!(Identita(dopo) == aperto) || !(Identita(nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
+    const TIdentita aperto = Identita(*prima);
+    if (!(Identita(*dopo) == aperto) || !(Identita(*nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
         return TTentativo::Cambiato;
     return TTentativo::Letto;
 }
@@ -181,25 +159,18 @@ enum class TAssenza { Mancante, Elencato, InSostituzione, Irraggiungibile };
 TAssenza Assenza(const QString &percorso)
 {
     const QFileInfo info(percorso);
-    DIR *d = ::opendir(QFile::encodeName(info.absolutePath()).constData());
-    if (!d)
+    const std::optional<QStringList> voci = Sistema::Elenca(info.absolutePath());
+    if (!voci)
         return TAssenza::Irraggiungibile;
-    const QByteArray file = QFile::encodeName(info.fileName());
-    const QByteArray prefisso = file + '.';
+    const QString file = info.fileName();
+    const QString prefisso = file + QLatin1Char('.');
     TAssenza esito = TAssenza::Mancante;
-    errno = 0;
-    while (const dirent *voce = ::readdir(d)) {
-        const QByteArrayView nome(voce->d_name);
-        if (nome == file) {
-            esito = TAssenza::Elencato;
-            break;
-        }
-        if (nome.startsWith(prefisso) && nome.endsWith(".tmp"))
+    for (const QString &nome : *voci) {
+        if (nome == file)
+            return TAssenza::Elencato;
+        if (nome.startsWith(prefisso) && nome.endsWith(QLatin1String(".tmp")))
             esito = TAssenza::InSostituzione;
     }
-    if (esito == TAssenza::Mancante && errno != 0)
-        esito = TAssenza::Irraggiungibile;
-    ::closedir(d);
     return esito;
 }
 
@@ -222,7 +193,6 @@ bool GiaVisto(const QString &percorso, bool visto)
 
 TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
     QDeadlineTimer scadenza(contesto == TContesto::SottoBlocco ? AttesaLetturaSottoBloccoMs : AttesaLetturaMs);
     TPausa pausa;
     TLettura esito;
@@ -231,7 +201,7 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
     for (;;) {
         QByteArray dati;
         int errore = 0;
-        switch (Tentativo(nome, limite, dati, errore)) {
+        switch (Tentativo(percorso, limite, dati, errore)) {
         case TTentativo::Letto:
             GiaVisto(percorso, true);
             esito.Dati = std::move(dati);
@@ -323,15 +293,12 @@ TMotivo MotivoErrore(int errore)
 
 bool NonValido(const QString &percorso, qint64 limite)
 {
-    struct stat s {};
-    if (::stat(QFile::encodeName(percorso).constData(), &s) != 0)
-        return false;
-    return !S_ISREG(s.st_mode) || qint64(s.st_size) > limite;
+    const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
+    return info && (!info->Regolare || info->Dimensione > limite);
 }
 
 int ApriRegolare(const QString &percorso, int flags)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
     const QDeadlineTimer scadenza(AttesaLetturaMs);
     const QDeadlineTimer scadenzaCreazione(AttesaSostituzioneMs);
     TPausa pausa;
@@ -341,7 +308,7 @@ int ApriRegolare(const QString &percorso, int flags)
     // has not yet seen it created by another client, may even answer a
     // create with "no such file" (seen for more than half a second under
     // load), which for a create means only a missing folder.
-    while ((d = ::open(nome.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666)) < 0) {
+    while ((d = Sistema::Apri(percorso, flags | Sistema::SenzaAttesa)) < 0) {
         const int errore = errno;
         const bool creazioneMancata =
             errore == ENOENT && (flags & O_CREAT) && !(flags & O_EXCL)
@@ -352,19 +319,18 @@ int ApriRegolare(const QString &percorso, int flags)
         }
         pausa();
     }
-    struct stat s {};
-    int esito;
-    while ((esito = ::fstat(d, &s)) != 0 && Passeggero(errno) && !scadenza.hasExpired())
+    std::optional<Sistema::TInfo> info;
+    while (!(info = Sistema::Info(d)) && Passeggero(errno) && !scadenza.hasExpired())
         pausa();
-    if (esito != 0 || !S_ISREG(s.st_mode)) {
-        const int errore = esito != 0 ? errno : EINVAL;
+    if (!info || !info->Regolare) {
+        const int errore = !info ? errno : EINVAL;
         ::close(d);
         errno = errore;
         return -1;
     }
     // Regular files never block anyway; the flag goes so that reads and
     // writes behave as on any open file.
-    ::fcntl(d, F_SETFL, ::fcntl(d, F_GETFL) & ~O_NONBLOCK);
+    Sistema::Bloccante(d);
     return d;
 }
 
@@ -375,12 +341,11 @@ std::optional<QByteArray> Leggi(const QString &percorso)
 
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)
 {
-    const QByteArray nome = QFile::encodeName(percorso);
     QDeadlineTimer scadenza(attesaMassimaMs);
     TPausa pausa;
     for (;;) {
-        // remove(): a file, or an empty folder (a lock).
-        if (::remove(nome.constData()) == 0 || errno == ENOENT)
+        // A file, or an empty folder (a lock).
+        if (Sistema::Rimuovi(percorso) || errno == ENOENT)
             return true;
         if (!Occupato(errno) || scadenza.hasExpired())
             return false;
@@ -407,7 +372,7 @@ bool ScriviTutto(int descrittore, const char *dati, qint64 quanti)
 
 bool SuDisco(int descrittore)
 {
-    while (::fsync(descrittore) != 0) {
+    while (Sistema::Sincronizza(descrittore) != 0) {
         if (errno == EINTR)
             continue;
         return errno == EINVAL || errno == EROFS; // nothing to sync on such a file system
@@ -417,11 +382,7 @@ bool SuDisco(int descrittore)
 
 void CartellaSuDisco(const QString &cartella)
 {
-    const int d = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0)
-        return;
-    ::fsync(d); // not every file system (a FUSE share among them) can sync a folder
-    ::close(d);
+    Sistema::SincronizzaCartella(cartella);
 }
 
 namespace {
@@ -435,18 +396,16 @@ void RimuoviAvanzi(const QFileInfo &info, const QString &nostro)
     const std::optional<TStato> adesso = StatoAggiornato(nostro);
     if (!adesso)
         return;
-    DIR *d = ::opendir(QFile::encodeName(info.absolutePath()).constData());
-    if (!d)
+    const std::optional<QStringList> voci = Sistema::Elenca(info.absolutePath());
+    if (!voci)
         return;
-    const QByteArray prefisso = QFile::encodeName(info.fileName()) + '.';
+    const QString prefisso = info.fileName() + QLatin1Char('.');
     const QString nomeNostro = QFileInfo(nostro).fileName();
     QStringList avanzi;
-    while (const dirent *voce = ::readdir(d)) {
-        const QByteArrayView nome(voce->d_name);
-        if (nome.startsWith(prefisso) && nome.endsWith(".tmp") && QFile::decodeName(voce->d_name) != nomeNostro)
-            avanzi.append(info.absolutePath() + QLatin1Char('/') + QFile::decodeName(voce->d_name));
+    for (const QString &nome : *voci) {
+        if (nome.startsWith(prefisso) && nome.endsWith(QLatin1String(".tmp")) && nome != nomeNostro)
+            avanzi.append(info.absolutePath() + QLatin1Char('/') + nome);
     }
-    ::closedir(d);
     for (const QString &avanzo : avanzi) {
         const std::optional<TStato> stato = StatoAggiornato(avanzo);
         if (stato && (adesso->Secondi - stato->Secondi) * 1000 > TempoScadenzaAvanziMs)
@@ -470,9 +429,8 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
         return false;
     }
 
-    const QByteArray destinazione = QFile::encodeName(info.absoluteFilePath());
-    struct stat vecchio {};
-    const bool esiste = ::stat(destinazione.constData(), &vecchio) == 0;
+    const QString destinazione = info.absoluteFilePath();
+    const std::optional<Sistema::TProprieta> vecchio = Sistema::Proprieta(destinazione);
 
     QString temporaneo;
     int d = -1;
@@ -480,7 +438,7 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
     for (int tentativo = 0; d < 0 && tentativo < 8; ++tentativo) {
         temporaneo = info.absoluteFilePath() + QLatin1Char('.')
                      + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
-        d = ::open(QFile::encodeName(temporaneo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        d = Sistema::Apri(temporaneo, O_WRONLY | O_CREAT | O_EXCL);
         if (d < 0 && Passeggero(errno) && tentativo + 1 < 8) {
             pausa();
             continue;
@@ -497,12 +455,8 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
 
     bool riuscito = ScriviTutto(d, dati.constData(), dati.size());
     int errore = riuscito ? 0 : errno;
-    if (riuscito && esiste) {
-        // The group (and owner) first: a change of owner clears the set-id bits.
-        if (::fchown(d, vecchio.st_uid, vecchio.st_gid) != 0)
-            (void)!::fchown(d, uid_t(-1), vecchio.st_gid);
-        (void)!::fchmod(d, vecchio.st_mode & 07777);
-    }
+    if (riuscito && vecchio)
+        Sistema::Assegna(d, *vecchio);
     if (riuscito && !SuDisco(d)) {
         riuscito = false;
         errore = errno;
@@ -514,14 +468,13 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
 
     if (riuscito) {
         RimuoviAvanzi(info, temporaneo);
-        const QByteArray nomeTemporaneo = QFile::encodeName(temporaneo);
         QDeadlineTimer scadenza(AttesaSostituzioneMs);
         for (;;) {
             if (ancoraMio && !ancoraMio()) {
                 errore = EBUSY;
                 break;
             }
-            if (::rename(nomeTemporaneo.constData(), destinazione.constData()) == 0) {
+            if (Sistema::Rinomina(temporaneo, destinazione)) {
                 CartellaSuDisco(cartella);
                 return true;
             }

@@ -2,6 +2,7 @@
 
 #include "data/Archivio.h"
 #include "data/FileCondiviso.h"
+#include "data/Sistema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +11,6 @@
 #include <QScopeGuard>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ProvaCartella {
@@ -29,9 +28,9 @@ std::function<TProvaCartella(const QString &)> &Sostituta()
     return prova;
 }
 
-bool ScriviFile(const QByteArray &nome, int flags, const char *dati)
+bool ScriviFile(const QString &nome, int flags, const char *dati)
 {
-    const int d = ::open(nome.constData(), flags | O_CLOEXEC, 0666);
+    const int d = Sistema::Apri(nome, flags);
     if (d < 0)
         return false;
     const bool scritto = FileCondiviso::ScriviTutto(d, dati, qint64(qstrlen(dati)));
@@ -53,8 +52,7 @@ TProvaCartella ProvaReale(const QString &cartella)
     // A name no desk's file has, nor another desk's probe.
     const QString prova = cartella + QStringLiteral("/.prova-")
                           + QString::number(QRandomGenerator::global()->generate64(), 16);
-    const QByteArray nome = QFile::encodeName(prova);
-    if (::mkdir(nome.constData(), 0777) != 0) {
+    if (!Sistema::CreaCartella(prova)) {
         // A folder that cannot be written, or is not there, is said by the
         // windows that write; anything else is a client that cannot.
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR
@@ -72,7 +70,7 @@ TProvaCartella ProvaReale(const QString &cartella)
     });
 
     // The second creation of the same folder must be refused as existing.
-    if (::mkdir(nome.constData(), 0777) == 0 || errno != EEXIST)
+    if (Sistema::CreaCartella(prova) || errno != EEXIST)
         esito.Mancanti.append(TCapacita::CartellaEsclusiva);
 
     // The lock's beat sets an explicit time, in whole seconds, from the
@@ -80,12 +78,10 @@ TProvaCartella ProvaReale(const QString &cartella)
     const std::optional<FileCondiviso::TStato> prima = FileCondiviso::StatoAggiornato(prova);
     bool tempo = false;
     if (prima) {
-        const time_t voluto = time_t(prima->Secondi + 3);
-        const struct timespec tempi[2] = {{voluto, 0}, {voluto, 0}};
+        const qint64 voluto = prima->Secondi + 3;
         const std::optional<FileCondiviso::TStato> dopo =
-            ::utimensat(AT_FDCWD, nome.constData(), tempi, 0) == 0 ? FileCondiviso::StatoAggiornato(prova)
-                                                                   : std::nullopt;
-        tempo = dopo && dopo->Secondi == qint64(voluto);
+            Sistema::ImpostaTempo(prova, voluto) ? FileCondiviso::StatoAggiornato(prova) : std::nullopt;
+        tempo = dopo && dopo->Secondi == voluto;
     }
     if (!tempo)
         esito.Mancanti.append(TCapacita::TempoCheSiMuove);
@@ -109,10 +105,25 @@ TProvaCartella ProvaReale(const QString &cartella)
         esito.Mancanti.append(TCapacita::Accodamento);
 
     // Replaced whole, as every replacement is.
-    const bool creato = QFileInfo::exists(file) || ScriviFile(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL, "");
+    const bool creato = QFileInfo::exists(file) || ScriviFile(file, O_WRONLY | O_CREAT | O_EXCL, "");
     if (!creato || !FileCondiviso::Sostituisci(file, "abc") || !Contiene(file, "abc"))
         esito.Mancanti.append(TCapacita::Sostituzione);
     return esito;
+}
+
+// What the administrator can do about it, on this system.
+QString Rimedio()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Chiedere all'amministratore di raggiungere la cartella condivisa con il client di rete di "
+                          "Windows (una lettera di unità collegata alla condivisione, oppure il percorso "
+                          "\\\\server\\condivisione), come descritto nel file README del programma, e di "
+                          "avviare il programma da lì.");
+#else
+    return QStringLiteral("Chiedere all'amministratore di collegare la cartella condivisa con il client SMB del "
+                          "sistema (cifs) oppure con smbnetfs, come descritto nel file README del programma, e di "
+                          "avviare il programma da lì.");
+#endif
 }
 
 QString Voce(TCapacita capacita)
@@ -155,10 +166,8 @@ QString Messaggio(const QList<TCapacita> &mancanti)
                           "che non permette di ")
            + voci.join(QStringLiteral("; né di "))
            + QStringLiteral(".\n\nCon questo collegamento più postazioni non possono lavorare insieme sulla "
-                            "stessa cartella: i biglietti potrebbero non essere registrati. Chiedere "
-                            "all'amministratore di collegare la cartella condivisa con il client SMB del sistema "
-                            "(cifs) oppure con smbnetfs, come descritto nel file README del programma, e di avviare "
-                            "il programma da lì.");
+                            "stessa cartella: i biglietti potrebbero non essere registrati. ")
+           + Rimedio();
 }
 
 void Imposta(std::function<TProvaCartella(const QString &)> prova)

@@ -24,6 +24,9 @@
 # libqrencode-dev: the QR code on the tickets; chromium, chromium-driver,
 # python3-selenium: the web pages tested in a real headless browser;
 # zbar-tools: the printed QR code read back.
+# g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64,
+# ninja-build, nsis: the Windows build and its installer (scripts/windows.sh);
+# wine, wine64: its tests.
 set -euo pipefail
 pacchetti=(
   build-essential cmake
@@ -42,6 +45,7 @@ pacchetti=(
   lintian
   libreoffice-calc-nogui
   libqrencode-dev chromium chromium-driver python3-selenium zbar-tools
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build nsis wine wine64
 )
 mancanti=()
 for p in "${pacchetti[@]}"; do

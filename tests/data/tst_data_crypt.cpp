@@ -207,14 +207,19 @@ private slots:
         const QByteArray prima = FileProva::Leggi(Cartella().Password());
         if (caso == QLatin1String("file"))
             QVERIFY(FileProva::SolaLettura(Cartella().Password()));
-        if (caso == QLatin1String("cartella"))
+        if (caso == QLatin1String("cartella")) {
+#ifdef Q_OS_WIN
+            // Windows ignores a folder's read-only mark; a share's own rights say it.
+            QSKIP("a folder's read-only mark does not stop writes on Windows");
+#endif
             QVERIFY(FileProva::SolaLettura(m_temporanea->path()));
+        }
         const QString nuova = caso == QLatin1String("lunga") ? QString(300, QLatin1Char('N')) : QStringLiteral("NUOVA");
         try {
             Password::Scrivi(Cartella(), nuova);
             QFAIL("the write did not fail");
         } catch (const EErrore &e) {
-            QCOMPARE(e.Messaggio(), QStringLiteral("Unable to write to ") + Cartella().Password());
+            QCOMPARE(e.Messaggio(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(Cartella().Password()));
         }
         QCOMPARE(FileProva::Leggi(Cartella().Password()), prima);
         QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("VECCHIA")));

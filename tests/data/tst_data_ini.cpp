@@ -18,7 +18,11 @@ class TestIni : public QObject {
     QDir m_cartella;
     QString m_percorso;
 
-    static QString Errore(const QString &percorso) { return QStringLiteral("Unable to write to ") + percorso; }
+    // The message names the file as the system writes paths.
+    static QString Errore(const QString &percorso)
+    {
+        return QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(percorso);
+    }
 
 private slots:
     void init()
@@ -193,8 +197,13 @@ private slots:
             QVERIFY(FileProva::Scrivi(m_percorso, vecchio));
         if (caso == QLatin1String("file"))
             QVERIFY(FileProva::SolaLettura(m_percorso));
-        if (caso.startsWith(QLatin1String("cartella-vuota")) || caso == QLatin1String("cartella"))
+        if (caso.startsWith(QLatin1String("cartella-vuota")) || caso == QLatin1String("cartella")) {
+#ifdef Q_OS_WIN
+            // Windows ignores a folder's read-only mark; a share's own rights say it.
+            QSKIP("a folder's read-only mark does not stop writes on Windows");
+#endif
             QVERIFY(FileProva::SolaLettura(m_cartella.path()));
+        }
         if (caso == QLatin1String("mancante"))
             percorso = m_cartella.filePath(QStringLiteral("non/esiste/Smistaturni.ini"));
         if (caso == QLatin1String("cartella-al-posto"))

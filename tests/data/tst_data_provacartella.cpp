@@ -53,6 +53,13 @@ private slots:
         for (const QString &parola : {QStringLiteral("in modo esclusivo"), QStringLiteral("l'ora di una cartella"),
                                       QStringLiteral("alla fine di un file"), QStringLiteral("sostituire un file")})
             QCOMPARE(tutto.count(parola), 1);
+        // What to do about it, in the words of this system's own network client.
+#ifdef Q_OS_WIN
+        QVERIFY(tutto.contains(QStringLiteral("client di rete di Windows")));
+        QVERIFY(!tutto.contains(QStringLiteral("smbnetfs")));
+#else
+        QVERIFY(tutto.contains(QStringLiteral("(cifs) oppure con smbnetfs")));
+#endif
     }
 };
 

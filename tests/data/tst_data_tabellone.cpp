@@ -134,7 +134,7 @@ private slots:
             PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1"));
             QFAIL("the write did not fail");
         } catch (const EErrore &e) {
-            QCOMPARE(e.Messaggio(), QStringLiteral("Unable to write to ") + Cartella().Impostazioni());
+            QCOMPARE(e.Messaggio(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(Cartella().Impostazioni()));
         }
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()), prima);
     }

@@ -205,7 +205,12 @@ TLetturaProgramma LetturaDelProgramma(const QString &tipo, const TCartella &cart
 // One plain open, read and close; a null array (and errno) when it cannot be opened.
 QByteArray LetturaSemplice(const QString &percorso)
 {
-    const int d = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+#ifdef Q_OS_WIN
+    const int flags = O_RDONLY | O_BINARY; // bytes as they are, not text
+#else
+    const int flags = O_RDONLY | O_CLOEXEC;
+#endif
+    const int d = ::open(QFile::encodeName(percorso).constData(), flags);
     if (d < 0)
         return QByteArray();
     QByteArray dati("");

@@ -1,0 +1,112 @@
+#pragma once
+// What the shared-folder door asks of the operating system, where Linux and
+// Windows differ. Only data/FileCondiviso, data/Blocco, data/Diario and
+// data/ProvaCartella call it; they keep the door's rules, this keeps the
+// system's words. Every call answers as POSIX does: a descriptor, or -1 / false
+// with errno set, so that one function (FileCondiviso::MotivoErrore) still
+// turns every failure into a reason. On Windows each Win32 error is mapped
+// onto the errno that names the same reason (a sharing violation is EBUSY, a
+// lost network name ENETDOWN, a full disk ENOSPC).
+
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+
+#ifdef Q_OS_WIN
+// Not produced by the Windows C library, but named by the door's rules.
+#ifndef ESTALE
+#define ESTALE 10070
+#endif
+#ifndef EDQUOT
+#define EDQUOT 10069
+#endif
+#endif
+
+namespace Sistema {
+
+#ifdef Q_OS_WIN
+// A Windows open never waits for a writer: a pipe or a device is refused by
+// its type once open.
+inline constexpr int SenzaAttesa = 0;
+#else
+// A named pipe would otherwise wait in open() for a writer.
+inline constexpr int SenzaAttesa = O_NONBLOCK;
+#endif
+
+// Opens with POSIX flags (O_RDONLY, O_WRONLY, O_RDWR, O_CREAT, O_EXCL,
+// O_APPEND, SenzaAttesa); never inherited by child processes, never a
+// controlling terminal. On Windows every open lets others read, write,
+// rename and delete the file meanwhile (FILE_SHARE_READ | FILE_SHARE_WRITE |
+// FILE_SHARE_DELETE): a desk reading the settings never stops another desk
+// replacing them. The descriptor is the C library's, closed with ::close.
+int Apri(const QString &percorso, int flags);
+
+// Clears SenzaAttesa once a regular file is open.
+void Bloccante(int descrittore);
+
+// Reads up to `quanti` bytes at `posizione`; -1 on error.
+qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione);
+
+// The file's bytes on the device, as fsync() answers: 0, or -1 with errno
+// (EINVAL where the file system has nothing to sync).
+int Sincronizza(int descrittore);
+
+// The folder's entries on the device, where the file system allows it.
+void SincronizzaCartella(const QString &cartella);
+
+struct TInfo {
+    bool Regolare = false; // a plain file: not a folder, a device, a pipe
+    quint64 Identita = 0;  // inode, or Windows' file index
+    qint64 Dimensione = 0;
+    qint64 Secondi = 0; // modification time, since 1970 UTC
+    qint64 Nanosecondi = 0;
+};
+
+// What stands at the name (links followed). `dalServer`: asked of the file
+// server itself, never answered from the client's cache (statx with
+// AT_STATX_FORCE_SYNC; on Windows always a fresh handle, whose times are the
+// server's, where GetFileAttributesEx may answer from the SMB client's
+// 10-second cache).
+std::optional<TInfo> Info(const QString &percorso, bool dalServer = true);
+// Of an open file, asked of the server; also refreshes what reads of it see.
+std::optional<TInfo> Info(int descrittore);
+
+// Whether an existing file or folder may not be written: marked read-only,
+// or on a read-only file system or share. False when nothing is there.
+bool SolaLettura(const QString &percorso);
+
+// The folder's entries (no "." nor ".."), or nothing with errno when it
+// cannot be listed.
+std::optional<QStringList> Elenca(const QString &cartella);
+
+// Creates a folder; exactly one of several desks creating it at once
+// succeeds, the others get EEXIST.
+bool CreaCartella(const QString &percorso);
+
+// Sets a file's or folder's modification (and access) time, through a
+// handle on Windows.
+bool ImpostaTempo(const QString &percorso, qint64 secondi);
+
+// Removes a file, or an empty folder.
+bool Rimuovi(const QString &percorso);
+
+// Renames `da` over `a`, replacing it, with the rename itself on the device
+// before it returns (MoveFileExW with MOVEFILE_WRITE_THROUGH on Windows).
+// A target that another desk holds open fails with EBUSY.
+bool Rinomina(const QString &da, const QString &a);
+
+// Owner, group and mode of an existing file, carried over to its
+// replacement; nothing to carry on Windows, where the folder's permissions
+// are inherited.
+struct TProprieta {
+    unsigned Utente = 0;
+    unsigned Gruppo = 0;
+    unsigned Modo = 0;
+};
+std::optional<TProprieta> Proprieta(const QString &percorso);
+void Assegna(int descrittore, const TProprieta &proprieta);
+
+} // namespace Sistema

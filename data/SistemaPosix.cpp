@@ -1,0 +1,137 @@
+#include "data/Sistema.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Sistema {
+namespace {
+
+constexpr unsigned Maschera = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME;
+
+std::optional<TInfo> DaStatx(int esito, const struct statx &s)
+{
+    if (esito != 0)
+        return std::nullopt;
+    return TInfo{S_ISREG(s.stx_mode), quint64(s.stx_ino), qint64(s.stx_size), qint64(s.stx_mtime.tv_sec),
+                 qint64(s.stx_mtime.tv_nsec)};
+}
+
+} // namespace
+
+int Apri(const QString &percorso, int flags)
+{
+    return ::open(QFile::encodeName(percorso).constData(), flags | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+void Bloccante(int descrittore)
+{
+    ::fcntl(descrittore, F_SETFL, ::fcntl(descrittore, F_GETFL) & ~O_NONBLOCK);
+}
+
+qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione)
+{
+    return ::pread(descrittore, dati, size_t(quanti), off_t(posizione));
+}
+
+int Sincronizza(int descrittore)
+{
+    return ::fsync(descrittore);
+}
+
+void SincronizzaCartella(const QString &cartella)
+{
+    const int d = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0)
+        return;
+    ::fsync(d); // not every file system (a FUSE share among them) can sync a folder
+    ::close(d);
+}
+
+std::optional<TInfo> Info(const QString &percorso, bool dalServer)
+{
+    struct statx s {};
+    const QByteArray nome = QFile::encodeName(percorso);
+    return DaStatx(::statx(AT_FDCWD, nome.constData(), dalServer ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT,
+                           Maschera, &s),
+                   s);
+}
+
+std::optional<TInfo> Info(int descrittore)
+{
+    struct statx s {};
+    return DaStatx(::statx(descrittore, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, Maschera, &s), s);
+}
+
+bool SolaLettura(const QString &percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    struct stat s {};
+    if (::stat(nome.constData(), &s) != 0)
+        return false;
+    if ((s.st_mode & 0222) == 0)
+        return true;
+    return ::access(nome.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+std::optional<QStringList> Elenca(const QString &cartella)
+{
+    DIR *d = ::opendir(QFile::encodeName(cartella).constData());
+    if (!d)
+        return std::nullopt;
+    QStringList voci;
+    errno = 0;
+    while (const dirent *voce = ::readdir(d)) {
+        const QByteArrayView nome(voce->d_name);
+        if (nome != "." && nome != "..")
+            voci.append(QFile::decodeName(voce->d_name));
+    }
+    const int errore = errno;
+    ::closedir(d);
+    if (errore != 0) {
+        errno = errore;
+        return std::nullopt;
+    }
+    return voci;
+}
+
+bool CreaCartella(const QString &percorso)
+{
+    return ::mkdir(QFile::encodeName(percorso).constData(), 0777) == 0;
+}
+
+bool ImpostaTempo(const QString &percorso, qint64 secondi)
+{
+    const struct timespec tempi[2] = {{time_t(secondi), 0}, {time_t(secondi), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(percorso).constData(), tempi, 0) == 0;
+}
+
+bool Rimuovi(const QString &percorso)
+{
+    return ::remove(QFile::encodeName(percorso).constData()) == 0;
+}
+
+bool Rinomina(const QString &da, const QString &a)
+{
+    return ::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+}
+
+std::optional<TProprieta> Proprieta(const QString &percorso)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(percorso).constData(), &s) != 0)
+        return std::nullopt;
+    return TProprieta{unsigned(s.st_uid), unsigned(s.st_gid), unsigned(s.st_mode)};
+}
+
+void Assegna(int descrittore, const TProprieta &proprieta)
+{
+    // The group (and owner) first: a change of owner clears the set-id bits.
+    if (::fchown(descrittore, uid_t(proprieta.Utente), gid_t(proprieta.Gruppo)) != 0)
+        (void)!::fchown(descrittore, uid_t(-1), gid_t(proprieta.Gruppo));
+    (void)!::fchmod(descrittore, proprieta.Modo & 07777);
+}
+
+} // namespace Sistema

@@ -1,0 +1,87 @@
+# The Windows build's tests: the data layer's and the jobs', cross-built and
+# run under Wine through CTest's cross-compiling emulator (tests/windows/wine.sh).
+# Their support holds no accessibility bus, no servers: only what a test of
+# files and jobs needs.
+add_library(smsupportofile STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.h
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.h)
+target_link_libraries(smsupportofile PUBLIC smlavori Qt6::Test)
+target_include_directories(smsupportofile PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Tests that drive Linux itself (chmod bits, tmpfs, extra processes, the
+# Samba share through FUSE) are the Linux build's.
+set(SM_SOLO_LINUX tst_data_blocco tst_data_concorrenza tst_data_condivisa tst_data_creastore tst_lavori_coda)
+
+# One Wine prefix for all of them, made once (a new one costs ~11 s) and its
+# wineserver stopped at the end.
+set(SM_WINE "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh")
+set(SM_WINE_PREFISSO "${CMAKE_BINARY_DIR}/wine/prove")
+set(SM_WINE_PERCORSO "${QT6_INSTALL_PREFIX}/bin")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${SM_WINE}")
+add_test(NAME wine_prefisso COMMAND ${SM_WINE} --prepara)
+add_test(NAME wine_fine COMMAND ${SM_WINE} --ferma)
+set(SM_WINE_AMBIENTE "SM_WINEPREFIX=${SM_WINE_PREFISSO};SM_WINEPATH=${SM_WINE_PERCORSO};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+set_tests_properties(wine_prefisso PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}" TIMEOUT 300)
+set_tests_properties(wine_fine PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}")
+
+function(sm_add_wine_tests cartella)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/tst_*.cpp)
+  file(GLOB supporto CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/supporto/*.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/supporto/*.h)
+  foreach(sorgente ${tests})
+    get_filename_component(nome ${sorgente} NAME_WE)
+    if(nome IN_LIST SM_SOLO_LINUX)
+      continue()
+    endif()
+    add_executable(${nome} ${sorgente} ${supporto})
+    target_link_libraries(${nome} PRIVATE ${ARGN} smsupportofile Qt6::Test)
+    target_include_directories(${nome} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(${nome} PRIVATE
+      SM_CARTELLA_PROGRAMMA="${SMISTATURNI_CARTELLA}"
+      SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}"
+      SM_CARTELLA_SCHERMATE="${CMAKE_BINARY_DIR}/schermate")
+    add_test(NAME ${nome} COMMAND ${nome})
+    set_tests_properties(${nome} PROPERTIES ENVIRONMENT "${SM_WINE_AMBIENTE}" FIXTURES_REQUIRED wine TIMEOUT 600)
+  endforeach()
+endfunction()
+
+sm_add_wine_tests(data smdata)
+sm_add_wine_tests(lavori smlavori)
+sm_add_wine_tests(windows smdata)
+if(TARGET tst_windows_suono)
+  target_link_libraries(tst_windows_suono PRIVATE smcalling)
+endif()
+
+# The other desk of the share-mode tests, beside them.
+add_executable(tenitore ${CMAKE_CURRENT_SOURCE_DIR}/windows/tenitore/tenitore.cpp)
+target_link_libraries(tenitore PRIVATE smdata)
+if(TARGET tst_windows_condivisione)
+  add_dependencies(tst_windows_condivisione tenitore)
+endif()
+
+# The data layer's worker (one workstation in a box), for the two Windows
+# desks on a real share that the Linux tests drive (tests/windows/postazioni).
+add_executable(data_lavoratore ${CMAKE_CURRENT_SOURCE_DIR}/data/lavoratore/lavoratore.cpp)
+target_link_libraries(data_lavoratore PRIVATE smsetup)
+
+# Benchmarks under Wine, run by hand through the same runner, e.g.
+#   SM_WINEPREFIX=... SM_WINEPATH=... tests/windows/wine.sh build-windows/win/bench/bench_archivio.exe assegnaNumero
+# against build/bench/bench_archivio assegnaNumero on the same machine.
+add_executable(bench_archivio ${CMAKE_SOURCE_DIR}/bench/data/bench_archivio.cpp)
+target_link_libraries(bench_archivio PRIVATE smdata smsupportofile Qt6::Test)
+set_target_properties(bench_archivio PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
+# The customer's road through the real windows, driven under Wine by the
+# Linux tests (tst_windows_strada: X server and print spooler of its own).
+add_library(smsupportofinestre STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/CartellaProgramma.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Modale.cpp)
+target_link_libraries(smsupportofinestre PUBLIC smkit smsupportofile)
+add_executable(strada_windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/strada/strada_windows.cpp
+                              ${CMAKE_CURRENT_SOURCE_DIR}/calling/supporto/Ambiente.cpp)
+target_link_libraries(strada_windows PRIVATE smtickets smcalling smsupportofinestre Qt6::Test)
+target_include_directories(strada_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(strada_windows PRIVATE SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}")
+add_executable(dialogo_nudo ${CMAKE_SOURCE_DIR}/bench/windows/dialogo_nudo.cpp)
+target_link_libraries(dialogo_nudo PRIVATE Qt6::Widgets)
+set_target_properties(dialogo_nudo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -1,0 +1,88 @@
+// The shared-folder door's Windows words: a device is never read as a file,
+// a file marked read-only is never replaced, and paths past Windows' old
+// 260-character limit work for every step (lock, replacement, append, read).
+#include "data/Archivio.h"
+#include "data/Blocco.h"
+#include "data/FileCondiviso.h"
+#include "data/Sistema.h"
+#include "data/supporto/FileProva.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestPorta : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_cartella;
+
+private slots:
+    void nonUnFile_data()
+    {
+        QTest::addColumn<QString>("percorso");
+        QTest::newRow("dispositivo NUL") << QStringLiteral("\\\\.\\NUL");
+        QTest::newRow("cartella") << QStringLiteral("cartella");
+    }
+    void nonUnFile()
+    {
+        QFETCH(QString, percorso);
+        if (percorso == QLatin1String("cartella")) {
+            percorso = m_cartella.filePath(QStringLiteral("Smistaturni.ini"));
+            QVERIFY(QDir().mkpath(percorso));
+        }
+        const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(percorso);
+        QVERIFY(!letta.Dati);
+        QCOMPARE(letta.Motivo, TMotivo::NonValido);
+        QCOMPARE(FileCondiviso::ApriRegolare(percorso, O_RDONLY), -1);
+    }
+
+    void fileInSolaLettura()
+    {
+        const QString file = m_cartella.filePath(QStringLiteral("protetto.ini"));
+        QVERIFY(FileProva::Scrivi(file, "vecchio"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        QVERIFY(FileCondiviso::InSolaLettura(file));
+        TMotivo motivo = TMotivo::Nessuno;
+        QVERIFY(!FileCondiviso::Sostituisci(file, "nuovo", &motivo));
+        QCOMPARE(motivo, TMotivo::SolaLettura);
+        QCOMPARE(FileProva::Leggi(file), QByteArray("vecchio"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    void percorsoLungo()
+    {
+        QString cartella = m_cartella.path();
+        while (cartella.size() < 300)
+            cartella += QStringLiteral("/cartella-del-programma-sulla-condivisione");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString impostazioni = cartella + QStringLiteral("/Smistaturni.ini");
+        TMotivo motivo = TMotivo::Nessuno;
+        QVERIFY(SostituisciSottoBlocco(impostazioni, "[S]\r\nK=1\r\n", &motivo));
+        QCOMPARE(motivo, TMotivo::Nessuno);
+        QCOMPARE(FileCondiviso::LeggiProvato(impostazioni).Dati, std::optional<QByteArray>("[S]\r\nK=1\r\n"));
+
+        const QString archivio = cartella + QStringLiteral("/2026.A");
+        for (int i = 1; i <= 3; ++i) {
+            const auto assegnato = TArchivio::AssegnaNumero(archivio, [](qint64 contatore) {
+                return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
+                               QStringLiteral("A") + QString::number(contatore), QStringLiteral("UFFICIO A"),
+                               QStringLiteral("01/01/2026"), QStringLiteral("09:00:00"), StatoPrenotato};
+            });
+            QVERIFY(assegnato);
+        }
+        const std::optional<Sistema::TInfo> info = Sistema::Info(archivio);
+        QVERIFY(info);
+        QVERIFY(info->Regolare);
+        QCOMPARE(info->Dimensione, 3 * DimensioneScheda);
+        const std::optional<QStringList> voci = Sistema::Elenca(cartella);
+        QVERIFY(voci);
+        QVERIFY(voci->contains(QStringLiteral("2026.A")));
+        QVERIFY(!voci->contains(QStringLiteral("2026.A.lock")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPorta)
+#include "tst_windows_porta.moc"
