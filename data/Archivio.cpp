@@ -8,6 +8,8 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -75,6 +77,61 @@ bool UgualeAllaScelta(const TScheda &letta, const TScheda &scelta)
            && Trim(letta.Operatore) == Trim(scelta.Operatore) && Trim(letta.Servizi) == Trim(scelta.Servizi)
            && Trim(letta.Numero) == Trim(scelta.Numero) && Trim(letta.Ufficio) == Trim(scelta.Ufficio)
            && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
+}
+
+// Where waiting begins in an archive, as this desk last read it. A record
+// before the first waiting one never waits again (serving and marking only
+// move records out of waiting), so a later reading of the waiting records may
+// start there: if the file is still the same one (an archive reset makes a
+// new file) and the record just before that place still holds the bytes seen
+// then. Kept in this process only, never in the shared folder.
+struct TInizioAttesa {
+    FileCondiviso::TIdentitaFile File;
+    qint64 Posizione = 1;  // the first record still waiting (count + 1: none)
+    QByteArray Precedente; // record Posizione - 1 as read; empty when Posizione is 1
+};
+
+QMutex &MutexInizi()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, TInizioAttesa> &Inizi()
+{
+    static QHash<QString, TInizioAttesa> inizi;
+    return inizi;
+}
+
+std::optional<TInizioAttesa> InizioRicordato(const QString &chiave)
+{
+    const QMutexLocker guardia(&MutexInizi());
+    const auto trovato = Inizi().constFind(chiave);
+    if (trovato == Inizi().cend())
+        return std::nullopt;
+    return *trovato;
+}
+
+// Where waiting began at the last reading, if the file and the record before
+// that place prove unchanged.
+std::optional<TInizioAttesa> InizioProvato(QFile &file, const QString &chiave,
+                                           const FileCondiviso::TIdentitaFile &identita, qint64 conteggio)
+{
+    std::optional<TInizioAttesa> ricordato = InizioRicordato(chiave);
+    if (!ricordato || !ricordato->File.StessoFile(identita) || ricordato->Posizione < 2
+        || ricordato->Posizione - 1 > conteggio)
+        return std::nullopt;
+    QByteArray precedente(DimensioneScheda, Qt::Uninitialized);
+    if (!file.seek((ricordato->Posizione - 2) * DimensioneScheda)
+        || file.read(precedente.data(), DimensioneScheda) != DimensioneScheda || precedente != ricordato->Precedente)
+        return std::nullopt;
+    return ricordato;
+}
+
+void RicordaInizio(const QString &chiave, const TInizioAttesa &inizio)
+{
+    const QMutexLocker guardia(&MutexInizi());
+    Inizi().insert(chiave, inizio);
 }
 
 } // namespace
@@ -295,19 +352,47 @@ TEsitoLettura TArchivio::ScorriInAttesa(const TVisita &visita)
     return ScorriBlocchi(true, visita);
 }
 
+std::optional<FileCondiviso::TIdentitaFile> TArchivio::Identita()
+{
+    if (!m_file.isOpen())
+        return std::nullopt;
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    std::optional<FileCondiviso::TIdentitaFile> identita;
+    while (!(identita = FileCondiviso::IdentitaAggiornata(m_file.handle()))) {
+        if (!FileCondiviso::Passeggero(errno) || scadenza.hasExpired())
+            return std::nullopt;
+        pausa();
+    }
+    return identita;
+}
+
 TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
 {
-    const std::optional<qint64> conteggio = Conta();
-    if (!conteggio)
+    const std::optional<FileCondiviso::TIdentitaFile> identita = Identita();
+    if (!identita)
         return TEsitoLettura::Errore;
-    if (*conteggio > MassimoSchede)
+    const qint64 conteggio = identita->Dimensione / DimensioneScheda;
+    if (conteggio > MassimoSchede)
         return TEsitoLettura::TroppoGrande;
-    if (!m_file.seek(0))
+    // The waiting records are read from where waiting began at this desk's
+    // last reading, when that still holds; otherwise from the first record.
+    const QString chiave = QFileInfo(m_percorso).absoluteFilePath();
+    const std::optional<TInizioAttesa> provato =
+        soloInAttesa ? InizioProvato(m_file, chiave, *identita, conteggio) : std::nullopt;
+    const qint64 da = provato ? provato->Posizione : 1;
+    if (!m_file.seek((da - 1) * DimensioneScheda))
         return TEsitoLettura::Errore;
+    // What this reading learns of where waiting begins now.
+    TInizioAttesa inizio{*identita, 0, provato ? provato->Precedente : QByteArray()};
+    const auto ricorda = [&] {
+        if (soloInAttesa && inizio.Posizione > 0)
+            RicordaInizio(chiave, inizio);
+    };
     QByteArray blocco;
     qint64 inAttesa = 0;
-    for (qint64 letti = 0; letti < *conteggio;) {
-        const qint64 quanti = qMin(SchedePerBlocco, *conteggio - letti);
+    for (qint64 letti = da - 1; letti < conteggio;) {
+        const qint64 quanti = qMin(SchedePerBlocco, conteggio - letti);
         blocco.resize(quanti * DimensioneScheda);
         if (m_file.read(blocco.data(), blocco.size()) != blocco.size())
             return TEsitoLettura::Errore;
@@ -316,14 +401,30 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
             if (soloInAttesa) {
                 if (!StatoInAttesa(dati))
                     continue;
+                if (inizio.Posizione == 0) {
+                    inizio.Posizione = letti + i + 1;
+                    if (i > 0)
+                        inizio.Precedente = QByteArray(dati - DimensioneScheda, DimensioneScheda);
+                }
                 if (++inAttesa > MassimoInAttesa)
                     return TEsitoLettura::TroppoGrande;
             }
-            if (!visita(TSchedaPosizionata{letti + i + 1, TScheda::Decodifica(dati)}))
+            if (!visita(TSchedaPosizionata{letti + i + 1, TScheda::Decodifica(dati)})) {
+                ricorda();
                 return TEsitoLettura::Letto;
+            }
         }
+        if (inizio.Posizione == 0)
+            inizio.Precedente = blocco.right(DimensioneScheda);
         letti += quanti;
     }
+    // Nothing waits: waiting begins after the last record.
+    if (inizio.Posizione == 0) {
+        inizio.Posizione = conteggio + 1;
+        if (conteggio == 0)
+            inizio.Precedente.clear();
+    }
+    ricorda();
     return TEsitoLettura::Letto;
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/Diario.h"
 #include "data/Errori.h"
+#include "data/FileCondiviso.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -109,7 +110,10 @@ public:
     TEsitoLettura Scorri(const TVisita &visita);
     // The same, but only the waiting records ("PRENOTATO" trimmed, exactly) are
     // decoded and handed on; the others cost no memory. Past MassimoInAttesa
-    // waiting records it stops with TroppoGrande.
+    // waiting records it stops with TroppoGrande. Reads from where waiting
+    // began at this process's last reading of the same file, proved by its
+    // identity and the record before that place, else from record 1: the
+    // records before the first waiting one never wait again.
     TEsitoLettura ScorriInAttesa(const TVisita &visita);
     void Chiudi();
 
@@ -175,6 +179,7 @@ public:
 
 private:
     std::optional<qint64> Dimensione();
+    std::optional<FileCondiviso::TIdentitaFile> Identita();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
     static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,

@@ -61,6 +61,16 @@ std::optional<TStato> StatoAggiornato(int descrittore)
     return DaStatx(::statx(descrittore, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, MascheraStato, &s), s);
 }
 
+std::optional<TIdentitaFile> IdentitaAggiornata(int descrittore)
+{
+    struct statx s {};
+    if (::statx(descrittore, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE | STATX_INO | STATX_BTIME, &s) != 0)
+        return std::nullopt;
+    const qint64 nascita =
+        (s.stx_mask & STATX_BTIME) ? qint64(s.stx_btime.tv_sec) * 1000000000 + s.stx_btime.tv_nsec : 0;
+    return TIdentitaFile{qint64(s.stx_size), quint64(s.stx_ino), nascita};
+}
+
 void TPausa::operator()()
 {
     QThread::usleep(1000 * m_ms + QRandomGenerator::global()->bounded(1000 * m_ms));

@@ -400,7 +400,8 @@ std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QD
     // follows a call is one sample.
     QMap<qint64, qint64> chiamate;
     qint64 somma = 0, quanti = 0;
-    ScorriDiario(Diario::PercorsoPerArchivio(percorsoArchivio), [&](QByteArrayView testo) {
+    // Only today's part of the journal, found from its end.
+    Diario::ScorriGiorno(Diario::PercorsoPerArchivio(percorsoArchivio), oggi, [&](QByteArrayView testo) {
         const std::optional<TRigaDiario> riga = LeggiRiga(testo);
         if (!riga || riga->Ufficio != ufficio || riga->Giorno != giorno)
             return;

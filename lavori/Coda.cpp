@@ -43,18 +43,22 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 &motivo);
             if (assegnato) {
                 // After the lock: only the records before this one count, so
-                // a ticket issued meanwhile elsewhere is never "ahead".
+                // a ticket issued meanwhile elsewhere is never "ahead"; nor is
+                // one left waiting from a past day.
+                const QDate oggi = Orologio::Adesso().date();
                 TArchivio archivio(percorso);
                 qint64 davanti = 0;
                 if (archivio.ApriInLettura()
                     && archivio.ScorriInAttesa([&](const TSchedaPosizionata &s) {
-                           davanti += s.Posizione < assegnato->Posizione;
-                           return s.Posizione < assegnato->Posizione;
+                           if (s.Posizione >= assegnato->Posizione)
+                               return false;
+                           const QDate giorno = DataDaTesto(Trim(s.Scheda.Data));
+                           davanti += !(giorno.isValid() && giorno < oggi);
+                           return true;
                        }) == TEsitoLettura::Letto) {
                     assegnato->Davanti = davanti;
                     archivio.Chiudi();
-                    assegnato->AttesaMinuti =
-                        Statistiche::AttesaStimataMinuti(percorso, Orologio::Adesso().date(), davanti);
+                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, davanti);
                 }
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
