@@ -428,6 +428,31 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
     return TEsitoLettura::Letto;
 }
 
+std::optional<qint64> TArchivio::InAttesaDelGiornoPrima(qint64 prima, const QDate &oggi)
+{
+    if (!m_file.isOpen())
+        return std::nullopt;
+    qint64 davanti = 0;
+    QByteArray blocco;
+    qint64 quanti = 64; // a quiet day costs one small read
+    for (qint64 fine = prima - 1; fine > 0;) {
+        const qint64 inizio = qMax<qint64>(0, fine - quanti);
+        blocco.resize((fine - inizio) * DimensioneScheda);
+        if (!m_file.seek(inizio * DimensioneScheda) || m_file.read(blocco.data(), blocco.size()) != blocco.size())
+            return std::nullopt;
+        for (qint64 i = fine - inizio - 1; i >= 0; --i) {
+            const char *dati = blocco.constData() + i * DimensioneScheda;
+            const QDate giorno = DataDaTesto(Trim(LeggiCampo(dati, Campi[4])));
+            if (giorno.isValid() && giorno < oggi)
+                return davanti;
+            davanti += StatoInAttesa(dati);
+        }
+        fine = inizio;
+        quanti = qMin(quanti * 2, SchedePerBlocco);
+    }
+    return davanti;
+}
+
 void TArchivio::Chiudi()
 {
     m_soloInCoda = false;

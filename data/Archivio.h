@@ -115,6 +115,14 @@ public:
     // identity and the record before that place, else from record 1: the
     // records before the first waiting one never wait again.
     TEsitoLettura ScorriInAttesa(const TVisita &visita);
+    // How many waiting records issued on `oggi` stand before record `prima`
+    // (1-based; those from `prima` on are not read). Read back from it in
+    // growing blocks down to the last record dated before `oggi`: records are
+    // appended in the order of issue, and a record's date is that of its issue
+    // or, once served, of its service, never earlier; so every record before
+    // that one was issued on an earlier day. A waiting record dated before
+    // `oggi` is not counted. Nothing when the archive could not be read.
+    std::optional<qint64> InAttesaDelGiornoPrima(qint64 prima, const QDate &oggi);
     void Chiudi();
 
     // True when no file of that path exists afterwards (a missing archive

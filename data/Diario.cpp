@@ -346,8 +346,11 @@ bool ScorriGiorno(const QString &percorsoDiario, const QDate &giorno, const std:
     if (!dati)
         return false;
     QByteArrayView resto(*dati);
-    if (inizio == 0 && resto.startsWith("\xEF\xBB\xBF"))
-        resto = resto.sliced(3);
+    // From the start of the file: its heading is no day's line.
+    if (inizio == 0 && resto.startsWith("\xEF\xBB\xBF")) {
+        const qsizetype fine = resto.indexOf('\n');
+        resto = fine < 0 ? QByteArrayView() : resto.sliced(fine + 1);
+    }
     // A last line without its end is a desk that died writing it: skipped.
     for (qsizetype fine; (fine = resto.indexOf('\n')) >= 0; resto = resto.sliced(fine + 1))
         visita(resto.first(fine));

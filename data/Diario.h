@@ -60,7 +60,8 @@ QList<QByteArray> Campi(QByteArrayView riga);
 QDate DataDellaRiga(QByteArrayView riga);
 
 // Hands `visita` every whole line (without its "\n") of `giorno`'s part of
-// the journal: those after the last line dated before it. The journal is in
+// the journal: those after the last line dated before it (or after the
+// heading). The journal is in
 // time order, so that part is found from its end, reading back a block at a
 // time; where it began is remembered in this process, tied to the file's
 // identity and the line just before it, and read from there while both hold.

@@ -47,18 +47,13 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 // one left waiting from a past day.
                 const QDate oggi = Orologio::Adesso().date();
                 TArchivio archivio(percorso);
-                qint64 davanti = 0;
-                if (archivio.ApriInLettura()
-                    && archivio.ScorriInAttesa([&](const TSchedaPosizionata &s) {
-                           if (s.Posizione >= assegnato->Posizione)
-                               return false;
-                           const QDate giorno = DataDaTesto(Trim(s.Scheda.Data));
-                           davanti += !(giorno.isValid() && giorno < oggi);
-                           return true;
-                       }) == TEsitoLettura::Letto) {
-                    assegnato->Davanti = davanti;
-                    archivio.Chiudi();
-                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, davanti);
+                const std::optional<qint64> davanti =
+                    archivio.ApriInLettura() ? archivio.InAttesaDelGiornoPrima(assegnato->Posizione, oggi)
+                                             : std::nullopt;
+                archivio.Chiudi();
+                if (davanti) {
+                    assegnato->Davanti = *davanti;
+                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, *davanti);
                 }
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
