@@ -224,9 +224,9 @@ void TestBiglietti::personeInAttesa_data()
     QTest::newRow("A4 scelto dallo studio") << qreal(210) << true << true;
 }
 
-// Four tickets of the office wait (a served one and another office's do not
-// count): the receipt roll says 4 and, from today's journal, about how long;
-// the A4 ticket only when the practice asks.
+// Four of today's tickets of the office wait (yesterday's, a served one and
+// another office's do not count): the receipt roll says 4 and, from today's
+// journal, about how long; the A4 ticket only when the practice asks.
 void TestBiglietti::personeInAttesa()
 {
     QFETCH(qreal, larghezza);
@@ -234,12 +234,16 @@ void TestBiglietti::personeInAttesa()
     QFETCH(bool, stampate);
     TAmbiente ambiente;
     const QString archivio = ambiente.Archivio(u'B');
-    CreaArchivio(archivio, 4, u'B');
+    CreaArchivio(archivio, 1, u'B'); // yesterday's, still waiting
     CreaArchivio(ambiente.Archivio(u'C'), 3, u'C');
     {
         TArchivio a(archivio);
         QVERIFY(a.Apri());
-        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B5"), QStringLiteral("UFFICIO B"),
+        for (int i = 2; i <= 5; ++i)
+            QVERIFY(a.Accoda(TScheda{QStringLiteral("Rossi"), QStringLiteral("Consulenze"),
+                                     QStringLiteral("B%1").arg(i), QStringLiteral("UFFICIO B"),
+                                     QStringLiteral("14/12/2021"), QStringLiteral("08:0%1:00").arg(i), StatoPrenotato}));
+        QVERIFY(a.Accoda(TScheda{QString(), QString(), QStringLiteral("B6"), QStringLiteral("UFFICIO B"),
                                  QStringLiteral("14/12/2021"), QStringLiteral("08:00:00"), StatoServito}));
     }
     if (sceltaA4)
@@ -247,13 +251,13 @@ void TestBiglietti::personeInAttesa()
     // Today office B took 6 minutes from a call to its service.
     QFile diario(ambiente.File(QStringLiteral("Diario2021.csv")));
     QVERIFY(diario.open(QIODevice::WriteOnly));
-    diario.write("CHIAMATO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:30:00\r\n"
-                 "SERVITO;UFFICIO B;B5;5;Rossi;desk;14/12/2021;08:36:00\r\n");
+    diario.write("CHIAMATO;UFFICIO B;B6;6;Rossi;desk;14/12/2021;08:30:00\r\n"
+                 "SERVITO;UFFICIO B;B6;6;Rossi;desk;14/12/2021;08:36:00\r\n");
     diario.close();
     auto b = Apri(archivio, u'B');
     QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
     AttendiLavori();
-    QCOMPARE(b->lblNumero->text(), QStringLiteral("B6"));
+    QCOMPARE(b->lblNumero->text(), QStringLiteral("B7"));
     const QString pdf = ambiente.File(QStringLiteral("biglietto.pdf"));
     DialogoStampa::ImpostaRisponditore([=](QPrinter &stampante) {
         stampante.setPageSize(QPageSize(QSizeF(larghezza, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
