@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -178,10 +179,10 @@ bool TArchivio::Apri()
     // for reading and writing never truncates: an existing file that cannot
     // be opened is never replaced by an empty one.
     m_motivoApertura = TMotivo::SolaLettura;
-    if (FileCondiviso::InSolaLettura(m_percorso))
-        return false;
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT);
     if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
+        if (FileCondiviso::InSolaLettura(m_percorso))
+            return false;
         // A client that writes only at the end: read through a read-only
         // open; Accoda has its own, Riscrivi says it cannot.
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
@@ -195,7 +196,18 @@ bool TArchivio::Apri()
         return m_soloInCoda;
     }
     m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
-    return d >= 0 && m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    if (d < 0)
+        return false;
+    // Its mode, from the open file: a privileged user opens a file without
+    // write permission all the same, and closes it untouched. (A read-only
+    // file system or a refused permission has already failed the open.)
+    struct stat s {};
+    if (::fstat(d, &s) != 0 || (s.st_mode & 0222) == 0) {
+        ::close(d);
+        m_motivoApertura = TMotivo::SolaLettura;
+        return false;
+    }
+    return m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
 bool TArchivio::ApriInLettura()
@@ -204,12 +216,13 @@ bool TArchivio::ApriInLettura()
     m_file.setFileName(m_percorso);
     // A missing archive is created empty, and only if it is still missing at
     // that moment: a file another desk has just created is never truncated.
-    if (!QFileInfo::exists(QFileInfo(m_percorso).absoluteFilePath())) {
+    int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+    if (d < 0 && errno == ENOENT) {
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
         if (nuovo >= 0)
             ::close(nuovo);
+        d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
     }
-    const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
     return d >= 0 && m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
@@ -240,9 +253,14 @@ std::optional<qint64> TArchivio::Dimensione()
 
 std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
 {
-    // Counted again at the moment of writing; a trailing incomplete record
-    // is overwritten.
-    const std::optional<qint64> dimensione = Dimensione();
+    return Accoda(scheda, std::nullopt);
+}
+
+std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota)
+{
+    // Counted again at the moment of writing, unless the caller has just
+    // asked under the lock; a trailing incomplete record is overwritten.
+    const std::optional<qint64> dimensione = dimensioneNota ? dimensioneNota : Dimensione();
     if (!dimensione)
         return std::nullopt;
     const qint64 conteggio = *dimensione / DimensioneScheda;
@@ -492,25 +510,28 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
         perche = archivio.MotivoApertura();
         return std::nullopt;
     }
-    const std::optional<qint64> conteggio = archivio.Conta();
-    if (!conteggio) {
+    const std::optional<qint64> dimensione = archivio.Dimensione();
+    if (!dimensione) {
         perche = TMotivo::Irraggiungibile;
         return std::nullopt;
     }
-    const TScheda scheda = crea(*conteggio + 1);
+    const qint64 conteggio = *dimensione / DimensioneScheda;
+    const TScheda scheda = crea(conteggio + 1);
     // A holder whose lock was broken while it stood still writes nothing.
     if (!blocco.AncoraMio()) {
         perche = TMotivo::Occupato;
         return std::nullopt;
     }
-    const std::optional<qint64> posizione = archivio.Accoda(scheda);
-    if (!posizione || *posizione != *conteggio + 1) {
+    // The length just asked under the lock still holds: every writer takes it.
+    const std::optional<qint64> posizione = archivio.Accoda(scheda, dimensione);
+    if (!posizione || *posizione != conteggio + 1) {
         perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
         return std::nullopt;
     }
     archivio.Chiudi();
     // Still under the archive's lock, so the journal's order is the archive's.
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione));
+    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione),
+                                      Diario::TScrittore::SottoBloccoArchivio);
     return TAssegnazione{*posizione, scheda, diario};
 }
 
@@ -611,7 +632,8 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
     // marked not present keeps those of issue, so the journal takes the clock.
     const TVoceDiario voce = evento == TEvento::Servito ? Voce(evento, *scheda, posizione, Trim(scheda->Data), Trim(scheda->Ora))
                                                        : VoceAdesso(evento, *scheda, posizione);
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce);
+    const bool diario =
+        Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce, Diario::TScrittore::SottoBloccoArchivio);
     if (diarioScritto)
         *diarioScritto = diario;
     return TEsitoServito::Servito;
@@ -676,7 +698,8 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
     QList<TVoceDiario> voci;
     for (qsizetype i = 0; i < posizioni.size(); ++i)
         voci.append(VoceAdesso(TEvento::Assente, schede.at(i), posizioni.at(i)));
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci);
+    const bool diario =
+        Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci, Diario::TScrittore::SottoBloccoArchivio);
     if (diarioScritto)
         *diarioScritto = diario;
     return posizioni.size();

@@ -94,6 +94,9 @@ public:
     // existing file only at its end), through an append-only open of its
     // own, the position proved by the length the server has afterwards.
     std::optional<qint64> Accoda(const TScheda &scheda);
+    // The same with the archive's length already asked of the server in this
+    // action, under the archive's lock.
+    std::optional<qint64> Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota);
     // Only an existing record (1..Conta()): a rewrite never grows the file.
     bool Riscrivi(qint64 posizione, const TScheda &scheda);
     // Record `posizione` (1..Conta()).

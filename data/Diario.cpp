@@ -212,9 +212,20 @@ bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce)
 
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci)
 {
+    return Scrivi(percorsoDiario, voci, TScrittore::Libero);
+}
+
+bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore scrittore)
+{
+    return Scrivi(percorsoDiario, QList<TVoceDiario>{voce}, scrittore);
+}
+
+bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore)
+{
     if (voci.isEmpty())
         return true;
-    TBlocco blocco(percorsoDiario);
+    TBlocco blocco(percorsoDiario, scrittore == TScrittore::SottoBloccoArchivio ? TBlocco::TCartella::GiaProvata
+                                                                              : TBlocco::TCartella::DaProvare);
     if (!blocco.Acquisito())
         return false;
     // Written at its end through a read-write open; a client that writes an
@@ -242,8 +253,13 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci)
         dati = Intestazione();
     } else if (scritto) {
         // A desk that died mid-line left it open: closed here, so the new
-        // line is not glued to it.
-        const std::optional<char> ultimo = UltimoByte(percorsoDiario, dimensione);
+        // line is not glued to it. Read through the open file where it can be.
+        std::optional<char> ultimo;
+        char c = 0;
+        if (!inCoda && ::pread(d, &c, 1, dimensione - 1) == 1)
+            ultimo = c;
+        else
+            ultimo = UltimoByte(percorsoDiario, dimensione);
         scritto = ultimo.has_value();
         if (ultimo && *ultimo != '\n')
             dati = "\r\n";

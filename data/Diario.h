@@ -53,6 +53,12 @@ bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce);
 // The same for several events at once, one write.
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci);
 
+// Who writes: a writer holding the lock of an archive of the same folder
+// has already found the folder writable in this action.
+enum class TScrittore { Libero, SottoBloccoArchivio };
+bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore scrittore);
+bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore);
+
 // Splits one line (without its line end) into fields, undoing the quoting.
 QList<QByteArray> Campi(QByteArrayView riga);
 

@@ -170,6 +170,9 @@ std::optional<TCondivisione::TTraffico> TCondivisione::Traffico() const
 {
     if (!m_cartella)
         return std::nullopt;
+    // Each smbd process hands its counters over about a second after its
+    // last request.
+    QThread::msleep(1500);
     QProcess stato;
     stato.start(TServizio::Trova(QStringLiteral("smbstatus")),
                 {QStringLiteral("-s"), m_cartella->path() + QStringLiteral("/stato/smb.conf"),
@@ -196,6 +199,21 @@ std::optional<TCondivisione::TTraffico> TCondivisione::Traffico() const
     }
     if (!trovato)
         return std::nullopt;
+    // The kernel's view of each connection to this server.
+    QProcess prese;
+    prese.start(TServizio::Trova(QStringLiteral("ss")),
+                {QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established"),
+                 QStringLiteral("src"), m_indirizzo + QStringLiteral(":445")});
+    if (!prese.waitForFinished(10000) || prese.exitCode() != 0)
+        return std::nullopt;
+    const QByteArray testo = prese.readAllStandardOutput();
+    for (qsizetype i = 0; (i = testo.indexOf(" data_segs_in:", i)) >= 0;) {
+        i += 14;
+        qsizetype fine = i;
+        while (fine < testo.size() && testo[fine] >= '0' && testo[fine] <= '9')
+            ++fine;
+        t.Viaggi += testo.mid(i, fine - i).toLongLong();
+    }
     return t;
 }
 

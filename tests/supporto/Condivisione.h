@@ -56,12 +56,16 @@ public:
 
     // What the server has answered since it started, by its own counters
     // (smbd's profiling): SMB2 requests of any kind, the bytes it sent back
-    // in all, and the bytes of file data it read for the clients. Nothing
-    // when the counters cannot be asked. Subtract two readings for one action.
+    // in all, and the bytes of file data it read for the clients; and the
+    // round trips, as the data segments its open connections received (a
+    // client sends several requests at once, compounded, in one). Nothing
+    // when the counters cannot be asked. Subtract two readings for one action;
+    // each reading waits 1.5 s for the server's processes to hand them over.
     struct TTraffico {
         qint64 Richieste = 0;
         qint64 ByteInviati = 0;
         qint64 ByteLetti = 0;
+        qint64 Viaggi = 0;
     };
     std::optional<TTraffico> Traffico() const;
 
