@@ -496,6 +496,13 @@ bool TArchivio::Elimina(const QString &percorso)
 std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
                                                       const std::function<TScheda(qint64)> &crea, TMotivo *motivo)
 {
+    return AssegnaNumero(percorso, crea, QDate(), motivo);
+}
+
+std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
+                                                      const std::function<TScheda(qint64)> &crea,
+                                                      const QDate &oggi, TMotivo *motivo)
+{
     TMotivo scarto;
     TMotivo &perche = motivo ? *motivo : scarto;
     perche = TMotivo::Nessuno;
@@ -528,11 +535,17 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
         perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
         return std::nullopt;
     }
+    // Only the records before the new one: a ticket issued a moment later
+    // elsewhere is never ahead.
+    const std::optional<qint64> davanti =
+        oggi.isValid() ? archivio.InAttesaDelGiornoPrima(*posizione, oggi) : std::nullopt;
     archivio.Chiudi();
     // Still under the archive's lock, so the journal's order is the archive's.
     const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione),
                                       Diario::TScrittore::SottoBloccoArchivio);
-    return TAssegnazione{*posizione, scheda, diario};
+    TAssegnazione assegnazione{*posizione, scheda, diario};
+    assegnazione.Davanti = davanti.value_or(-1);
+    return assegnazione;
 }
 
 TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,

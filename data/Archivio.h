@@ -54,8 +54,8 @@ struct TAssegnazione {
     qint64 Posizione; // 1-based position of the new record (= its counter)
     TScheda Scheda;   // as built by the caller for that counter
     bool DiarioScritto = true; // false: the ticket stands, the journal misses its issue
-    // Filled by the issuing job after the lock: the office's tickets still
-    // waiting before this one (-1: unknown), and the estimated wait.
+    // The office's tickets of the day still waiting before this one (-1:
+    // unknown), and the estimated wait.
     qint64 Davanti = -1;
     std::optional<int> AttesaMinuti;
     bool AttesaSuA4 = false; // the practice's choice, read with them
@@ -139,6 +139,12 @@ public:
     static std::optional<TAssegnazione>
     AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
                   TMotivo *motivo = nullptr);
+    // The same, and while the archive is still open the people ahead of the
+    // new ticket are counted (InAttesaDelGiornoPrima, for `oggi`) into
+    // Davanti: one read more under the lock instead of a new opening after it.
+    static std::optional<TAssegnazione>
+    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
+                  const QDate &oggi, TMotivo *motivo = nullptr);
 
     // Under the same lock: rewrites record `posizione` as served with the
     // given date and time, only if it still holds ticket `numero` of office

@@ -33,6 +33,10 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
     return Avvia<TRisultato>(
         [percorso, modello, lettera] {
             TMotivo motivo = TMotivo::Nessuno;
+            // Today's tickets waiting before this one: counted while the
+            // archive is open for the number; one left from a past day is
+            // ahead of nobody.
+            const QDate oggi = Orologio::Adesso().date();
             auto assegnato = TArchivio::AssegnaNumero(
                 percorso,
                 [&](qint64 contatore) {
@@ -40,21 +44,10 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                     scheda.Numero = QString(lettera) + QString::number(contatore);
                     return scheda;
                 },
-                &motivo);
+                oggi, &motivo);
             if (assegnato) {
-                // After the lock: only the records before this one count, so
-                // a ticket issued meanwhile elsewhere is never "ahead"; nor is
-                // one left waiting from a past day.
-                const QDate oggi = Orologio::Adesso().date();
-                TArchivio archivio(percorso);
-                const std::optional<qint64> davanti =
-                    archivio.ApriInLettura() ? archivio.InAttesaDelGiornoPrima(assegnato->Posizione, oggi)
-                                             : std::nullopt;
-                archivio.Chiudi();
-                if (davanti) {
-                    assegnato->Davanti = *davanti;
-                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, *davanti);
-                }
+                if (assegnato->Davanti >= 0)
+                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, assegnato->Davanti);
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
                     assegnato->AttesaSuA4 =
