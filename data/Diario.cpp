@@ -40,8 +40,10 @@ std::optional<char> UltimoByte(const QString &percorso, qint64 dimensione)
     return letto ? std::optional<char>(c) : std::nullopt;
 }
 
-// Bytes read back from the end at a time while looking for a day's start.
-constexpr qint64 BloccoCoda = 64 * 1024;
+// Bytes read back from the end at a time while looking for a day's start:
+// a quiet morning costs one small read, a busy day a few larger ones.
+constexpr qint64 PrimoBloccoCoda = 8 * 1024;
+constexpr qint64 MassimoBloccoCoda = 256 * 1024;
 // No real line is longer; a longer one is not remembered.
 constexpr qsizetype MassimaRiga = 4096;
 
@@ -107,13 +109,15 @@ std::optional<QByteArray> ParteDelGiorno(int d, const QString &chiave, const Fil
     }
     // Back from the end a block at a time, until a line of an earlier day.
     qint64 blocco = dimensione;
+    qint64 misura = PrimoBloccoCoda;
     std::optional<qint64> trovato; // offset in `dati` where the day begins
     while (!trovato) {
         if (blocco == 0) {
             trovato = 0;
             break;
         }
-        const qint64 passo = qMin(BloccoCoda, blocco);
+        const qint64 passo = qMin(misura, blocco);
+        misura = qMin(misura * 2, MassimoBloccoCoda);
         blocco -= passo;
         QByteArray nuovi;
         if (!LeggiDa(d, blocco, passo, nuovi))

@@ -333,7 +333,7 @@ private slots:
         qint64 prima = ByteLetti();
         QCOMPARE(RigheDelGiorno(m_diario, Oggi).size(), 40);
         const qint64 prima_ = ByteLetti() - prima;
-        QVERIFY2(prima_ <= 64 * 1024 + 512, qPrintable(QString::number(prima_)));
+        QVERIFY2(prima_ <= 8 * 1024 + 512, qPrintable(QString::number(prima_)));
         prima = ByteLetti();
         QCOMPARE(RigheDelGiorno(m_diario, Oggi).size(), 40);
         const qint64 seconda = ByteLetti() - prima;
