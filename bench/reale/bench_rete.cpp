@@ -139,10 +139,11 @@ private slots:
     void biglietto()
     {
         std::optional<TAssegnazione> assegnato;
-        Conta("ticket: number under the lock (with journal)", [&] {
-            assegnato = TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); });
+        Conta("ticket: number, people ahead, journal (locked)", [&] {
+            assegnato = TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); }, Adesso.date());
         });
         QVERIFY(assegnato);
+        QCOMPARE(assegnato->Davanti, qint64(InAttesa));
         Conta("ticket: lock taken and released alone", [&] { TBlocco blocco(m_archivio); });
         Conta("ticket: a journal line alone", [&] {
             Diario::Scrivi(Diario::PercorsoPerArchivio(m_archivio),
@@ -151,7 +152,7 @@ private slots:
                                        QStringLiteral("10:00:00")});
         });
         std::optional<qint64> davanti;
-        Conta("ticket: people ahead", [&] {
+        Conta("ticket: people ahead, as an opening of its own", [&] {
             TArchivio a(m_archivio);
             if (a.ApriInLettura())
                 davanti = a.InAttesaDelGiornoPrima(assegnato->Posizione, Adesso.date());
