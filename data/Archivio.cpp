@@ -8,9 +8,12 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +80,61 @@ bool UgualeAllaScelta(const TScheda &letta, const TScheda &scelta)
            && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
 }
 
+// Where waiting begins in an archive, as this desk last read it. A record
+// before the first waiting one never waits again (serving and marking only
+// move records out of waiting), so a later reading of the waiting records may
+// start there: if the file is still the same one (an archive reset makes a
+// new file) and the record just before that place still holds the bytes seen
+// then. Kept in this process only, never in the shared folder.
+struct TInizioAttesa {
+    FileCondiviso::TIdentitaFile File;
+    qint64 Posizione = 1;  // the first record still waiting (count + 1: none)
+    QByteArray Precedente; // record Posizione - 1 as read; empty when Posizione is 1
+};
+
+QMutex &MutexInizi()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, TInizioAttesa> &Inizi()
+{
+    static QHash<QString, TInizioAttesa> inizi;
+    return inizi;
+}
+
+std::optional<TInizioAttesa> InizioRicordato(const QString &chiave)
+{
+    const QMutexLocker guardia(&MutexInizi());
+    const auto trovato = Inizi().constFind(chiave);
+    if (trovato == Inizi().cend())
+        return std::nullopt;
+    return *trovato;
+}
+
+// Where waiting began at the last reading, if the file and the record before
+// that place prove unchanged.
+std::optional<TInizioAttesa> InizioProvato(QFile &file, const QString &chiave,
+                                           const FileCondiviso::TIdentitaFile &identita, qint64 conteggio)
+{
+    std::optional<TInizioAttesa> ricordato = InizioRicordato(chiave);
+    if (!ricordato || !ricordato->File.StessoFile(identita) || ricordato->Posizione < 2
+        || ricordato->Posizione - 1 > conteggio)
+        return std::nullopt;
+    QByteArray precedente(DimensioneScheda, Qt::Uninitialized);
+    if (!file.seek((ricordato->Posizione - 2) * DimensioneScheda)
+        || file.read(precedente.data(), DimensioneScheda) != DimensioneScheda || precedente != ricordato->Precedente)
+        return std::nullopt;
+    return ricordato;
+}
+
+void RicordaInizio(const QString &chiave, const TInizioAttesa &inizio)
+{
+    const QMutexLocker guardia(&MutexInizi());
+    Inizi().insert(chiave, inizio);
+}
+
 } // namespace
 
 QByteArray TScheda::Codifica() const
@@ -121,10 +179,10 @@ bool TArchivio::Apri()
     // for reading and writing never truncates: an existing file that cannot
     // be opened is never replaced by an empty one.
     m_motivoApertura = TMotivo::SolaLettura;
-    if (FileCondiviso::InSolaLettura(m_percorso))
-        return false;
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT);
     if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
+        if (FileCondiviso::InSolaLettura(m_percorso))
+            return false;
         // A client that writes only at the end: read through a read-only
         // open; Accoda has its own, Riscrivi says it cannot.
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
@@ -138,7 +196,18 @@ bool TArchivio::Apri()
         return m_soloInCoda;
     }
     m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
-    return d >= 0 && m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    if (d < 0)
+        return false;
+    // Its mode, from the open file: a privileged user opens a file without
+    // write permission all the same, and closes it untouched. (A read-only
+    // file system or a refused permission has already failed the open.)
+    struct stat s {};
+    if (::fstat(d, &s) != 0 || (s.st_mode & 0222) == 0) {
+        ::close(d);
+        m_motivoApertura = TMotivo::SolaLettura;
+        return false;
+    }
+    return m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
 bool TArchivio::ApriInLettura()
@@ -147,12 +216,13 @@ bool TArchivio::ApriInLettura()
     m_file.setFileName(m_percorso);
     // A missing archive is created empty, and only if it is still missing at
     // that moment: a file another desk has just created is never truncated.
-    if (!QFileInfo::exists(QFileInfo(m_percorso).absoluteFilePath())) {
+    int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+    if (d < 0 && errno == ENOENT) {
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
         if (nuovo >= 0)
             ::close(nuovo);
+        d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
     }
-    const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
     return d >= 0 && m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
 }
 
@@ -183,9 +253,14 @@ std::optional<qint64> TArchivio::Dimensione()
 
 std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
 {
-    // Counted again at the moment of writing; a trailing incomplete record
-    // is overwritten.
-    const std::optional<qint64> dimensione = Dimensione();
+    return Accoda(scheda, std::nullopt);
+}
+
+std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota)
+{
+    // Counted again at the moment of writing, unless the caller has just
+    // asked under the lock; a trailing incomplete record is overwritten.
+    const std::optional<qint64> dimensione = dimensioneNota ? dimensioneNota : Dimensione();
     if (!dimensione)
         return std::nullopt;
     const qint64 conteggio = *dimensione / DimensioneScheda;
@@ -295,19 +370,47 @@ TEsitoLettura TArchivio::ScorriInAttesa(const TVisita &visita)
     return ScorriBlocchi(true, visita);
 }
 
+std::optional<FileCondiviso::TIdentitaFile> TArchivio::Identita()
+{
+    if (!m_file.isOpen())
+        return std::nullopt;
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    std::optional<FileCondiviso::TIdentitaFile> identita;
+    while (!(identita = FileCondiviso::IdentitaAggiornata(m_file.handle()))) {
+        if (!FileCondiviso::Passeggero(errno) || scadenza.hasExpired())
+            return std::nullopt;
+        pausa();
+    }
+    return identita;
+}
+
 TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
 {
-    const std::optional<qint64> conteggio = Conta();
-    if (!conteggio)
+    const std::optional<FileCondiviso::TIdentitaFile> identita = Identita();
+    if (!identita)
         return TEsitoLettura::Errore;
-    if (*conteggio > MassimoSchede)
+    const qint64 conteggio = identita->Dimensione / DimensioneScheda;
+    if (conteggio > MassimoSchede)
         return TEsitoLettura::TroppoGrande;
-    if (!m_file.seek(0))
+    // The waiting records are read from where waiting began at this desk's
+    // last reading, when that still holds; otherwise from the first record.
+    const QString chiave = QFileInfo(m_percorso).absoluteFilePath();
+    const std::optional<TInizioAttesa> provato =
+        soloInAttesa ? InizioProvato(m_file, chiave, *identita, conteggio) : std::nullopt;
+    const qint64 da = provato ? provato->Posizione : 1;
+    if (!m_file.seek((da - 1) * DimensioneScheda))
         return TEsitoLettura::Errore;
+    // What this reading learns of where waiting begins now.
+    TInizioAttesa inizio{*identita, 0, provato ? provato->Precedente : QByteArray()};
+    const auto ricorda = [&] {
+        if (soloInAttesa && inizio.Posizione > 0)
+            RicordaInizio(chiave, inizio);
+    };
     QByteArray blocco;
     qint64 inAttesa = 0;
-    for (qint64 letti = 0; letti < *conteggio;) {
-        const qint64 quanti = qMin(SchedePerBlocco, *conteggio - letti);
+    for (qint64 letti = da - 1; letti < conteggio;) {
+        const qint64 quanti = qMin(SchedePerBlocco, conteggio - letti);
         blocco.resize(quanti * DimensioneScheda);
         if (m_file.read(blocco.data(), blocco.size()) != blocco.size())
             return TEsitoLettura::Errore;
@@ -316,15 +419,56 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
             if (soloInAttesa) {
                 if (!StatoInAttesa(dati))
                     continue;
+                if (inizio.Posizione == 0) {
+                    inizio.Posizione = letti + i + 1;
+                    if (i > 0)
+                        inizio.Precedente = QByteArray(dati - DimensioneScheda, DimensioneScheda);
+                }
                 if (++inAttesa > MassimoInAttesa)
                     return TEsitoLettura::TroppoGrande;
             }
-            if (!visita(TSchedaPosizionata{letti + i + 1, TScheda::Decodifica(dati)}))
+            if (!visita(TSchedaPosizionata{letti + i + 1, TScheda::Decodifica(dati)})) {
+                ricorda();
                 return TEsitoLettura::Letto;
+            }
         }
+        if (inizio.Posizione == 0)
+            inizio.Precedente = blocco.right(DimensioneScheda);
         letti += quanti;
     }
+    // Nothing waits: waiting begins after the last record.
+    if (inizio.Posizione == 0) {
+        inizio.Posizione = conteggio + 1;
+        if (conteggio == 0)
+            inizio.Precedente.clear();
+    }
+    ricorda();
     return TEsitoLettura::Letto;
+}
+
+std::optional<qint64> TArchivio::InAttesaDelGiornoPrima(qint64 prima, const QDate &oggi)
+{
+    if (!m_file.isOpen())
+        return std::nullopt;
+    qint64 davanti = 0;
+    QByteArray blocco;
+    qint64 quanti = 64; // a quiet day costs one small read
+    for (qint64 fine = prima - 1; fine > 0;) {
+        const qint64 inizio = qMax<qint64>(0, fine - quanti);
+        blocco.resize((fine - inizio) * DimensioneScheda);
+        if (!m_file.seek(inizio * DimensioneScheda) || m_file.read(blocco.data(), blocco.size()) != blocco.size())
+            return std::nullopt;
+        for (qint64 i = fine - inizio - 1; i >= 0; --i) {
+            const char *dati = blocco.constData() + i * DimensioneScheda;
+            const QDate giorno = DataDaTesto(Trim(LeggiCampo(dati, Campi[4])));
+            if (giorno.isValid() && giorno < oggi)
+                return davanti;
+            davanti += StatoInAttesa(dati);
+        }
+        fine = inizio;
+        quanti = qMin(quanti * 2, SchedePerBlocco);
+    }
+    return davanti;
 }
 
 void TArchivio::Chiudi()
@@ -352,6 +496,13 @@ bool TArchivio::Elimina(const QString &percorso)
 std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
                                                       const std::function<TScheda(qint64)> &crea, TMotivo *motivo)
 {
+    return AssegnaNumero(percorso, crea, QDate(), motivo);
+}
+
+std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
+                                                      const std::function<TScheda(qint64)> &crea,
+                                                      const QDate &oggi, TMotivo *motivo)
+{
     TMotivo scarto;
     TMotivo &perche = motivo ? *motivo : scarto;
     perche = TMotivo::Nessuno;
@@ -366,26 +517,35 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
         perche = archivio.MotivoApertura();
         return std::nullopt;
     }
-    const std::optional<qint64> conteggio = archivio.Conta();
-    if (!conteggio) {
+    const std::optional<qint64> dimensione = archivio.Dimensione();
+    if (!dimensione) {
         perche = TMotivo::Irraggiungibile;
         return std::nullopt;
     }
-    const TScheda scheda = crea(*conteggio + 1);
+    const qint64 conteggio = *dimensione / DimensioneScheda;
+    const TScheda scheda = crea(conteggio + 1);
     // A holder whose lock was broken while it stood still writes nothing.
     if (!blocco.AncoraMio()) {
         perche = TMotivo::Occupato;
         return std::nullopt;
     }
-    const std::optional<qint64> posizione = archivio.Accoda(scheda);
-    if (!posizione || *posizione != *conteggio + 1) {
+    // The length just asked under the lock still holds: every writer takes it.
+    const std::optional<qint64> posizione = archivio.Accoda(scheda, dimensione);
+    if (!posizione || *posizione != conteggio + 1) {
         perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
         return std::nullopt;
     }
+    // Only the records before the new one: a ticket issued a moment later
+    // elsewhere is never ahead.
+    const std::optional<qint64> davanti =
+        oggi.isValid() ? archivio.InAttesaDelGiornoPrima(*posizione, oggi) : std::nullopt;
     archivio.Chiudi();
     // Still under the archive's lock, so the journal's order is the archive's.
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione));
-    return TAssegnazione{*posizione, scheda, diario};
+    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione),
+                                      Diario::TScrittore::SottoBloccoArchivio);
+    TAssegnazione assegnazione{*posizione, scheda, diario};
+    assegnazione.Davanti = davanti.value_or(-1);
+    return assegnazione;
 }
 
 TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
@@ -485,7 +645,8 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
     // marked not present keeps those of issue, so the journal takes the clock.
     const TVoceDiario voce = evento == TEvento::Servito ? Voce(evento, *scheda, posizione, Trim(scheda->Data), Trim(scheda->Ora))
                                                        : VoceAdesso(evento, *scheda, posizione);
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce);
+    const bool diario =
+        Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce, Diario::TScrittore::SottoBloccoArchivio);
     if (diarioScritto)
         *diarioScritto = diario;
     return TEsitoServito::Servito;
@@ -550,7 +711,8 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
     QList<TVoceDiario> voci;
     for (qsizetype i = 0; i < posizioni.size(); ++i)
         voci.append(VoceAdesso(TEvento::Assente, schede.at(i), posizioni.at(i)));
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci);
+    const bool diario =
+        Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci, Diario::TScrittore::SottoBloccoArchivio);
     if (diarioScritto)
         *diarioScritto = diario;
     return posizioni.size();

@@ -3,6 +3,7 @@
 
 #include "data/Diario.h"
 #include "data/Errori.h"
+#include "data/FileCondiviso.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -53,8 +54,8 @@ struct TAssegnazione {
     qint64 Posizione; // 1-based position of the new record (= its counter)
     TScheda Scheda;   // as built by the caller for that counter
     bool DiarioScritto = true; // false: the ticket stands, the journal misses its issue
-    // Filled by the issuing job after the lock: the office's tickets still
-    // waiting before this one (-1: unknown), and the estimated wait.
+    // The office's tickets of the day still waiting before this one (-1:
+    // unknown), and the estimated wait.
     qint64 Davanti = -1;
     std::optional<int> AttesaMinuti;
     bool AttesaSuA4 = false; // the practice's choice, read with them
@@ -94,6 +95,9 @@ public:
     // existing file only at its end), through an append-only open of its
     // own, the position proved by the length the server has afterwards.
     std::optional<qint64> Accoda(const TScheda &scheda);
+    // The same with the archive's length already asked of the server in this
+    // action, under the archive's lock.
+    std::optional<qint64> Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota);
     // Only an existing record (1..Conta()): a rewrite never grows the file.
     bool Riscrivi(qint64 posizione, const TScheda &scheda);
     // Record `posizione` (1..Conta()).
@@ -110,8 +114,19 @@ public:
     TEsitoLettura Scorri(const TVisita &visita);
     // The same, but only the waiting records ("PRENOTATO" trimmed, exactly) are
     // decoded and handed on; the others cost no memory. Past MassimoInAttesa
-    // waiting records it stops with TroppoGrande.
+    // waiting records it stops with TroppoGrande. Reads from where waiting
+    // began at this process's last reading of the same file, proved by its
+    // identity and the record before that place, else from record 1: the
+    // records before the first waiting one never wait again.
     TEsitoLettura ScorriInAttesa(const TVisita &visita);
+    // How many waiting records issued on `oggi` stand before record `prima`
+    // (1-based; those from `prima` on are not read). Read back from it in
+    // growing blocks down to the last record dated before `oggi`: records are
+    // appended in the order of issue, and a record's date is that of its issue
+    // or, once served, of its service, never earlier; so every record before
+    // that one was issued on an earlier day. A waiting record dated before
+    // `oggi` is not counted. Nothing when the archive could not be read.
+    std::optional<qint64> InAttesaDelGiornoPrima(qint64 prima, const QDate &oggi);
     void Chiudi();
 
     // True when no file of that path exists afterwards (a missing archive
@@ -125,6 +140,12 @@ public:
     static std::optional<TAssegnazione>
     AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
                   TMotivo *motivo = nullptr);
+    // The same, and while the archive is still open the people ahead of the
+    // new ticket are counted (InAttesaDelGiornoPrima, for `oggi`) into
+    // Davanti: one read more under the lock instead of a new opening after it.
+    static std::optional<TAssegnazione>
+    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
+                  const QDate &oggi, TMotivo *motivo = nullptr);
 
     // Under the same lock: rewrites record `posizione` as served with the
     // given date and time, only if it still holds ticket `numero` of office
@@ -176,6 +197,7 @@ public:
 
 private:
     std::optional<qint64> Dimensione();
+    std::optional<FileCondiviso::TIdentitaFile> Identita();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
     static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
                                         const std::function<bool(const TScheda &)> &ancoraScelta,

@@ -142,12 +142,17 @@ qint64 TBlocco::OrologioDiSistema()
 }
 
 TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
+    : TBlocco(percorsoFile, TCartella::DaProvare, std::move(orologio))
+{
+}
+
+TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orologio)
     : m_percorso(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath()), m_orologio(std::move(orologio))
 {
     const QString cartella = QFileInfo(percorsoFile).absolutePath();
     // A read-only folder fails at once; one that does not answer for the
     // moment (a busy share client's I/O error) is waited for below.
-    if (FileCondiviso::InSolaLettura(cartella)) {
+    if (provata == TCartella::DaProvare && FileCondiviso::InSolaLettura(cartella)) {
         m_motivo = TMotivo::SolaLettura;
         return;
     }

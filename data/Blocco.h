@@ -39,6 +39,10 @@ public:
     // Acquisito() tells whether it got it, Motivo() why not. A folder that
     // cannot be written, or a refused permission, fails at once.
     explicit TBlocco(const QString &percorsoFile, TOrologio orologio = OrologioDiSistema);
+    // Whether the folder is read-only was already asked in this action (a
+    // lock taken inside another lock of the same folder): not asked again.
+    enum class TCartella { DaProvare, GiaProvata };
+    TBlocco(const QString &percorsoFile, TCartella cartella, TOrologio orologio = OrologioDiSistema);
     ~TBlocco(); // releases, if the lock is still this holder's
     TBlocco(const TBlocco &) = delete;
     TBlocco &operator=(const TBlocco &) = delete;

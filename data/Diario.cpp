@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -37,6 +39,119 @@ std::optional<char> UltimoByte(const QString &percorso, qint64 dimensione)
     const bool letto = Sistema::LeggiDa(d, &c, 1, dimensione - 1) == 1;
     ::close(d);
     return letto ? std::optional<char>(c) : std::nullopt;
+}
+
+// Bytes read back from the end at a time while looking for a day's start:
+// a quiet morning costs one small read, a busy day a few larger ones.
+constexpr qint64 PrimoBloccoCoda = 8 * 1024;
+constexpr qint64 MassimoBloccoCoda = 256 * 1024;
+// No real line is longer; a longer one is not remembered.
+constexpr qsizetype MassimaRiga = 4096;
+
+// Where a day's part of a journal begins, as this process last found it.
+struct TInizioGiorno {
+    FileCondiviso::TIdentitaFile File;
+    qint64 Giorno = 0;     // Julian day
+    qint64 Inizio = 0;     // offset of the day's first line
+    QByteArray Precedente; // the whole line ending at Inizio
+};
+
+QMutex &MutexGiorni()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, TInizioGiorno> &Giorni()
+{
+    static QHash<QString, TInizioGiorno> giorni;
+    return giorni;
+}
+
+bool LeggiDa(int d, qint64 da, qint64 quanti, QByteArray &dati)
+{
+    dati.resize(quanti);
+    qint64 letti = 0;
+    while (letti < quanti) {
+        const qint64 n = Sistema::LeggiDa(d, dati.data() + letti, quanti - letti, da + letti);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        letti += n;
+    }
+    return true;
+}
+
+// The day's part of the journal open at `d` (of length `dimensione`), from
+// the remembered start when it proves still right, else found from the end.
+// `inizio` gets the offset of the bytes returned.
+std::optional<QByteArray> ParteDelGiorno(int d, const QString &chiave, const FileCondiviso::TIdentitaFile &identita,
+                                         const QDate &giorno, qint64 &inizio)
+{
+    const qint64 dimensione = identita.Dimensione;
+    std::optional<TInizioGiorno> ricordato;
+    {
+        const QMutexLocker guardia(&MutexGiorni());
+        const auto trovato = Giorni().constFind(chiave);
+        if (trovato != Giorni().cend())
+            ricordato = *trovato;
+    }
+    QByteArray dati;
+    if (ricordato && ricordato->File.StessoFile(identita) && ricordato->Giorno == giorno.toJulianDay()
+        && ricordato->Inizio <= dimensione) {
+        const qint64 da = ricordato->Inizio - ricordato->Precedente.size();
+        if (!LeggiDa(d, da, dimensione - da, dati))
+            return std::nullopt;
+        if (dati.startsWith(ricordato->Precedente)) {
+            inizio = ricordato->Inizio;
+            return dati.sliced(ricordato->Precedente.size());
+        }
+    }
+    // Back from the end a block at a time, until a line of an earlier day.
+    qint64 blocco = dimensione;
+    qint64 misura = PrimoBloccoCoda;
+    std::optional<qint64> trovato; // offset in `dati` where the day begins
+    while (!trovato) {
+        if (blocco == 0) {
+            trovato = 0;
+            break;
+        }
+        const qint64 passo = qMin(misura, blocco);
+        misura = qMin(misura * 2, MassimoBloccoCoda);
+        blocco -= passo;
+        QByteArray nuovi;
+        if (!LeggiDa(d, blocco, passo, nuovi))
+            return std::nullopt;
+        dati.prepend(nuovi);
+        // The lines that begin in the new block; the first one, when the
+        // block is not the file's start, may begin before it.
+        qsizetype riga = 0;
+        if (blocco > 0) {
+            const qsizetype a = dati.indexOf('\n');
+            riga = a < 0 || a >= passo ? passo : a + 1;
+        }
+        while (riga < passo) {
+            const qsizetype fine = dati.indexOf('\n', riga);
+            if (fine < 0)
+                break;
+            const QDate data = Diario::DataDellaRiga(QByteArrayView(dati).sliced(riga, fine - riga));
+            if (data.isValid() && data < giorno)
+                trovato = fine + 1; // the last such line in the block wins
+            riga = fine + 1;
+        }
+    }
+    inizio = blocco + *trovato;
+    if (inizio > 0) {
+        // The line before the day's start proves it at the next reading.
+        const qsizetype a = *trovato >= 2 ? dati.lastIndexOf('\n', *trovato - 2) + 1 : 0;
+        const QByteArray precedente = dati.sliced(a, *trovato - a);
+        if ((a > 0 || blocco == 0) && precedente.size() <= MassimaRiga) {
+            const QMutexLocker guardia(&MutexGiorni());
+            Giorni().insert(chiave, TInizioGiorno{identita, giorno.toJulianDay(), inizio, precedente});
+        }
+    }
+    return dati.sliced(*trovato);
 }
 
 } // namespace
@@ -102,9 +217,20 @@ bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce)
 
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci)
 {
+    return Scrivi(percorsoDiario, voci, TScrittore::Libero);
+}
+
+bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore scrittore)
+{
+    return Scrivi(percorsoDiario, QList<TVoceDiario>{voce}, scrittore);
+}
+
+bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore)
+{
     if (voci.isEmpty())
         return true;
-    TBlocco blocco(percorsoDiario);
+    TBlocco blocco(percorsoDiario, scrittore == TScrittore::SottoBloccoArchivio ? TBlocco::TCartella::GiaProvata
+                                                                              : TBlocco::TCartella::DaProvare);
     if (!blocco.Acquisito())
         return false;
     // Written at its end through a read-write open; a client that writes an
@@ -132,8 +258,13 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci)
         dati = Intestazione();
     } else if (scritto) {
         // A desk that died mid-line left it open: closed here, so the new
-        // line is not glued to it.
-        const std::optional<char> ultimo = UltimoByte(percorsoDiario, dimensione);
+        // line is not glued to it. Read through the open file where it can be.
+        std::optional<char> ultimo;
+        char c = 0;
+        if (!inCoda && Sistema::LeggiDa(d, &c, 1, dimensione - 1) == 1)
+            ultimo = c;
+        else
+            ultimo = UltimoByte(percorsoDiario, dimensione);
         scritto = ultimo.has_value();
         if (ultimo && *ultimo != '\n')
             dati = "\r\n";
@@ -186,6 +317,65 @@ QList<QByteArray> Campi(QByteArrayView riga)
     }
     campi.append(campo);
     return campi;
+}
+
+QDate DataDellaRiga(QByteArrayView riga)
+{
+    QByteArrayView data;
+    QList<QByteArray> lente;
+    if (riga.contains('"')) {
+        lente = Campi(riga);
+        if (lente.size() < 7)
+            return {};
+        data = lente.at(6);
+    } else {
+        int campo = 0;
+        qsizetype inizio = 0;
+        for (qsizetype i = 0; i <= riga.size(); ++i) {
+            if (i < riga.size() && riga[i] != ';')
+                continue;
+            if (campo++ == 6) {
+                data = riga.sliced(inizio, i - inizio);
+                break;
+            }
+            inizio = i + 1;
+        }
+    }
+    if (data.size() != 10 || data[2] != '/' || data[5] != '/')
+        return {};
+    bool g = false, m = false, a = false;
+    const QDate d(data.sliced(6, 4).toInt(&a), data.sliced(3, 2).toInt(&m), data.sliced(0, 2).toInt(&g));
+    return g && m && a ? d : QDate();
+}
+
+bool ScorriGiorno(const QString &percorsoDiario, const QDate &giorno, const std::function<void(QByteArrayView)> &visita)
+{
+    const int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDONLY);
+    if (d < 0)
+        return errno == ENOENT;
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    std::optional<FileCondiviso::TIdentitaFile> identita;
+    while (!(identita = FileCondiviso::IdentitaAggiornata(d)) && FileCondiviso::Passeggero(errno)
+           && !scadenza.hasExpired())
+        pausa();
+    qint64 inizio = 0;
+    const std::optional<QByteArray> dati =
+        identita ? ParteDelGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), *identita, giorno, inizio)
+                 : std::nullopt;
+    ::close(d);
+    if (!dati)
+        return false;
+    QByteArrayView resto(*dati);
+    // From the start of the file: its heading is no day's line.
+    if (inizio == 0 && resto.startsWith("\xEF\xBB\xBF")) {
+        const qsizetype fine = resto.indexOf('\n');
+        resto = fine < 0 ? QByteArrayView() : resto.sliced(fine + 1);
+    }
+    // A last line without its end is a desk that died writing it: skipped.
+    for (qsizetype fine; (fine = resto.indexOf('\n')) >= 0; resto = resto.sliced(fine + 1))
+        visita(resto.first(fine));
+    return true;
 }
 
 } // namespace Diario

@@ -10,7 +10,9 @@
 // lock (always in that order, so two desks never wait on each other).
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 enum class TEvento { Emesso, Chiamato, Servito, Assente };
@@ -51,6 +53,25 @@ bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce);
 // The same for several events at once, one write.
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci);
 
+// Who writes: a writer holding the lock of an archive of the same folder
+// has already found the folder writable in this action.
+enum class TScrittore { Libero, SottoBloccoArchivio };
+bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore scrittore);
+bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore);
+
 // Splits one line (without its line end) into fields, undoing the quoting.
 QList<QByteArray> Campi(QByteArrayView riga);
+
+// The date field of one line; an invalid date when it has none of that form.
+QDate DataDellaRiga(QByteArrayView riga);
+
+// Hands `visita` every whole line (without its "\n") of `giorno`'s part of
+// the journal: those after the last line dated before it (or after the
+// heading). The journal is in
+// time order, so that part is found from its end, reading back a block at a
+// time; where it began is remembered in this process, tied to the file's
+// identity and the line just before it, and read from there while both hold.
+// A missing journal has no lines; false when it exists but could not be read.
+bool ScorriGiorno(const QString &percorsoDiario, const QDate &giorno,
+                  const std::function<void(QByteArrayView)> &visita);
 } // namespace Diario

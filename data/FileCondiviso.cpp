@@ -54,6 +54,14 @@ std::optional<TStato> StatoAggiornato(int descrittore)
     return Stato(Sistema::Info(descrittore));
 }
 
+std::optional<TIdentitaFile> IdentitaAggiornata(int descrittore)
+{
+    const std::optional<Sistema::TInfo> info = Sistema::Info(descrittore);
+    if (!info)
+        return std::nullopt;
+    return TIdentitaFile{info->Dimensione, info->Identita, info->Nascita};
+}
+
 void TPausa::operator()()
 {
     QThread::usleep(1000 * m_ms + QRandomGenerator::global()->bounded(1000 * m_ms));

@@ -43,6 +43,18 @@ struct TStato {
 std::optional<TStato> StatoAggiornato(const QString &percorso);
 std::optional<TStato> StatoAggiornato(int descrittore); // also refreshes what reads of it see
 
+// What tells one file from another that later took its name (an archive
+// deleted and made again): the server's file id and, where the client
+// reports it, the creation time (0 when not). With the length, from one
+// question to the server.
+struct TIdentitaFile {
+    qint64 Dimensione = 0;
+    quint64 Inode = 0;
+    qint64 Nascita = 0; // nanoseconds since 1970, 0 when unknown
+    bool StessoFile(const TIdentitaFile &a) const { return Inode == a.Inode && Nascita == a.Nascita; }
+};
+std::optional<TIdentitaFile> IdentitaAggiornata(int descrittore);
+
 // What a real file of each kind never reaches: past it the file counts as
 // damaged (a link to a device would otherwise be read for ever).
 inline constexpr qint64 LimiteTesto = qint64(1) << 20;     // settings file, password store

@@ -63,6 +63,7 @@ struct TInfo {
     qint64 Dimensione = 0;
     qint64 Secondi = 0; // modification time, since 1970 UTC
     qint64 Nanosecondi = 0;
+    qint64 Nascita = 0; // creation time, nanoseconds since 1970 UTC; 0 where the system keeps none
 };
 
 // What stands at the name (links followed). `dalServer`: asked of the file

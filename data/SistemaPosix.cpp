@@ -9,14 +9,16 @@
 namespace Sistema {
 namespace {
 
-constexpr unsigned Maschera = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME;
+constexpr unsigned Maschera = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
 
 std::optional<TInfo> DaStatx(int esito, const struct statx &s)
 {
     if (esito != 0)
         return std::nullopt;
+    const qint64 nascita =
+        (s.stx_mask & STATX_BTIME) ? qint64(s.stx_btime.tv_sec) * 1000000000 + s.stx_btime.tv_nsec : 0;
     return TInfo{S_ISREG(s.stx_mode), quint64(s.stx_ino), qint64(s.stx_size), qint64(s.stx_mtime.tv_sec),
-                 qint64(s.stx_mtime.tv_nsec)};
+                 qint64(s.stx_mtime.tv_nsec), nascita};
 }
 
 } // namespace

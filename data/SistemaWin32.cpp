@@ -142,6 +142,7 @@ std::optional<TInfo> InfoManiglia(HANDLE h)
     info.Dimensione = (qint64(i.nFileSizeHigh) << 32) | i.nFileSizeLow;
     info.Secondi = passi >= 0 ? passi / 10000000 : -((-passi + 9999999) / 10000000);
     info.Nanosecondi = (passi - info.Secondi * 10000000) * 100;
+    info.Nascita = (Nanosecondi100(i.ftCreationTime) - Dal1601) * 100;
     return info;
 }
 

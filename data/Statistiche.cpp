@@ -508,7 +508,8 @@ std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QD
     QMap<qint64, qint64> chiamate;
     qint64 somma = 0, quanti = 0;
     QList<QByteArray> lente;
-    ScorriDiario(Diario::PercorsoPerArchivio(percorsoArchivio), [&](QByteArrayView testo) {
+    // Only today's part of the journal, found from its end.
+    Diario::ScorriGiorno(Diario::PercorsoPerArchivio(percorsoArchivio), oggi, [&](QByteArrayView testo) {
         const std::optional<TRigaDiario> riga = LeggiRiga(testo, lente);
         if (!riga || riga->Ufficio != ufficio || riga->Giorno != giorno)
             return;

@@ -33,6 +33,10 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
     return Avvia<TRisultato>(
         [percorso, modello, lettera] {
             TMotivo motivo = TMotivo::Nessuno;
+            // Today's tickets waiting before this one: counted while the
+            // archive is open for the number; one left from a past day is
+            // ahead of nobody.
+            const QDate oggi = Orologio::Adesso().date();
             auto assegnato = TArchivio::AssegnaNumero(
                 percorso,
                 [&](qint64 contatore) {
@@ -40,25 +44,10 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                     scheda.Numero = QString(lettera) + QString::number(contatore);
                     return scheda;
                 },
-                &motivo);
+                oggi, &motivo);
             if (assegnato) {
-                // After the lock: only the records before this one count, so
-                // a ticket issued meanwhile elsewhere is never "ahead"; and
-                // only those of the ticket's own day: a ticket left from a
-                // past day is nobody's turn before this one.
-                TArchivio archivio(percorso);
-                qint64 davanti = 0;
-                const QString giorno = Trim(assegnato->Scheda.Data);
-                if (archivio.ApriInLettura()
-                    && archivio.ScorriInAttesa([&](const TSchedaPosizionata &s) {
-                           davanti += s.Posizione < assegnato->Posizione && Trim(s.Scheda.Data) == giorno;
-                           return s.Posizione < assegnato->Posizione;
-                       }) == TEsitoLettura::Letto) {
-                    assegnato->Davanti = davanti;
-                    archivio.Chiudi();
-                    assegnato->AttesaMinuti =
-                        Statistiche::AttesaStimataMinuti(percorso, Orologio::Adesso().date(), davanti);
-                }
+                if (assegnato->Davanti >= 0)
+                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, assegnato->Davanti);
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
                     const TImpostazioni impostazioni(TCartella(QFileInfo(percorso).absolutePath()));

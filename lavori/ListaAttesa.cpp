@@ -95,8 +95,8 @@ bool TListaAttesa::SegnaAssente(const QString &percorso, const QString &riga)
                     r.Motivo = archivio.MotivoApertura();
                     return r;
                 }
-                // Of equal lines the last, as a choice takes it.
-                if (archivio.Scorri([&](const TSchedaPosizionata &scheda) {
+                // Of equal lines of waiting tickets the last, as a choice takes it.
+                if (archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
                         if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
                             trovata = scheda;
                         return true;
@@ -127,7 +127,8 @@ bool TListaAttesa::Scegli(const QString &percorso, const QString &riga)
             if (!archivio.ApriInLettura())
                 return std::nullopt;
             std::optional<TSchedaPosizionata> trovata;
-            const TEsitoLettura esito = archivio.Scorri([&](const TSchedaPosizionata &scheda) {
+            // Only a waiting ticket can be chosen: read from where waiting begins.
+            const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
                 if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
                     trovata = scheda;
                 return true;

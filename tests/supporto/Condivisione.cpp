@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -165,6 +166,57 @@ QString TCondivisione::CodaRegistro() const
     return QString::fromLocal8Bit(f.readAll().right(2000));
 }
 
+std::optional<TCondivisione::TTraffico> TCondivisione::Traffico() const
+{
+    if (!m_cartella)
+        return std::nullopt;
+    // Each smbd process hands its counters over about a second after its
+    // last request.
+    QThread::msleep(1500);
+    QProcess stato;
+    stato.start(TServizio::Trova(QStringLiteral("smbstatus")),
+                {QStringLiteral("-s"), m_cartella->path() + QStringLiteral("/stato/smb.conf"),
+                 QStringLiteral("--profile")});
+    if (!stato.waitForFinished(10000) || stato.exitCode() != 0)
+        return std::nullopt;
+    TTraffico t;
+    bool trovato = false;
+    // Lines "smb2_<call>_count: N" and "smb2_<call>_outbytes: N".
+    for (const QByteArray &riga : stato.readAllStandardOutput().split('\n')) {
+        const qsizetype due = riga.indexOf(':');
+        if (!riga.startsWith("smb2_") || due < 0)
+            continue;
+        const QByteArray nome = riga.left(due);
+        const qint64 valore = riga.mid(due + 1).trimmed().toLongLong();
+        if (nome.endsWith("_count")) {
+            t.Richieste += valore;
+            trovato = true;
+        } else if (nome.endsWith("_outbytes")) {
+            t.ByteInviati += valore;
+            if (nome == "smb2_read_outbytes")
+                t.ByteLetti = valore;
+        }
+    }
+    if (!trovato)
+        return std::nullopt;
+    // The kernel's view of each connection to this server.
+    QProcess prese;
+    prese.start(TServizio::Trova(QStringLiteral("ss")),
+                {QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established"),
+                 QStringLiteral("src"), m_indirizzo + QStringLiteral(":445")});
+    if (!prese.waitForFinished(10000) || prese.exitCode() != 0)
+        return std::nullopt;
+    const QByteArray testo = prese.readAllStandardOutput();
+    for (qsizetype i = 0; (i = testo.indexOf(" data_segs_in:", i)) >= 0;) {
+        i += 14;
+        qsizetype fine = i;
+        while (fine < testo.size() && testo[fine] >= '0' && testo[fine] <= '9')
+            ++fine;
+        t.Viaggi += testo.mid(i, fine - i).toLongLong();
+    }
+    return t;
+}
+
 bool TCondivisione::AvviaServer()
 {
     const QString base = m_cartella->path();
@@ -212,6 +264,8 @@ bool TCondivisione::AvviaServer()
             "smb passwd file = " + s + "/private/smbpasswd\n"
             "log file = " + s + "/smbd.log\n"
             "max log size = 0\n"
+            // Counters of every request, read back by Traffico().
+            "smbd profiling level = on\n"
             "[" + NomeCondivisione.toLatin1() + "]\n"
             "path = " + QFile::encodeName(QDir::cleanPath(Server())) + "\n"
             "read only = no\n"

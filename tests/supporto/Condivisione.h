@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 // How the workstations reach the share.
 enum class TClientSmb { Smbnetfs, Gvfs };
@@ -52,6 +53,21 @@ public:
 
     // The end of the server's log, for a failure message.
     QString CodaRegistro() const;
+
+    // What the server has answered since it started, by its own counters
+    // (smbd's profiling): SMB2 requests of any kind, the bytes it sent back
+    // in all, and the bytes of file data it read for the clients; and the
+    // round trips, as the data segments its open connections received (a
+    // client sends several requests at once, compounded, in one). Nothing
+    // when the counters cannot be asked. Subtract two readings for one action;
+    // each reading waits 1.5 s for the server's processes to hand them over.
+    struct TTraffico {
+        qint64 Richieste = 0;
+        qint64 ByteInviati = 0;
+        qint64 ByteLetti = 0;
+        qint64 Viaggi = 0;
+    };
+    std::optional<TTraffico> Traffico() const;
 
     // `programma` with `argomenti` run as if on another machine: its own host
     // name and machine id (UTS and mount namespaces), the same share.

@@ -1,0 +1,345 @@
+// What an action reads of a long year: the waiting records from where
+// waiting began at the last reading (proved, else from the start), the
+// people ahead from the end of the archive back to the day's start, and the
+// day's part of the journal found from its end. Bytes are counted by the
+// kernel (this process's read calls), never timed.
+
+#include "data/Archivio.h"
+#include "data/Diario.h"
+#include "data/FileCondiviso.h"
+#include "data/Orologio.h"
+#include "data/Uffici.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDate Oggi(2026, 11, 20);
+
+// Bytes this process has read through read calls so far.
+qint64 ByteLetti()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &riga : io.readAll().split('\n'))
+        if (riga.startsWith("rchar:"))
+            return riga.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+TScheda Scheda(qint64 contatore, const QDate &giorno, const QString &stato)
+{
+    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QStringLiteral("A%1").arg(contatore),
+                   QStringLiteral("UFFICIO A"), TestoData(giorno), QStringLiteral("09:%1:00").arg(contatore % 60, 2, 10, QLatin1Char('0')),
+                   stato};
+}
+
+// `servite` records of past days served, then `oggi` records of today, of
+// which those at `attese` (1-based among today's) wait.
+QByteArray Anno(qint64 servite, qint64 oggi, const QList<qint64> &attese)
+{
+    QByteArray dati;
+    dati.reserve((servite + oggi) * DimensioneScheda);
+    for (qint64 i = 1; i <= servite; ++i)
+        dati += Scheda(i, Oggi.addDays(-1 - (servite - i) / 100), StatoServito).Codifica();
+    for (qint64 i = 1; i <= oggi; ++i)
+        dati += Scheda(servite + i, Oggi, attese.contains(i) ? StatoPrenotato : StatoServito).Codifica();
+    return dati;
+}
+
+bool Scrivi(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(dati) == dati.size();
+}
+
+// Positions of the waiting records, through the reading under test.
+QList<qint64> InAttesa(const QString &percorso)
+{
+    TArchivio a(percorso);
+    QList<qint64> posizioni;
+    if (!a.ApriInLettura() || a.ScorriInAttesa([&](const TSchedaPosizionata &s) {
+            posizioni << s.Posizione;
+            return true;
+        }) != TEsitoLettura::Letto)
+        return {-1};
+    return posizioni;
+}
+
+// The same, worked out from every record.
+QList<qint64> InAttesaDaTutte(const QString &percorso)
+{
+    TArchivio a(percorso);
+    QList<qint64> posizioni;
+    if (!a.ApriInLettura() || a.Scorri([&](const TSchedaPosizionata &s) {
+            if (Trim(s.Scheda.Stato) == StatoPrenotato)
+                posizioni << s.Posizione;
+            return true;
+        }) != TEsitoLettura::Letto)
+        return {-1};
+    return posizioni;
+}
+
+enum class TCambio { Nessuno, Accodate, ServitaLaPrima, Azzerato, AzzeratoUguale, RiscrittaPrima, Sostituito, Accorciato };
+
+QByteArray Riga(const char *evento, qint64 posizione, const QDate &giorno, const char *ora)
+{
+    return QByteArray(evento) + ";UFFICIO A;A" + QByteArray::number(posizione) + ';' + QByteArray::number(posizione)
+           + ";Rossi;desk;" + TestoData(giorno).toLatin1() + ';' + ora + "\r\n";
+}
+
+// A journal of `giorni` past days of `perGiorno` lines each, then `oggi`
+// lines of today.
+QByteArray DiarioDi(int giorni, int perGiorno, int oggi)
+{
+    QByteArray dati = Diario::Intestazione();
+    qint64 n = 0;
+    for (int g = giorni; g >= 1; --g)
+        for (int i = 0; i < perGiorno; ++i)
+            dati += Riga("EMESSO", ++n, Oggi.addDays(-g), "10:00:00");
+    for (int i = 0; i < oggi; ++i)
+        dati += Riga(i % 2 ? "CHIAMATO" : "EMESSO", ++n, Oggi, "11:00:00");
+    return dati;
+}
+
+QList<QByteArray> RigheDelGiorno(const QString &percorso, const QDate &giorno, bool *letto = nullptr)
+{
+    QList<QByteArray> righe;
+    const bool esito = Diario::ScorriGiorno(percorso, giorno, [&](QByteArrayView r) { righe << r.toByteArray(); });
+    if (letto)
+        *letto = esito;
+    return righe;
+}
+
+// The same, from every line.
+QList<QByteArray> RigheDelGiornoDaTutte(const QString &percorso, const QDate &giorno)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> righe = f.readAll().split('\n');
+    righe.removeLast(); // the part after the last line end
+    // After the heading and after the last line of an earlier day.
+    qsizetype da = 1;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const QDate data = Diario::DataDellaRiga(righe.at(i));
+        if (data.isValid() && data < giorno)
+            da = i + 1;
+    }
+    return righe.mid(da);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TCambio)
+
+class TestParteDelGiorno : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_temporanea;
+    QString m_archivio;
+    QString m_diario;
+
+private slots:
+    void init()
+    {
+        m_temporanea = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temporanea->isValid());
+        m_archivio = m_temporanea->filePath(QStringLiteral("2026.ufa"));
+        m_diario = m_temporanea->filePath(QStringLiteral("Diario2026.csv"));
+    }
+
+    // Whatever happened between two readings, the second finds exactly the
+    // waiting records a reading of every record finds.
+    void attesaDopoUnCambio_data()
+    {
+        QTest::addColumn<TCambio>("cambio");
+        QTest::newRow("nothing changed") << TCambio::Nessuno;
+        QTest::newRow("tickets appended by a copy that remembers nothing") << TCambio::Accodate;
+        QTest::newRow("the first waiting served") << TCambio::ServitaLaPrima;
+        QTest::newRow("archive reset and refilled") << TCambio::Azzerato;
+        QTest::newRow("reset, the record before the place the same") << TCambio::AzzeratoUguale;
+        QTest::newRow("a record before the place rewritten as waiting") << TCambio::RiscrittaPrima;
+        QTest::newRow("archive replaced by a whole-file write") << TCambio::Sostituito;
+        QTest::newRow("archive cut short") << TCambio::Accorciato;
+    }
+
+    void attesaDopoUnCambio()
+    {
+        QFETCH(TCambio, cambio);
+        QVERIFY(Scrivi(m_archivio, Anno(300, 20, {5, 6, 19})));
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
+
+        // Record 304, just before where waiting begins, is what proves the place.
+        QByteArray anno = Anno(300, 20, {5, 6, 19});
+        switch (cambio) {
+        case TCambio::Nessuno:
+            break;
+        case TCambio::Accodate: {
+            TArchivio a(m_archivio);
+            QVERIFY(a.Apri());
+            QVERIFY(a.Accoda(Scheda(321, Oggi, StatoPrenotato)));
+            break;
+        }
+        case TCambio::ServitaLaPrima:
+            QCOMPARE(TArchivio::SegnaServito(m_archivio, 305, Scheda(305, Oggi, StatoPrenotato), TestoData(Oggi),
+                                             QStringLiteral("09:05:00")),
+                     TEsitoServito::Servito);
+            break;
+        case TCambio::Azzerato:
+            QVERIFY(TArchivio::Elimina(m_archivio));
+            QVERIFY(Scrivi(m_archivio, Anno(0, 400, {2, 350})));
+            break;
+        case TCambio::AzzeratoUguale:
+            // Only the file's identity tells this one from the old.
+            anno.replace(DimensioneScheda, DimensioneScheda, Scheda(2, Oggi, StatoPrenotato).Codifica());
+            QVERIFY(TArchivio::Elimina(m_archivio));
+            QVERIFY(Scrivi(m_archivio, anno));
+            break;
+        case TCambio::RiscrittaPrima: {
+            QFile f(m_archivio);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(303 * DimensioneScheda));
+            QCOMPARE(f.write(Scheda(304, Oggi, StatoPrenotato).Codifica()), qint64(DimensioneScheda));
+            break;
+        }
+        case TCambio::Sostituito:
+            anno.replace(9 * DimensioneScheda, DimensioneScheda, Scheda(10, Oggi, StatoPrenotato).Codifica());
+            QVERIFY(FileCondiviso::Sostituisci(m_archivio, anno));
+            break;
+        case TCambio::Accorciato: {
+            QVERIFY(QFile::resize(m_archivio, 200 * DimensioneScheda));
+            QFile f(m_archivio);
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.write(Scheda(201, Oggi, StatoPrenotato).Codifica()) == DimensioneScheda);
+            break;
+        }
+        }
+        const QList<qint64> attese = InAttesaDaTutte(m_archivio);
+        QVERIFY(!attese.contains(-1));
+        QCOMPARE(InAttesa(m_archivio), attese);
+        // And once more, from what that reading remembered.
+        QCOMPARE(InAttesa(m_archivio), attese);
+    }
+
+    // A year of 25,000 records: the first reading reads them all, the next
+    // about one record, plus what was appended.
+    void secondaLetturaLeggePoco()
+    {
+        QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
+        const qint64 anno = 25000 * qint64(DimensioneScheda);
+        qint64 prima = ByteLetti();
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{24998, 24999}));
+        QVERIFY2(ByteLetti() - prima >= anno, "the first reading knows nothing: it reads everything");
+        prima = ByteLetti();
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{24998, 24999}));
+        const qint64 seconda = ByteLetti() - prima;
+        // The /proc reading itself counts a few hundred bytes.
+        QVERIFY2(seconda <= 4 * DimensioneScheda + 512, qPrintable(QString::number(seconda)));
+    }
+
+    // People ahead: today's waiting records before the new one, read back
+    // to the day's start only.
+    void davantiDelGiorno_data()
+    {
+        QTest::addColumn<QByteArray>("archivio");
+        QTest::addColumn<qint64>("prima");
+        QTest::addColumn<qint64>("davanti");
+        QTest::newRow("first of the day") << Anno(500, 1, {1}) << qint64(501) << qint64(0);
+        QTest::newRow("three waiting of five") << Anno(500, 6, {1, 3, 5, 6}) << qint64(506) << qint64(3);
+        QTest::newRow("those after it do not count") << Anno(500, 6, {1, 3, 5, 6}) << qint64(504) << qint64(2);
+        // A ticket left from yesterday is not ahead of anyone.
+        QByteArray ieri = Anno(500, 3, {1, 2});
+        ieri.replace(499 * DimensioneScheda, DimensioneScheda, Scheda(500, Oggi.addDays(-1), StatoPrenotato).Codifica());
+        QTest::newRow("yesterday's waiting ticket") << ieri << qint64(503) << qint64(2);
+        QTest::newRow("a whole archive of today") << Anno(0, 300, {1, 150, 299, 300}) << qint64(300) << qint64(3);
+    }
+
+    void davantiDelGiorno()
+    {
+        QFETCH(QByteArray, archivio);
+        QFETCH(qint64, prima);
+        QFETCH(qint64, davanti);
+        QVERIFY(Scrivi(m_archivio, archivio));
+        TArchivio a(m_archivio);
+        QVERIFY(a.ApriInLettura());
+        QCOMPARE(a.InAttesaDelGiornoPrima(prima, Oggi), std::optional<qint64>(davanti));
+    }
+
+    void davantiLeggeIlGiorno()
+    {
+        QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
+        TArchivio a(m_archivio);
+        QVERIFY(a.ApriInLettura());
+        const qint64 prima = ByteLetti();
+        QCOMPARE(a.InAttesaDelGiornoPrima(25001, Oggi), std::optional<qint64>(2));
+        QVERIFY(ByteLetti() - prima <= 64 * DimensioneScheda + 512);
+    }
+
+    // The day's part of the journal, however its lines fall on the blocks
+    // read back from the end.
+    void righeDelGiorno_data()
+    {
+        QTest::addColumn<QByteArray>("diario");
+        QTest::newRow("heading only") << Diario::Intestazione();
+        QTest::newRow("nothing today") << DiarioDi(3, 10, 0);
+        QTest::newRow("today only") << DiarioDi(0, 0, 12);
+        QTest::newRow("a long year, a short day") << DiarioDi(200, 20, 9);
+        QTest::newRow("a day longer than a block") << DiarioDi(30, 50, 3000);
+        QByteArray tagliata = DiarioDi(2, 5, 4);
+        tagliata += "EMESSO;UFFICIO A;A9";
+        QTest::newRow("a cut last line") << tagliata;
+        QByteArray virgolette = DiarioDi(2, 5, 0);
+        virgolette += "EMESSO;UFFICIO A;A1;1;\"Rossi; Anna\";desk;" + TestoData(Oggi).toLatin1() + ";10:00:00\r\n";
+        QTest::newRow("a quoted field") << virgolette;
+    }
+
+    void righeDelGiorno()
+    {
+        QFETCH(QByteArray, diario);
+        QVERIFY(Scrivi(m_diario, diario));
+        bool letto = false;
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi, &letto), RigheDelGiornoDaTutte(m_diario, Oggi));
+        QVERIFY(letto);
+        // Again from the remembered start, after a line more.
+        QVERIFY(Diario::Scrivi(m_diario, TVoceDiario{TEvento::Servito, QStringLiteral("UFFICIO A"), QStringLiteral("A1"), 1,
+                                                     QStringLiteral("Rossi"), QStringLiteral("desk"), TestoData(Oggi),
+                                                     QStringLiteral("12:00:00")}));
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));
+    }
+
+    void diarioCambiato()
+    {
+        QVERIFY(Scrivi(m_diario, DiarioDi(5, 10, 4)));
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi).size(), 4);
+        // A new journal in its place (a restored copy): read from its end again.
+        QVERIFY(FileCondiviso::Sostituisci(m_diario, DiarioDi(1, 100, 7)));
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));
+        // The next day starts from the end.
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi.addDays(1)), QList<QByteArray>{});
+        bool letto = false;
+        QCOMPARE(RigheDelGiorno(m_temporanea->filePath(QStringLiteral("Diario2025.csv")), Oggi, &letto),
+                 QList<QByteArray>{});
+        QVERIFY2(letto, "a missing journal has no lines");
+    }
+
+    void diarioLeggeIlGiorno()
+    {
+        // About a year of a busy practice: 300,000 lines.
+        QVERIFY(Scrivi(m_diario, DiarioDi(300, 1000, 40)));
+        qint64 prima = ByteLetti();
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi).size(), 40);
+        const qint64 prima_ = ByteLetti() - prima;
+        QVERIFY2(prima_ <= 8 * 1024 + 512, qPrintable(QString::number(prima_)));
+        prima = ByteLetti();
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi).size(), 40);
+        const qint64 seconda = ByteLetti() - prima;
+        QVERIFY2(seconda <= 40 * 80 + 512, qPrintable(QString::number(seconda)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParteDelGiorno)
+#include "tst_data_partedelgiorno.moc"
