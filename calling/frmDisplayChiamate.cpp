@@ -270,6 +270,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     connect(lavIntestazione, &TLavoroImpostazioni::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
     lavTabellone = new TLavoroTabellone(this);
     connect(lavTabellone, &TLavoroTabellone::letto, this, &TfrmDisplayChiamate::TabelloneLetto);
+    // The first read compares with the design texts, so every copy alerts once.
+    m_letto = TabelloneMostrato();
     tmrAggiorna->start();
 }
 
@@ -333,7 +335,20 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
     if (!letto)
         return;
     const TTabellone mostrato = TabelloneMostrato();
-    const TTabellone &tabellone = *letto;
+    m_daAnnunciare += ChiamateDaAnnunciare(m_letto, *letto);
+    m_letto = *letto;
+    bool avviso = false;
+    if (m_trattieni) {
+        m_trattieni = false; // the call just announced stays one more tick
+    } else if (!m_daAnnunciare.isEmpty()) {
+        m_inVista = m_daAnnunciare.takeFirst();
+        avviso = true;
+        // With more to come, this one is seen uncovered before the next.
+        m_trattieni = !m_daAnnunciare.isEmpty();
+    } else {
+        m_inVista.reset();
+    }
+    const TTabellone tabellone = DaMostrare(*letto);
     txtUfficioNew->setText(tabellone.Ufficio);
     txtOperatoreNew->setText(tabellone.Operatore);
     txtServiziNew->setText(tabellone.Servizi);
@@ -346,12 +361,11 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
     if (TabelloneMostrato() != mostrato)
         AdattaTesti();
 
-    // Only the number counts: the office, operator or services alone never
-    // raise the alert. Letter case counts.
-    if (memNumero->text() != Trim(txtNumeroNew->text())) {
+    if (avviso) {
         panAvviso->show();
         panAvviso->raise();
-        Annuncia(ChiamateNuove(mostrato, tabellone));
+        if (!Trim(m_inVista->Numero).isEmpty())
+            Annuncia({TChiamata{Trim(m_inVista->Ufficio), Trim(m_inVista->Numero)}});
         // A missing file throws from here to the error report, with the
         // alert already up; the timer goes on.
         MediaPlayer->Suona(TCartella::Programma().Avviso());
@@ -363,6 +377,50 @@ void TfrmDisplayChiamate::closeEvent(QCloseEvent *evento)
     // Only hidden: the poll timer keeps running.
     MostraAvvio();
     evento->accept();
+}
+
+TTabellone TfrmDisplayChiamate::DaMostrare(const TTabellone &letto) const
+{
+    TTabellone mostra = letto;
+    if (!m_inVista)
+        return mostra;
+    mostra.Ufficio = m_inVista->Ufficio;
+    mostra.Operatore = m_inVista->Operatore;
+    mostra.Servizi = m_inVista->Servizi;
+    mostra.Numero = m_inVista->Numero;
+    const bool ultima = m_daAnnunciare.isEmpty() && Trim(m_inVista->Ufficio) == Trim(letto.Ufficio)
+                        && Trim(m_inVista->Numero) == Trim(letto.Numero);
+    if (ultima)
+        return mostra;
+    // An earlier call shown big: the calls after it, and its own entry,
+    // leave the history until their turn, so nothing shows twice or ahead.
+    // The calls from the one in view on left the current place in turn,
+    // except the board's current one; a recall moved nothing.
+    const auto voceDi = [](const TChiamataRecente &chiamata) {
+        return Trim(Trim(chiamata.Ufficio) + QStringLiteral(" - Biglietto n. ") + Trim(chiamata.Numero));
+    };
+    QStringList uscite;
+    for (const TChiamataRecente &chiamata : QList<TChiamataRecente>{*m_inVista} + m_daAnnunciare)
+        if (uscite.isEmpty() || uscite.last() != voceDi(chiamata))
+            uscite << voceDi(chiamata);
+    if (!uscite.isEmpty()
+        && uscite.last() == Trim(Trim(letto.Ufficio) + QStringLiteral(" - Biglietto n. ") + Trim(letto.Numero)))
+        uscite.removeLast();
+    QStringList storia{letto.Prima, letto.Seconda, letto.Terza, letto.Quarta};
+    for (const QString &voce : uscite) {
+        for (int i = 0; i < storia.size(); ++i)
+            if (Trim(storia.at(i)) == voce) {
+                storia.removeAt(i);
+                break;
+            }
+    }
+    while (storia.size() < 4)
+        storia << QString();
+    mostra.Prima = storia.at(0);
+    mostra.Seconda = storia.at(1);
+    mostra.Terza = storia.at(2);
+    mostra.Quarta = storia.at(3);
+    return mostra;
 }
 
 TTabellone TfrmDisplayChiamate::TabelloneMostrato() const

@@ -104,6 +104,15 @@ private:
     // The texts' type and widths for their boxes, again after each new text.
     void AdattaTesti();
 
+    // Every call since the last read is announced, one at a time: each stays
+    // in view for the tick after its alert before the next one comes up.
+    TTabellone m_letto;                    // the board read last (design texts before)
+    QList<TChiamataRecente> m_daAnnunciare; // oldest first
+    std::optional<TChiamataRecente> m_inVista; // the call shown big, when not the board's own
+    bool m_trattieni = false;
+    // What the current-call labels and the history show for `letto`.
+    TTabellone DaMostrare(const TTabellone &letto) const;
+
     std::unique_ptr<TScalaPannello> m_scala;
     QPixmap m_logo; // as read: drawn again at each size, never from a smaller copy
     bool m_logoSegnaposto = true;
