@@ -1261,22 +1261,32 @@ void TestDisplay::layoutSchermo()
     for (const QLabel *etichetta : pannello->findChildren<QLabel *>()) {
         if (!qobject_cast<const TScritta *>(etichetta) || etichetta->isHidden())
             continue;
-        QFont usato;
-        const QString disegnato = Disegnato(etichetta, &usato);
-        const QByteArray cosa = etichetta->objectName().toUtf8() + " \"" + disegnato.toUtf8() + "\"";
-        QVERIFY2(QFontMetrics(usato).horizontalAdvance(disegnato)
-                     <= etichetta->contentsRect().width(),
+        // As drawn: on one line, or broken after whole words on the lines
+        // the label allows, each within the box.
+        const TScritta::TDisposizione d = static_cast<const TScritta *>(etichetta)->Disposizione();
+        const QString disegnato = d.Righe.join(QLatin1Char(' '));
+        const QByteArray cosa = etichetta->objectName().toUtf8() + " \"" + d.Righe.join(QLatin1Char('|')).toUtf8() + "\"";
+        QVERIFY2(d.Righe.size() <= static_cast<const TScritta *>(etichetta)->RigheMassime(), cosa.constData());
+        for (const QString &riga : d.Righe)
+            QVERIFY2(QFontMetrics(d.Font).horizontalAdvance(riga) <= etichetta->contentsRect().width(), cosa.constData());
+        QVERIFY2(QFontMetrics(d.Font).lineSpacing() * (d.Righe.size() - 1) + QFontMetrics(d.Font).height()
+                     <= etichetta->contentsRect().height() || d.Righe.size() == 1,
                  cosa.constData());
-        QVERIFY2(usato.pixelSize() >= TScritta::Minimo(etichetta->font().pixelSize()),
+        QVERIFY2(d.Font.pixelSize() >= TScritta::Minimo(etichetta->font().pixelSize()),
                  cosa.constData());
-        if (disegnato != etichetta->text()) {
+        // Blanks between words are where lines break.
+        const QString intero = d.Righe.size() > 1 ? etichetta->text().simplified() : etichetta->text();
+        if (d.Righe.size() > 1)
+            ++accorciati;
+        if (disegnato != intero) {
             ++accorciati;
             QVERIFY2(disegnato.endsWith(QStringLiteral("…")), cosa.constData());
             const QString parte = disegnato.chopped(1);
-            QVERIFY2(etichetta->text().startsWith(parte + QLatin1Char(' ')), cosa.constData());
+            QVERIFY2(intero.startsWith(parte + QLatin1Char(' ')), cosa.constData());
         }
     }
-    // The texts above are longer than their boxes on a small wide screen.
+    // The texts above are longer than their boxes on a small wide screen:
+    // broken on two lines, or cut.
     if (finestra == QSize(1366, 768))
         QVERIFY(accorciati > 0);
     // What is read back is always the whole text.
