@@ -460,6 +460,9 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
         return;
     const TTabellone mostrato = TabelloneMostrato();
     m_daAnnunciare += ChiamateDaAnnunciare(m_letto, *letto);
+    // Calls faster than they can be shown in turn: the oldest give way.
+    while (m_daAnnunciare.size() > ChiamateRecentiTenute)
+        m_daAnnunciare.removeFirst();
     m_letto = *letto;
     bool avviso = false;
     if (m_trattieni) {
