@@ -228,10 +228,10 @@ void TfrmSportelli::AggiornaAttesa()
 void TfrmSportelli::AttesaContata(const std::optional<TConteggioAttesa> &conteggio, TMotivo motivo)
 {
     if (!conteggio) {
-        QString perche = FraseMotivo(motivo);
+        // Never a count of 0 that is not one; the reason in full on the tooltip.
         txtInAttesa->setText(QStringLiteral("Clienti in attesa: non disponibile"));
-        txtGiorniPassati->setText(perche.isEmpty() ? QStringLiteral("l'archivio non può essere letto") : QString());
-        txtGiorniPassati->setToolTip(perche);
+        txtGiorniPassati->setText(QStringLiteral("l'archivio dei biglietti non può essere letto"));
+        txtGiorniPassati->setToolTip(FraseMotivo(motivo));
     } else {
         txtInAttesa->setText(QStringLiteral("Clienti in attesa: %1").arg(conteggio->InAttesa));
         txtGiorniPassati->setText(conteggio->GiorniPassati > 0
