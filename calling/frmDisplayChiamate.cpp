@@ -19,6 +19,8 @@
 #include "data/Uffici.h"
 
 #include <QAction>
+#include <QtMath>
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -132,7 +134,114 @@ QFont FontPerScatola(QFont font, const QString &testo, QSize scatola, qreal riem
     return font;
 }
 
+// A design type at `fattore`, never below `minimo` pixels.
+QFont Alzato(QFont font, qreal fattore, int minimo)
+{
+    font.setPixelSize(qMax(minimo, int(std::lround(font.pixelSize() * fattore))));
+    return font;
+}
+
+// The lines `testo` takes at `font` in `larghezza`, at most `massimo`.
+int RigheDi(const QString &testo, const QFont &font, qreal larghezza, int massimo = 2)
+{
+    return qBound(1, int(TScritta::Righe(testo, font, int(larghezza)).size()), massimo);
+}
+
+const QString OrologioCampione = QStringLiteral("ORE  00:00:00");
+
 } // namespace
+
+TfrmDisplayChiamate::TBande TfrmDisplayChiamate::MisuraBande(QSizeF finestra, qreal fx, qreal fb)
+{
+    // In design units: the logo and the header bar from 16 down, the date
+    // bar 22 below the header, the call area 7 below it; the hours bar 7
+    // below the call area, 26 above the bottom.
+    TBande b;
+    const qreal w = finestra.width();
+    const qreal fattore = qMin(fx, fb);
+    b.Margine = 4 * fb;
+    // The logo as tall as the header bar it stands beside, within a share
+    // of the width; the bar as tall as its lines (measured again once the
+    // logo has taken its width).
+    b.Logo = qMin(w * 0.15, 74 * fb);
+    for (int volta = 0; volta < 2; ++volta) {
+        const qreal testo = (w - 17 * fx) - (16 * fx + b.Logo + 8 * fx) - 20 * fx;
+        qreal righe = 0;
+        for (QLabel *etichetta : {txtDenominazione, txtIndirizzo, txtRecapiti}) {
+            const QFont font = Alzato(m_scala->Font(etichetta), fattore, m_minimoTv);
+            righe += RigheDi(etichetta->text(), font, testo) * QFontMetricsF(font).lineSpacing();
+        }
+        b.Barra = qMax(74 * fb, righe + 2 * b.Margine);
+        if (volta == 0)
+            b.Logo = qMin(w * 0.15, b.Barra);
+    }
+    b.Logo = qMin(b.Logo, b.Barra);
+
+    const qreal larghezza = w - 49 * fx;
+    const QFont data = Alzato(m_scala->Font(txtDataServizio), fattore, m_minimoTv);
+    const QFont ora = Alzato(m_scala->Font(txtOra), fattore, m_minimoTv);
+    const qreal spazio = 10 * fx;
+    // The date centred in what the clock leaves of the bar, or above it.
+    b.DataSuDueRighe = QFontMetricsF(data).horizontalAdvance(txtDataServizio->text())
+                           + QFontMetricsF(ora).horizontalAdvance(OrologioCampione) + 3 * spazio
+                       > larghezza;
+    const qreal riga = qMax(QFontMetricsF(data).lineSpacing(), QFontMetricsF(ora).lineSpacing());
+    b.Data = qMax(33 * fb, (b.DataSuDueRighe ? 2 : 1) * riga + 2 * b.Margine);
+    b.Testa = 16 * fb + b.Barra + 22 * fb + b.Data + 7 * fb;
+
+    const QFont orari = Alzato(m_scala->Font(txtOrari), fattore, m_minimoTv);
+    b.Orari = qMax(26 * fb, RigheDi(txtOrari->text(), orari, larghezza - 20 * fx) * QFontMetricsF(orari).lineSpacing()
+                                + 2 * b.Margine);
+    b.Piede = 7 * fb + b.Orari + 26 * fb;
+    return b;
+}
+
+void TfrmDisplayChiamate::DisponiBande(const TBande &b, QSizeF finestra, qreal fx, qreal fb)
+{
+    const qreal w = finestra.width(), h = finestra.height();
+    const qreal fattore = qMin(fx, fb);
+    QWidget *p = Contenitore();
+    const auto posa = [p](const char *nome, const QRectF &posto) {
+        if (auto *controllo = p->findChild<QWidget *>(QString::fromLatin1(nome)))
+            controllo->setGeometry(posto.toAlignedRect());
+    };
+    const qreal alto = 16 * fb;
+    const QRectF logo(16 * fx, alto + (b.Barra - b.Logo) / 2, b.Logo, b.Logo);
+    posa("shpLogo", logo);
+    imgLogo->setGeometry(logo.adjusted(logo.width() * 2 / 74, logo.width() * 2 / 74, -logo.width() * 2 / 74,
+                                       -logo.width() * 2 / 74)
+                             .toAlignedRect());
+    const QRectF barra(QPointF(logo.right() + 8 * fx, alto), QPointF(w - 17 * fx, alto + b.Barra));
+    posa("shpTestata", barra);
+    for (QLabel *etichetta : {txtDenominazione, txtIndirizzo, txtRecapiti}) {
+        etichetta->setFont(Alzato(m_scala->Font(etichetta), fattore, m_minimoTv));
+        etichetta->move(int(barra.left() + 10 * fx), int(barra.top() + b.Margine));
+    }
+
+    const QRectF data(24 * fx, barra.bottom() + 22 * fb, w - 49 * fx, b.Data);
+    posa("shpData", data);
+    txtDataServizio->setFont(Alzato(m_scala->Font(txtDataServizio), fattore, m_minimoTv));
+    txtOra->setFont(Alzato(m_scala->Font(txtOra), fattore, m_minimoTv));
+    const QFontMetricsF ora(txtOra->font());
+    const qreal largoOra = ora.horizontalAdvance(OrologioCampione);
+    const qreal spazio = 10 * fx;
+    if (b.DataSuDueRighe) {
+        const qreal riga = (data.height() - 2 * b.Margine) / 2;
+        txtDataServizio->setGeometry(
+            QRectF(data.left() + spazio, data.top() + b.Margine, data.width() - 2 * spazio, riga).toAlignedRect());
+        txtOra->move(int(data.center().x() - largoOra / 2), int(data.top() + b.Margine + riga + (riga - ora.height()) / 2));
+    } else {
+        txtDataServizio->setGeometry(
+            QRectF(data.left() + spazio, data.top(), data.width() - largoOra - 3 * spazio, data.height()).toAlignedRect());
+        txtOra->move(int(data.right() - spazio - largoOra), int(data.top() + (data.height() - ora.height()) / 2));
+    }
+    txtOra->adjustSize();
+
+    const QRectF orari(24 * fx, h - b.Piede + 7 * fb, w - 49 * fx, b.Orari);
+    posa("shpOrari", orari);
+    txtOrari->setFont(Alzato(m_scala->Font(txtOrari), fattore, m_minimoTv));
+    txtOrari->setGeometry(orari.adjusted(10 * fx, b.Margine, -10 * fx, -b.Margine).toAlignedRect());
+}
 
 TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Chiamata Clienti"),
@@ -181,6 +290,14 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                   [](QPainter &pittore, const QRect &r) {
                       Disegni::Svg(pittore, QStringLiteral("mano_biglietto.svg"), r);
                   });
+    imgNumero->setAccessibleName(QStringLiteral("SERVIAMO IL N."));
+    txtServiamo = Etichetta(p, "txtServiamo", QStringLiteral("SERVIAMO IL N."), QRect(162, 270, 301, 30),
+                            Verdana(22, true), Qt::white, Qt::AlignCenter);
+    txtServiamo->setAutoFillBackground(true);
+    QPalette fascia = txtServiamo->palette();
+    fascia.setColor(QPalette::Window, QColor(0xB7, 0x1C, 0x1C));
+    txtServiamo->setPalette(fascia);
+    txtServiamo->hide();
     txtNumeroNew = Etichetta(p, "txtNumeroNew", QStringLiteral("- - -"), QRect(162, 304, 301, 145),
                              Courier(72, true), Qt::black, Qt::AlignCenter);
     NuovaImmagine(p, QStringLiteral("imgRecarsi"), QRect(488, 178, 462, 44),
@@ -195,6 +312,9 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
                                 QRect(502, 308, 434, 47), Verdana(28, true), Giallo);
     txtServiziNew = Etichetta(p, "txtServiziNew", QStringLiteral("Servizi"),
                               QRect(502, 358, 434, 47), Verdana(28, true), Qt::white);
+    // A long operator or services text takes a second line before it is cut.
+    for (QLabel *etichetta : {txtOperatoreNew, txtServiziNew})
+        static_cast<TScritta *>(etichetta)->ImpostaRigheMassime(2);
     NuovaImmagine(p, QStringLiteral("imgPrecedenti"), QRect(488, 456, 462, 33),
                   Scalato(QSize(462, 33), [](QPainter &pittore, const QRect &r) {
                       Disegni::Fascia(pittore, r, QStringLiteral("CHIAMATE PRECEDENTI :"),
@@ -270,6 +390,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     connect(lavIntestazione, &TLavoroImpostazioni::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
     lavTabellone = new TLavoroTabellone(this);
     connect(lavTabellone, &TLavoroTabellone::letto, this, &TfrmDisplayChiamate::TabelloneLetto);
+    // The first read compares with the design texts, so every copy alerts once.
+    m_letto = TabelloneMostrato();
     tmrAggiorna->start();
 }
 
@@ -297,7 +419,11 @@ void TfrmDisplayChiamate::IntestazioneLetta(const TDatiEnte &ente, const TFileLe
     ImpostaCrescente(txtIndirizzo, ente.Indirizzo);
     ImpostaCrescente(txtRecapiti, ente.Recapiti);
     txtOrari->setText(QStringLiteral("ORARI :   ") + ente.Orari);
-    AdattaTesti();
+    // On the screen's own layout the bands follow their texts.
+    if (m_tv)
+        Disponi(size());
+    else
+        AdattaTesti();
     const QImage immagine = logo.Dati ? LogoDaDati(*logo.Dati) : QImage();
     m_logoSegnaposto = immagine.isNull();
     m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(immagine);
@@ -333,7 +459,23 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
     if (!letto)
         return;
     const TTabellone mostrato = TabelloneMostrato();
-    const TTabellone &tabellone = *letto;
+    m_daAnnunciare += ChiamateDaAnnunciare(m_letto, *letto);
+    // Calls faster than they can be shown in turn: the oldest give way.
+    while (m_daAnnunciare.size() > ChiamateRecentiTenute)
+        m_daAnnunciare.removeFirst();
+    m_letto = *letto;
+    bool avviso = false;
+    if (m_trattieni) {
+        m_trattieni = false; // the call just announced stays one more tick
+    } else if (!m_daAnnunciare.isEmpty()) {
+        m_inVista = m_daAnnunciare.takeFirst();
+        avviso = true;
+        // With more to come, this one is seen uncovered before the next.
+        m_trattieni = !m_daAnnunciare.isEmpty();
+    } else {
+        m_inVista.reset();
+    }
+    const TTabellone tabellone = DaMostrare(*letto);
     txtUfficioNew->setText(tabellone.Ufficio);
     txtOperatoreNew->setText(tabellone.Operatore);
     txtServiziNew->setText(tabellone.Servizi);
@@ -346,12 +488,11 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
     if (TabelloneMostrato() != mostrato)
         AdattaTesti();
 
-    // Only the number counts: the office, operator or services alone never
-    // raise the alert. Letter case counts.
-    if (memNumero->text() != Trim(txtNumeroNew->text())) {
+    if (avviso) {
         panAvviso->show();
         panAvviso->raise();
-        Annuncia(ChiamateNuove(mostrato, tabellone));
+        if (!Trim(m_inVista->Numero).isEmpty())
+            Annuncia({TChiamata{Trim(m_inVista->Ufficio), Trim(m_inVista->Numero)}});
         // A missing file throws from here to the error report, with the
         // alert already up; the timer goes on.
         MediaPlayer->Suona(TCartella::Programma().Avviso());
@@ -363,6 +504,50 @@ void TfrmDisplayChiamate::closeEvent(QCloseEvent *evento)
     // Only hidden: the poll timer keeps running.
     MostraAvvio();
     evento->accept();
+}
+
+TTabellone TfrmDisplayChiamate::DaMostrare(const TTabellone &letto) const
+{
+    TTabellone mostra = letto;
+    if (!m_inVista)
+        return mostra;
+    mostra.Ufficio = m_inVista->Ufficio;
+    mostra.Operatore = m_inVista->Operatore;
+    mostra.Servizi = m_inVista->Servizi;
+    mostra.Numero = m_inVista->Numero;
+    const bool ultima = m_daAnnunciare.isEmpty() && Trim(m_inVista->Ufficio) == Trim(letto.Ufficio)
+                        && Trim(m_inVista->Numero) == Trim(letto.Numero);
+    if (ultima)
+        return mostra;
+    // An earlier call shown big: the calls after it, and its own entry,
+    // leave the history until their turn, so nothing shows twice or ahead.
+    // The calls from the one in view on left the current place in turn,
+    // except the board's current one; a recall moved nothing.
+    const auto voceDi = [](const TChiamataRecente &chiamata) {
+        return Trim(Trim(chiamata.Ufficio) + QStringLiteral(" - Biglietto n. ") + Trim(chiamata.Numero));
+    };
+    QStringList uscite;
+    for (const TChiamataRecente &chiamata : QList<TChiamataRecente>{*m_inVista} + m_daAnnunciare)
+        if (uscite.isEmpty() || uscite.last() != voceDi(chiamata))
+            uscite << voceDi(chiamata);
+    if (!uscite.isEmpty()
+        && uscite.last() == Trim(Trim(letto.Ufficio) + QStringLiteral(" - Biglietto n. ") + Trim(letto.Numero)))
+        uscite.removeLast();
+    QStringList storia{letto.Prima, letto.Seconda, letto.Terza, letto.Quarta};
+    for (const QString &voce : uscite) {
+        for (int i = 0; i < storia.size(); ++i)
+            if (Trim(storia.at(i)) == voce) {
+                storia.removeAt(i);
+                break;
+            }
+    }
+    while (storia.size() < 4)
+        storia << QString();
+    mostra.Prima = storia.at(0);
+    mostra.Seconda = storia.at(1);
+    mostra.Terza = storia.at(2);
+    mostra.Quarta = storia.at(3);
+    return mostra;
 }
 
 TTabellone TfrmDisplayChiamate::TabelloneMostrato() const
@@ -513,14 +698,17 @@ void TfrmDisplayChiamate::Disponi(QSize finestra)
         const qreal fx = w / 995.0;
         const bool inPiedi = w < h * 995.0 / 692.0;
         const qreal fb = inPiedi ? fx : h / 692.0; // the bands' height
-        const QRectF testa(0, 0, w, ProgettoTesta.height() * fb);
-        const QRectF piede(0, h - ProgettoPiede.height() * fb, w, ProgettoPiede.height() * fb);
+        m_minimoTv = qCeil(h / 40);
+        const TBande bande = MisuraBande(QSizeF(w, h), fx, fb);
+        m_bande = bande;
+        const QRectF testa(0, 0, w, bande.Testa);
+        const QRectF piede(0, h - bande.Piede, w, bande.Piede);
         const QRectF chiamata(QPointF(24 * fx, testa.bottom()),
                               QPointF(w - 25 * fx, piede.top()));
         const qreal margine = 14 * fx;
         QRectF numero, destra;
         if (inPiedi) {
-            const qreal taglio = chiamata.top() + chiamata.height() * 0.46;
+            const qreal taglio = chiamata.top() + chiamata.height() * 0.6;
             numero = QRectF(QPointF(chiamata.left() + margine, chiamata.top() + 6 * fb),
                             QPointF(chiamata.right() - margine, taglio));
             destra = QRectF(QPointF(chiamata.left() + margine, taglio + 16 * fb),
@@ -534,6 +722,9 @@ void TfrmDisplayChiamate::Disponi(QSize finestra)
         }
         m_scala->ApplicaMappe(finestra, [&](const QWidget *controllo) {
             const QRectF progetto = m_scala->Posto(controllo);
+            // The frame and the body: the whole window, however tall.
+            if (progetto.contains(ProgettoChiamata) && progetto != ProgettoChiamata)
+                return TScalaPannello::TMappa{QRectF(0, 0, 995, 692), QRectF(0, 0, w, h)};
             if (progetto.top() < ProgettoTesta.bottom())
                 return TScalaPannello::TMappa{ProgettoTesta, testa};
             if (progetto.top() >= ProgettoPiede.top())
@@ -547,10 +738,22 @@ void TfrmDisplayChiamate::Disponi(QSize finestra)
             // The frame and the body: the whole window.
             return TScalaPannello::TMappa{QRectF(0, 0, 995, 692), QRectF(0, 0, w, h)};
         });
-        // The ticket picture gives its place to the number.
-        txtNumeroNew->setGeometry(numero.toAlignedRect());
+        // The ticket picture gives its place to the number, under the words
+        // the picture carries.
+        const qreal fasciaAlta = qMax<qreal>(numero.height() * 0.08, m_minimoTv * 1.4);
+        const QRectF fascia(numero.left() + numero.width() * 0.1, numero.top(), numero.width() * 0.8, fasciaAlta);
+        txtServiamo->setGeometry(fascia.toAlignedRect());
+        QFont serviamo = txtServiamo->font();
+        serviamo.setPixelSize(qMax(m_minimoTv, int(fasciaAlta * 0.6)));
+        txtServiamo->setFont(serviamo);
+        txtNumeroNew->setGeometry(QRectF(QPointF(numero.left(), fascia.bottom()), numero.bottomRight()).toAlignedRect());
+        DisponiBande(bande, QSizeF(w, h), fx, fb);
     }
     imgNumero->setVisible(!m_tv);
+    txtServiamo->setVisible(m_tv);
+    // Broken over two lines only where the bands make room for them.
+    for (QLabel *etichetta : {txtDenominazione, txtIndirizzo, txtRecapiti, txtOrari})
+        static_cast<TScritta *>(etichetta)->ImpostaRigheMassime(m_tv ? 2 : 1);
     AdattaTesti();
     MostraLogo();
 
@@ -582,6 +785,15 @@ void TfrmDisplayChiamate::AdattaTesti()
     };
     for (QLabel *etichetta : {txtDenominazione, txtIndirizzo, txtRecapiti})
         limita(etichetta, scatola("shpTestata"));
+    if (m_tv) {
+        // Stacked from the top of their bar, each as tall as its lines.
+        const QWidget *barra = scatola("shpTestata");
+        int y = barra->y() + qRound(m_bande.Margine);
+        for (QLabel *etichetta : {txtDenominazione, txtIndirizzo, txtRecapiti}) {
+            etichetta->move(etichetta->x(), y);
+            y += etichetta->height();
+        }
+    }
     limita(txtOra, scatola("shpData"));
     for (QLabel *etichetta : {txtPrecedente01, txtPrecedente02, txtPrecedente03, txtPrecedente04})
         limita(etichetta, scatola("shpPrecedenti"));

@@ -61,6 +61,9 @@ public:
     QLabel *memNumero; // never shown: the number before the current tick
     QLabel *imgLogo;
     TImmagine *imgNumero; // the ticket in the hand, behind the number
+    // "SERVIAMO IL N." over the number where the picture that reads so gives
+    // its place to the number (the screen's own layout).
+    QLabel *txtServiamo;
     TImmagine *imgSegnaposto; // never shown: the placeholder logo
     QWidget *panAvviso;
     TMediaPlayer *MediaPlayer;
@@ -103,9 +106,29 @@ private:
     void Disponi(QSize finestra);
     // The texts' type and widths for their boxes, again after each new text.
     void AdattaTesti();
+    // On the screen's own layout: the header and the foot as tall as their
+    // texts need at the type read across the room (a long name on two lines).
+    struct TBande {
+        qreal Testa = 0, Piede = 0;
+        qreal Logo = 0, Barra = 0, Data = 0, Orari = 0, Margine = 0;
+        bool DataSuDueRighe = false;
+    };
+    TBande MisuraBande(QSizeF finestra, qreal fx, qreal fb);
+    void DisponiBande(const TBande &bande, QSizeF finestra, qreal fx, qreal fb);
+
+    // Every call since the last read is announced, one at a time: each stays
+    // in view for the tick after its alert before the next one comes up.
+    TTabellone m_letto;                    // the board read last (design texts before)
+    QList<TChiamataRecente> m_daAnnunciare; // oldest first
+    std::optional<TChiamataRecente> m_inVista; // the call shown big, when not the board's own
+    bool m_trattieni = false;
+    // What the current-call labels and the history show for `letto`.
+    TTabellone DaMostrare(const TTabellone &letto) const;
 
     std::unique_ptr<TScalaPannello> m_scala;
     QPixmap m_logo; // as read: drawn again at each size, never from a smaller copy
     bool m_logoSegnaposto = true;
     bool m_tv = false; // the screen's own layout is in use
+    int m_minimoTv = 0; // the smallest type there: 1/40 of the screen's height
+    TBande m_bande;     // as last laid out there
 };

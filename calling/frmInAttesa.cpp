@@ -192,11 +192,30 @@ void TfrmInAttesa::FormShow()
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmInAttesa::ListaCaricata(TEsitoLettura esito)
+void TfrmInAttesa::ListaCaricata(TEsitoLettura esito, TMotivo motivo)
 {
-    // A read error leaves the lines read before it, silently.
-    if (esito == TEsitoLettura::TroppoGrande)
+    if (esito == TEsitoLettura::TroppoGrande) {
         Messaggi::Avviso(this, MessaggioArchivioTroppoGrande(Trim(lblFile->text())));
+        return;
+    }
+    if (esito != TEsitoLettura::Letto) {
+        // An empty list here would read as "nobody waiting": it is said
+        // plainly, and read again on request.
+        if (Messaggi::Conferma(this, MessaggioNonDisponibile(motivo)))
+            FormShow();
+        else
+            btnChiudiClick();
+    }
+}
+
+QString TfrmInAttesa::MessaggioNonDisponibile(TMotivo motivo)
+{
+    QString perche = FraseMotivo(motivo);
+    if (perche.isEmpty())
+        perche = QStringLiteral("L'archivio dei biglietti non può essere letto.");
+    perche[0] = perche.at(0).toLower();
+    return QStringLiteral("Elenco non disponibile: ") + perche
+           + QStringLiteral("\n\nI clienti in attesa non sono stati letti. Riprovare adesso?");
 }
 
 QString TfrmInAttesa::MessaggioArchivioTroppoGrande(const QString &percorso)

@@ -42,6 +42,8 @@ public:
     QString UltimaChiave() const { return m_ultimaChiave; }
     // The notice for an archive too large to be real.
     static QString MessaggioArchivioTroppoGrande(const QString &percorso);
+    // The question for a list that could not be read: why, and whether to try again.
+    static QString MessaggioNonDisponibile(TMotivo motivo);
 
     // Set by the caller.
     QLabel *txtTitolo;
@@ -72,7 +74,7 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
-    void ListaCaricata(TEsitoLettura esito);
+    void ListaCaricata(TEsitoLettura esito, TMotivo motivo);
     void BigliettoTrovato(const std::optional<TSchedaPosizionata> &scheda);
     void AssenteSegnato(TEsitoServito esito, TMotivo motivo);
     int RigaSelezionata() const; // -1: none

@@ -117,8 +117,29 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
         pulsanti[passo] = NuovoPulsante(p, QString::fromLatin1(nomiPulsanti[passo]), testi[passo],
                                         QRect(604, y, 362, 58), FontVerdana(14));
     }
+    // In the free places between and below the steps: each is enabled in the
+    // states it serves (ImpostaPassi).
+    btnChiamaProssimo = NuovoPulsante(p, QStringLiteral("btnChiamaProssimo"), QStringLiteral("CHIAMA IL PROSSIMO"),
+                                      QRect(604, 340, 362, 38), FontVerdana(12));
+    btnRichiama = NuovoPulsante(p, QStringLiteral("btnRichiama"), QStringLiteral("RICHIAMA"),
+                                QRect(604, 476, 362, 38), FontVerdana(12));
+    btnNonPresente = NuovoPulsante(p, QStringLiteral("btnNonPresente"), QStringLiteral("NON PRESENTE"),
+                                   QRect(604, 626, 362, 42), FontVerdana(12));
+    connect(btnChiamaProssimo, &QPushButton::clicked, this, &TfrmSportelli::btnChiamaProssimoClick);
+    connect(btnRichiama, &QPushButton::clicked, this, &TfrmSportelli::btnRichiamaClick);
+    connect(btnNonPresente, &QPushButton::clicked, this, &TfrmSportelli::btnNonPresenteClick);
+    // Under the selected ticket: how many wait for this office.
+    txtInAttesa = NuovaEtichetta(p, QStringLiteral("txtInAttesa"), QString(), QRect(24, 614, 432, 30),
+                                 FontVerdana(14, true), QColor(0x1E, 0x3F, 0x63), Qt::AlignCenter);
+    txtGiorniPassati = NuovaEtichetta(p, QStringLiteral("txtGiorniPassati"), QString(), QRect(24, 644, 432, 26),
+                                      FontVerdana(11), QColor(0x5A, 0x5A, 0x5A), Qt::AlignCenter);
+    txtInAttesa->setTextFormat(Qt::PlainText);
+    txtGiorniPassati->setTextFormat(Qt::PlainText);
+
     // The button Enter presses is plainly marked.
     for (QPushButton *pulsante : pulsanti)
+        new TSegnoFuoco(p, pulsante);
+    for (QPushButton *pulsante : {btnChiamaProssimo, btnRichiama, btnNonPresente})
         new TSegnoFuoco(p, pulsante);
     new TSegnoFuoco(p, btnChiudiSportello);
     btnSelCliente = pulsanti[0];
@@ -151,9 +172,18 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
     connect(lavSportello, &TLavoroSportello::chiamato, this, &TfrmSportelli::Chiamato);
     connect(lavSportello, &TLavoroSportello::nonChiamato, this, &TfrmSportelli::NonChiamato);
     connect(lavSportello, &TLavoroSportello::servito, this, &TfrmSportelli::Servito);
+    lavConteggio = new TLavoroAttesa(this);
+    connect(lavConteggio, &TLavoroAttesa::contati, this, &TfrmSportelli::AttesaContata);
+    lavProssimo = new TLavoroAttesa(this);
+    frmAttesaProssimo = new TAvvisoAttesa(this, lavProssimo, QStringLiteral("Ricerca del prossimo cliente di oggi."));
+    connect(lavProssimo, &TLavoroAttesa::prossimo, this, &TfrmSportelli::ProssimoTrovato);
+    lavAssente = new TLavoroAssenti(this);
+    frmAttesaAssente = new TAvvisoAttesa(this, lavAssente, QString());
+    connect(lavAssente, &TLavoroAssenti::segnato, this, &TfrmSportelli::AssenteSegnato);
     // Given up or done: the step's button is back as the state says, and
     // the result (if any) moves the state on.
-    connect(lavSportello, &TLavoro::terminato, this, [this] { ImpostaPassi(m_stato); });
+    for (TLavoro *lavoro : std::initializer_list<TLavoro *>{lavSportello, lavProssimo, lavAssente})
+        connect(lavoro, &TLavoro::terminato, this, [this] { ImpostaPassi(m_stato); });
     ImpostaPassi(TStato::Idle);
 }
 
@@ -176,6 +206,48 @@ void TfrmSportelli::FormShow()
     txtData->setText(QStringLiteral("GESTIONE CHIAMATA CLIENTI DEL ") + DataOggi());
     EntraIdle();
     lblPosizione->clear();
+    txtInAttesa->clear();
+    txtGiorniPassati->clear();
+    lavConteggio->Annulla();
+    m_ricontare = false;
+    AggiornaAttesa();
+}
+
+void TfrmSportelli::AggiornaAttesa()
+{
+    const QString percorso = Trim(lblFile->text());
+    if (percorso.isEmpty())
+        return;
+    if (lavConteggio->InCorso()) {
+        m_ricontare = true;
+        return;
+    }
+    lavConteggio->Conta(percorso, Orologio::Adesso().date());
+}
+
+void TfrmSportelli::AttesaContata(const std::optional<TConteggioAttesa> &conteggio, TMotivo motivo)
+{
+    if (!conteggio) {
+        // Never a count of 0 that is not one; the reason in full on the tooltip.
+        txtInAttesa->setText(QStringLiteral("Clienti in attesa: non disponibile"));
+        txtGiorniPassati->setText(QStringLiteral("l'archivio dei biglietti non può essere letto"));
+        txtGiorniPassati->setToolTip(FraseMotivo(motivo));
+    } else {
+        txtInAttesa->setText(QStringLiteral("Clienti in attesa: %1").arg(conteggio->InAttesa));
+        txtGiorniPassati->setText(conteggio->GiorniPassati > 0
+                                      ? QStringLiteral("di cui %1 dei giorni passati").arg(conteggio->GiorniPassati)
+                                      : QString());
+        txtGiorniPassati->setToolTip(QString());
+    }
+    if (m_ricontare) {
+        m_ricontare = false;
+        AggiornaAttesa();
+    }
+}
+
+bool TfrmSportelli::Occupato() const
+{
+    return lavSportello->InCorso() || lavProssimo->InCorso() || lavAssente->InCorso();
 }
 
 void TfrmSportelli::IntestazioneLetta(const TDatiUfficio &dati)
@@ -207,10 +279,15 @@ void TfrmSportelli::ImpostaPassi(TStato stato)
     icoChiamaCliente->setVisible(stato == TStato::BigliettoCaricato);
     btnServito->setEnabled(stato == TStato::Chiamato);
     icoServito->setVisible(stato == TStato::Chiamato);
-    // The focus follows the step, so Enter always presses the next one.
+    btnChiamaProssimo->setEnabled(stato == TStato::Idle);
+    btnRichiama->setEnabled(stato == TStato::Chiamato);
+    btnNonPresente->setEnabled(stato != TStato::Idle);
+    // The focus follows the step, so Enter presses the next one; after a call
+    // it rests on "RICHIAMA", so serving always takes a press of its own and
+    // two Enters can never call and serve the same customer.
     QPushButton *passo = stato == TStato::Idle               ? btnSelCliente
                          : stato == TStato::BigliettoCaricato ? btnChiamaCliente
-                                                              : btnServito;
+                                                              : btnRichiama;
     passo->setFocus(Qt::OtherFocusReason);
 }
 
@@ -223,6 +300,8 @@ void TfrmSportelli::btnSelClienteClick()
     lista.lblUfficio->setText(Trim(txtUfficio->text()));
     connect(&lista, &TfrmInAttesa::BigliettoScelto, this, &TfrmSportelli::CaricaBiglietto);
     lista.exec();
+    // A ticket marked not present in the list changes the count.
+    AggiornaAttesa();
 }
 
 void TfrmSportelli::CaricaBiglietto(const TScheda &scheda, qint64 posizione)
@@ -266,12 +345,122 @@ void TfrmSportelli::Chiamato(const TTabellone &prima)
     memPrecedente[3]->setText(prima.Terza);
     memPrecedente[4]->setText(prima.Quarta);
     ImpostaPassi(TStato::Chiamato);
+    AggiornaAttesa();
+}
+
+void TfrmSportelli::btnRichiamaClick()
+{
+    if (m_stato != TStato::Chiamato || Occupato())
+        return;
+    frmAttesa->lblCosa->setText(QStringLiteral("Nuova chiamata del biglietto %1 sul display.")
+                                    .arg(Trim(txtNumeroNew->text())));
+    if (lavSportello->Richiama(TCartella::Programma(), Trim(txtUfficio->text()), Trim(txtOperatore->text()),
+                               Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()), Trim(lblFile->text()),
+                               Trim(lblPosizione->text()).toLongLong()))
+        btnRichiama->setEnabled(false);
+}
+
+TScheda TfrmSportelli::SchedaCaricata() const
+{
+    return TScheda{Trim(txtOperatoreNew->text()), Trim(txtServiziNew->text()), Trim(txtNumeroNew->text()),
+                   Trim(txtUfficioNew->text()),   Trim(txtDataNew->text()),    Trim(txtOraNew->text()),
+                   StatoPrenotato};
+}
+
+void TfrmSportelli::btnNonPresenteClick()
+{
+    if (m_stato == TStato::Idle || Occupato())
+        return;
+    bool valida = false;
+    const qint64 k = Trim(lblPosizione->text()).toLongLong(&valida);
+    if (!valida || k < 1)
+        return;
+    const QString numero = Trim(txtNumeroNew->text());
+    if (!Messaggi::Conferma(this, QStringLiteral("Segnare il biglietto %1 come non presente (ASSENTE)?\n\n"
+                                                 "Il biglietto non comparirà più tra i clienti in attesa.")
+                                      .arg(numero)))
+        return;
+    frmAttesaAssente->lblCosa->setText(QStringLiteral("Biglietto %1 segnato come non presente.").arg(numero));
+    // Under the archive's lock, only if the record is still the loaded ticket.
+    if (lavAssente->SegnaAssente(Trim(lblFile->text()), k, SchedaCaricata()))
+        btnNonPresente->setEnabled(false);
+}
+
+void TfrmSportelli::AssenteSegnato(TEsitoServito esito, TMotivo motivo)
+{
+    switch (esito) {
+    case TEsitoServito::Errore:
+        // The ticket stays loaded, so the operator can press again.
+        Messaggi::Avviso(this, QStringLiteral("Attenzione: il biglietto %1 non è stato segnato come non presente, "
+                                              "perché l'archivio dei biglietti non può essere scritto. ")
+                                       .arg(Trim(txtNumeroNew->text()))
+                                   + FraseMotivo(motivo)
+                                   + QStringLiteral(" Il biglietto resta in attesa."));
+        return;
+    case TEsitoServito::Cambiato:
+        NonPiuInAttesa();
+        return;
+    case TEsitoServito::Servito:
+        break;
+    }
+    EntraIdle();
+    lblPosizione->clear();
+    AggiornaAttesa();
+}
+
+void TfrmSportelli::NonPiuInAttesa()
+{
+    Messaggi::Avviso(this, QStringLiteral("Il biglietto %1 non risulta più in attesa "
+                                          "nell'archivio: può essere stato già servito da "
+                                          "un'altra postazione oppure l'archivio è stato "
+                                          "azzerato. Nessuna modifica è stata salvata.")
+                               .arg(Trim(txtNumeroNew->text())));
+    EntraIdle();
+    lblPosizione->clear();
+    AggiornaAttesa();
+}
+
+void TfrmSportelli::btnChiamaProssimoClick()
+{
+    if (m_stato != TStato::Idle || Occupato())
+        return;
+    if (lavProssimo->Prossimo(Trim(lblFile->text()), Orologio::Adesso().date()))
+        btnChiamaProssimo->setEnabled(false);
+}
+
+void TfrmSportelli::ProssimoTrovato(const std::optional<TSchedaPosizionata> &scheda, bool letto, TMotivo motivo)
+{
+    if (m_stato != TStato::Idle)
+        return;
+    if (!letto) {
+        Messaggi::Avviso(this, TfrmInAttesa::MessaggioNonDisponibile(motivo).section(QLatin1Char('\n'), 0, 0)
+                                   + QStringLiteral(" Nessun cliente è stato chiamato."));
+        return;
+    }
+    if (!scheda) {
+        Messaggi::Avviso(this, QStringLiteral("Nessun cliente di oggi è in attesa. Gli eventuali clienti dei "
+                                              "giorni passati si scelgono con \"SELEZIONA CLIENTE IN ATTESA\"."));
+        return;
+    }
+    const TScheda &s = scheda->Scheda;
+    CaricaBiglietto(TScheda{Trim(s.Operatore), Trim(s.Servizi), Trim(s.Numero), Trim(s.Ufficio), Trim(s.Data),
+                            Trim(s.Ora), Trim(s.Stato)},
+                    scheda->Posizione);
+    btnChiamaClienteClick();
 }
 
 void TfrmSportelli::NonChiamato(const TErroreScrittura &errore)
 {
     // Reported with the error's own text and what it means here; the window
-    // stays in Ticket loaded, ready to call again.
+    // stays in its state (Ticket loaded, or Called for a recall), ready to
+    // call again.
+    if (m_stato == TStato::Chiamato) {
+        MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la nuova chiamata del biglietto %1 non è stata "
+                                                     "pubblicata sul display. Premere di nuovo \"RICHIAMA\" tra "
+                                                     "qualche istante.")
+                                          .arg(Trim(txtNumeroNew->text())));
+        return;
+    }
     MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la chiamata del biglietto %1 non è stata "
                                                  "pubblicata sul display. Premere di nuovo \"CHIAMA CLIENTE "
                                                  "SUL DISPLAY\" tra qualche istante.")
@@ -298,13 +487,7 @@ void TfrmSportelli::btnServitoClick()
     // an archive reset, or another counter serving it, may have changed it
     // since the choice. After a reset the new ticket at the same place can
     // bear the same number, so its issue date and time are compared too.
-    const TScheda scelta{Trim(txtOperatoreNew->text()),
-                         Trim(txtServiziNew->text()),
-                         Trim(txtNumeroNew->text()),
-                         Trim(txtUfficioNew->text()),
-                         Trim(txtDataNew->text()),
-                         Trim(txtOraNew->text()),
-                         StatoPrenotato};
+    const TScheda scelta = SchedaCaricata();
     frmAttesa->lblCosa->setText(QStringLiteral("Registrazione del biglietto %1 come servito.")
                                     .arg(Trim(txtNumeroNew->text())));
     if (lavSportello->Servi(percorso, k, scelta, DataOggi(), OraAdesso()))
@@ -328,13 +511,7 @@ void TfrmSportelli::Servito(TEsitoServito esito, TMotivo motivo)
                                           : QStringLiteral(".")));
         return;
     case TEsitoServito::Cambiato:
-        Messaggi::Avviso(this, QStringLiteral("Il biglietto %1 non risulta più in attesa "
-                                              "nell'archivio: può essere stato già servito da "
-                                              "un'altra postazione oppure l'archivio è stato "
-                                              "azzerato. Nessuna modifica è stata salvata.")
-                                   .arg(Trim(txtNumeroNew->text())));
-        EntraIdle();
-        lblPosizione->clear();
+        NonPiuInAttesa();
         return;
     case TEsitoServito::Servito:
         break;
@@ -344,6 +521,7 @@ void TfrmSportelli::Servito(TEsitoServito esito, TMotivo motivo)
                                      QStringLiteral("Premere OK per servire un nuovo cliente."));
     // The position stays until the next showing or the next choice.
     EntraIdle();
+    AggiornaAttesa();
 }
 
 void TfrmSportelli::btnChiudiSportelloClick() { close(); }

@@ -25,6 +25,12 @@ public:
     void btnChiamaClienteClick();
     void btnServitoClick();
     void btnChiudiSportelloClick();
+    // Beside the three steps: the same call again (Called), the customer
+    // marked not present (Ticket loaded, Called), and the oldest of today's
+    // waiting tickets loaded and called in one press (Idle).
+    void btnRichiamaClick();
+    void btnNonPresenteClick();
+    void btnChiamaProssimoClick();
 
     // The waiting list hands the chosen ticket (fields trimmed) and its
     // 1-based record position over here: the state becomes Ticket loaded.
@@ -59,12 +65,24 @@ public:
     TImmagine *icoSelCliente;
     TImmagine *icoChiamaCliente;
     TImmagine *icoServito;
+    QPushButton *btnRichiama;
+    QPushButton *btnNonPresente;
+    QPushButton *btnChiamaProssimo;
+    // "Clienti in attesa: N", and below it how many of them are from past days.
+    QLabel *txtInAttesa;
+    QLabel *txtGiorniPassati;
     // Calls and serves beside the window; its notice while it waits on the
     // shared folder.
     TLavoroSportello *lavSportello;
     TAvvisoAttesa *frmAttesa;
     // Reads the header's operator and services at each showing.
     TLavoroImpostazioni *lavIntestazione;
+    // Counts the office's waiting tickets after every step; finds today's next.
+    TLavoroAttesa *lavConteggio;
+    TLavoroAttesa *lavProssimo;
+    TAvvisoAttesa *frmAttesaProssimo;
+    TLavoroAssenti *lavAssente;
+    TAvvisoAttesa *frmAttesaAssente;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -76,6 +94,17 @@ private:
     void Chiamato(const TTabellone &prima);
     void NonChiamato(const TErroreScrittura &errore);
     void Servito(TEsitoServito esito, TMotivo motivo);
+    void AssenteSegnato(TEsitoServito esito, TMotivo motivo);
+    void ProssimoTrovato(const std::optional<TSchedaPosizionata> &scheda, bool letto, TMotivo motivo);
+    void AttesaContata(const std::optional<TConteggioAttesa> &conteggio, TMotivo motivo);
+    // Counts again (once more after the count under way, if one is).
+    void AggiornaAttesa();
+    // A job of the window is under way: a press waits for it.
+    bool Occupato() const;
+    // The loaded ticket as it must still be in the archive.
+    TScheda SchedaCaricata() const;
+    void NonPiuInAttesa();
 
     TStato m_stato = TStato::Idle;
+    bool m_ricontare = false;
 };

@@ -85,6 +85,32 @@ QList<TChiamata> ChiamateNuove(const TTabellone &mostrato, const TTabellone &let
     return {corrente};
 }
 
+QList<TChiamataRecente> ChiamateDaAnnunciare(const TTabellone &prima, const TTabellone &letto)
+{
+    const TChiamataRecente corrente{letto.Progressivo, letto.Ufficio, letto.Operatore, letto.Servizi, letto.Numero};
+    const auto stessa = [](const TChiamataRecente &a, const TChiamataRecente &b) {
+        return Trim(a.Ufficio) == Trim(b.Ufficio) && Trim(a.Numero) == Trim(b.Numero);
+    };
+    if (prima.Progressivo > 0 && letto.Progressivo > prima.Progressivo) {
+        QList<TChiamataRecente> chiamate;
+        for (const TChiamataRecente &chiamata : letto.Recenti)
+            if (chiamata.Progressivo > prima.Progressivo)
+                chiamate.prepend(chiamata);
+        if (chiamate.isEmpty() || !stessa(chiamate.last(), corrente))
+            chiamate << corrente;
+        return chiamate;
+    }
+    if (Trim(letto.Numero) == Trim(prima.Numero))
+        return {};
+    QList<TChiamataRecente> chiamate;
+    for (const TChiamata &chiamata : ChiamateNuove(prima, letto))
+        chiamate << TChiamataRecente{0, chiamata.Ufficio, QString(), QString(), chiamata.Numero};
+    if (!chiamate.isEmpty())
+        chiamate.removeLast(); // the current one, with its operator and services
+    chiamate << corrente;
+    return chiamate;
+}
+
 QString TestoAnnuncio(const TChiamata &chiamata)
 {
     // Letters apart from digits: "B7" is said "B 7", "AB12" "A B 12".

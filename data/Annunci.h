@@ -26,6 +26,17 @@ struct TChiamata {
 // number is what decides a new call, as for the alert.
 QList<TChiamata> ChiamateNuove(const TTabellone &mostrato, const TTabellone &letto);
 
+// The calls a display announces, oldest first, between `prima` (the board it
+// read last, or its design texts before the first read) and `letto`. Where
+// both boards carry the call counter, every call made in between is one,
+// recalls and repeated numbers included, as far as the latest calls kept on
+// the board reach; a call an older copy published after them (the current
+// call is not the latest kept) comes last. Without the counter the number
+// decides, as copies that know only the eight keys do: a changed number
+// gives the calls ChiamateNuove finds, or the current one alone (an empty
+// one included, for the alert).
+QList<TChiamataRecente> ChiamateDaAnnunciare(const TTabellone &prima, const TTabellone &letto);
+
 // "Numero B 7, Ufficio B": the number's letters spelt apart from its digits,
 // the office by its name in ordinary case so that it is read as a word.
 QString TestoAnnuncio(const TChiamata &chiamata);

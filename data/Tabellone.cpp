@@ -14,10 +14,65 @@ const QString ChiavePrima = QStringLiteral("Prima");
 const QString ChiaveSeconda = QStringLiteral("Seconda");
 const QString ChiaveTerza = QStringLiteral("Terza");
 const QString ChiaveQuarta = QStringLiteral("Quarta");
-} // namespace
+const QString SezioneRecenti = QStringLiteral("Chiamate Recenti");
+const QString ChiaveProgressivo = QStringLiteral("Progressivo");
 
-void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                      const QString &servizi, const QString &numero)
+QString Chiave(const QString &nome, int indice) { return nome + QString::number(indice); }
+
+template <typename TIni>
+qint64 LeggiProgressivo(const TIni &ini)
+{
+    bool valido = false;
+    const qint64 progressivo = Trim(ini.ReadString(SezioneRecenti, ChiaveProgressivo)).toLongLong(&valido);
+    return valido && progressivo > 0 ? progressivo : 0;
+}
+
+// The latest calls as stored, newest first; they stop at the first empty one.
+template <typename TIni>
+QList<TChiamataRecente> LeggiRecenti(const TIni &ini, qint64 progressivo)
+{
+    QList<TChiamataRecente> recenti;
+    for (int i = 1; i <= ChiamateRecentiTenute && progressivo - i + 1 > 0; ++i) {
+        TChiamataRecente chiamata{progressivo - i + 1, ini.ReadString(SezioneRecenti, Chiave(ChiaveUfficio, i)),
+                                  ini.ReadString(SezioneRecenti, Chiave(ChiaveOperatore, i)),
+                                  ini.ReadString(SezioneRecenti, Chiave(ChiaveServizi, i)),
+                                  ini.ReadString(SezioneRecenti, Chiave(ChiaveNumero, i))};
+        if (Trim(chiamata.Ufficio).isEmpty() && Trim(chiamata.Numero).isEmpty())
+            break;
+        recenti << chiamata;
+    }
+    return recenti;
+}
+
+// The counter up by one and the call on top of the latest ones.
+void AggiungiRecente(TDocumentoIni &ini, const QString &ufficio, const QString &operatore, const QString &servizi,
+                     const QString &numero)
+{
+    const qint64 progressivo = LeggiProgressivo(ini) + 1;
+    QList<TChiamataRecente> recenti = LeggiRecenti(ini, progressivo - 1);
+    recenti.prepend({progressivo, Trim(ufficio), Trim(operatore), Trim(servizi), Trim(numero)});
+    while (recenti.size() > ChiamateRecentiTenute)
+        recenti.removeLast();
+    ini.WriteString(SezioneRecenti, ChiaveProgressivo, QString::number(progressivo));
+    for (int i = 1; i <= recenti.size(); ++i) {
+        const TChiamataRecente &chiamata = recenti.at(i - 1);
+        ini.WriteString(SezioneRecenti, Chiave(ChiaveUfficio, i), Trim(chiamata.Ufficio));
+        ini.WriteString(SezioneRecenti, Chiave(ChiaveOperatore, i), Trim(chiamata.Operatore));
+        ini.WriteString(SezioneRecenti, Chiave(ChiaveServizi, i), Trim(chiamata.Servizi));
+        ini.WriteString(SezioneRecenti, Chiave(ChiaveNumero, i), Trim(chiamata.Numero));
+    }
+    // What a counter edited by hand left below them ends there.
+    const int dopo = int(recenti.size()) + 1;
+    if (dopo <= ChiamateRecentiTenute
+        && (!Trim(ini.ReadString(SezioneRecenti, Chiave(ChiaveUfficio, dopo))).isEmpty()
+            || !Trim(ini.ReadString(SezioneRecenti, Chiave(ChiaveNumero, dopo))).isEmpty())) {
+        ini.WriteString(SezioneRecenti, Chiave(ChiaveUfficio, dopo), QString());
+        ini.WriteString(SezioneRecenti, Chiave(ChiaveNumero, dopo), QString());
+    }
+}
+
+void Pubblica(const TCartella &cartella, const QString &ufficio, const QString &operatore, const QString &servizi,
+              const QString &numero, bool richiamo)
 {
     // One locked read-modify-write: two offices calling at the same moment
     // each see the other's call, so no leaving call is lost or doubled.
@@ -29,10 +84,12 @@ void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const Q
         const QString prima = ini.ReadString(SezionePrecedente, ChiavePrima);
         const QString uscenteUfficio = ini.ReadString(SezioneCorrente, ChiaveUfficio);
         const QString uscenteNumero = ini.ReadString(SezioneCorrente, ChiaveNumero);
+        // A recall of the call still current leaves the history as it is.
+        const bool stessa = Trim(uscenteUfficio) == Trim(ufficio) && Trim(uscenteNumero) == Trim(numero);
 
         // An empty current call (nothing published yet) is not a call: the
         // history is left as it is rather than given a "- Biglietto n." entry.
-        if (!Trim(uscenteUfficio).isEmpty() || !Trim(uscenteNumero).isEmpty()) {
+        if ((!richiamo || !stessa) && (!Trim(uscenteUfficio).isEmpty() || !Trim(uscenteNumero).isEmpty())) {
             const QString voce = uscenteUfficio + QStringLiteral(" - Biglietto n. ") + uscenteNumero;
             ini.WriteString(SezionePrecedente, ChiaveQuarta, Trim(terza));
             ini.WriteString(SezionePrecedente, ChiaveTerza, Trim(seconda));
@@ -43,7 +100,21 @@ void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const Q
         ini.WriteString(SezioneCorrente, ChiaveOperatore, Trim(operatore));
         ini.WriteString(SezioneCorrente, ChiaveServizi, Trim(servizi));
         ini.WriteString(SezioneCorrente, ChiaveNumero, Trim(numero));
+        AggiungiRecente(ini, ufficio, operatore, servizi, numero);
     });
+}
+} // namespace
+
+void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                      const QString &servizi, const QString &numero)
+{
+    Pubblica(cartella, ufficio, operatore, servizi, numero, false);
+}
+
+void RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                      const QString &servizi, const QString &numero)
+{
+    Pubblica(cartella, ufficio, operatore, servizi, numero, true);
 }
 
 TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini)
@@ -57,6 +128,8 @@ TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini)
     t.Seconda = ini.ReadString(SezionePrecedente, ChiaveSeconda);
     t.Terza = ini.ReadString(SezionePrecedente, ChiaveTerza);
     t.Quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
+    t.Progressivo = LeggiProgressivo(ini);
+    t.Recenti = LeggiRecenti(ini, t.Progressivo);
     return t;
 }
 

@@ -270,13 +270,31 @@ bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio,
                               const QString &servizi, const QString &numero, const QString &percorso,
                               qint64 posizione)
 {
+    return ChiamaVolta(cartella, ufficio, operatore, servizi, numero, percorso, posizione, false);
+}
+
+bool TLavoroSportello::Richiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                const QString &servizi, const QString &numero, const QString &percorso,
+                                qint64 posizione)
+{
+    return ChiamaVolta(cartella, ufficio, operatore, servizi, numero, percorso, posizione, true);
+}
+
+bool TLavoroSportello::ChiamaVolta(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                   const QString &servizi, const QString &numero, const QString &percorso,
+                                   qint64 posizione, bool richiamo)
+{
     using TRisultato = std::tuple<TTabellone, std::optional<TErroreScrittura>, bool>;
     return Avvia<TRisultato>(
         [=] {
             TRisultato risultato;
             std::get<0>(risultato) = ProvaLeggiTabellone(cartella).value_or(TTabellone{});
-            std::get<1>(risultato) =
-                Scrivendo([&] { PubblicaChiamata(cartella, ufficio, operatore, servizi, numero); });
+            std::get<1>(risultato) = Scrivendo([&] {
+                if (richiamo)
+                    RichiamaChiamata(cartella, ufficio, operatore, servizi, numero);
+                else
+                    PubblicaChiamata(cartella, ufficio, operatore, servizi, numero);
+            });
             // Only a call that reached the board is one.
             std::get<2>(risultato) = true;
             if (!std::get<1>(risultato)) {
@@ -397,4 +415,58 @@ bool TLavoroImpostazioni::SalvaIndirizzoWeb(const TCartella &cartella, const QSt
             else
                 emit indirizzoWebSalvato();
         });
+}
+
+bool TLavoroAttesa::Conta(const QString &percorso, const QDate &oggi)
+{
+    using TRisultato = std::pair<std::optional<TConteggioAttesa>, TMotivo>;
+    return Avvia<TRisultato>(
+        [percorso, oggi] {
+            TArchivio archivio(percorso);
+            if (!archivio.ApriInLettura())
+                return TRisultato{std::nullopt, archivio.MotivoApertura()};
+            TConteggioAttesa conteggio;
+            const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+                ++conteggio.InAttesa;
+                const QDate giorno = DataDaTesto(Trim(scheda.Scheda.Data));
+                conteggio.GiorniPassati += giorno.isValid() && giorno < oggi;
+                return true;
+            });
+            if (esito == TEsitoLettura::TroppoGrande)
+                return TRisultato{std::nullopt, TMotivo::NonValido};
+            if (esito != TEsitoLettura::Letto)
+                return TRisultato{std::nullopt, TMotivo::Irraggiungibile};
+            return TRisultato{conteggio, TMotivo::Nessuno};
+        },
+        [this](TRisultato risultato) { emit contati(risultato.first, risultato.second); });
+}
+
+bool TLavoroAttesa::Prossimo(const QString &percorso, const QDate &oggi)
+{
+    struct TRisultato {
+        std::optional<TSchedaPosizionata> Scheda;
+        bool Letto = false;
+        TMotivo Motivo = TMotivo::Nessuno;
+    };
+    return Avvia<TRisultato>(
+        [percorso, oggi] {
+            TRisultato r;
+            TArchivio archivio(percorso);
+            if (!archivio.ApriInLettura()) {
+                r.Motivo = archivio.MotivoApertura();
+                return r;
+            }
+            const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+                if (DataDaTesto(Trim(scheda.Scheda.Data)) != oggi)
+                    return true;
+                r.Scheda = scheda;
+                return false;
+            });
+            // Stopped at the ticket found, or read to the end.
+            r.Letto = r.Scheda || esito == TEsitoLettura::Letto;
+            if (!r.Letto)
+                r.Motivo = esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile;
+            return r;
+        },
+        [this](TRisultato r) { emit prossimo(r.Scheda, r.Letto, r.Motivo); });
 }

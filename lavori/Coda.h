@@ -79,6 +79,9 @@ public:
     // for the record at `posizione`.
     bool Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
                 const QString &servizi, const QString &numero, const QString &percorso, qint64 posizione);
+    // The same call again (RichiamaChiamata), journaled as another call.
+    bool Richiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                  const QString &servizi, const QString &numero, const QString &percorso, qint64 posizione);
     bool Servi(const QString &percorso, qint64 posizione, const TScheda &scelta, const QString &data,
                const QString &ora);
     // Opens the archive and closes it: a missing one is created empty.
@@ -88,6 +91,37 @@ signals:
     void chiamato(const TTabellone &prima);
     void nonChiamato(const TErroreScrittura &errore);
     void servito(TEsitoServito esito, TMotivo motivo);
+
+private:
+    bool ChiamaVolta(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                     const QString &servizi, const QString &numero, const QString &percorso, qint64 posizione,
+                     bool richiamo);
+};
+
+// How many tickets of an office wait, and how many of them since an earlier day.
+struct TConteggioAttesa {
+    qint64 InAttesa = 0;
+    qint64 GiorniPassati = 0;
+};
+
+// The office's waiting tickets as the counter needs them: their count, and
+// the oldest of today's.
+class TLavoroAttesa : public TLavoro {
+    Q_OBJECT
+public:
+    using TLavoro::TLavoro;
+    // Every ticket still "PRENOTATO" in the archive, as the waiting list has
+    // them; those issued before `oggi` counted apart.
+    bool Conta(const QString &percorso, const QDate &oggi);
+    // The first waiting ticket issued on `oggi`, in archive order.
+    bool Prossimo(const QString &percorso, const QDate &oggi);
+
+signals:
+    // Nothing when the archive could not be read; `motivo` says why.
+    void contati(const std::optional<TConteggioAttesa> &conteggio, TMotivo motivo);
+    // `letto` false when the archive could not be read; else the ticket, or
+    // nothing when none of today waits.
+    void prossimo(const std::optional<TSchedaPosizionata> &scheda, bool letto, TMotivo motivo);
 };
 
 // Tickets left from past days: one marked not present ("ASSENTE"), or every

@@ -45,6 +45,7 @@ bool TListaAttesa::Carica(const QString &percorso)
         TEsitoLettura Esito;
         QStringList Righe;
         QList<bool> Passati;
+        TMotivo Motivo = TMotivo::Nessuno;
     };
     const QDate oggi = Orologio::Adesso().date();
     return m_lavoro->Avvia<TRisultato>(
@@ -52,7 +53,7 @@ bool TListaAttesa::Carica(const QString &percorso)
             // Read-only: the list of a read-only archive is shown all the same.
             TArchivio archivio(percorso);
             if (!archivio.ApriInLettura())
-                return TRisultato{TEsitoLettura::Errore, {}, {}};
+                return TRisultato{TEsitoLettura::Errore, {}, {}, archivio.MotivoApertura()};
             // Only the waiting tickets' lines are kept, whatever the archive's size.
             TRisultato r;
             r.Esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
@@ -61,9 +62,10 @@ bool TListaAttesa::Carica(const QString &percorso)
                 r.Passati.append(giorno.isValid() && giorno < oggi);
                 return true;
             });
-            if (r.Esito == TEsitoLettura::TroppoGrande) {
+            if (r.Esito != TEsitoLettura::Letto) {
                 r.Righe.clear();
                 r.Passati.clear();
+                r.Motivo = r.Esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile;
             }
             return r;
         },
@@ -72,7 +74,7 @@ bool TListaAttesa::Carica(const QString &percorso)
             m_righe = std::move(risultato.Righe);
             m_passati = std::move(risultato.Passati);
             endResetModel();
-            emit caricata(risultato.Esito);
+            emit caricata(risultato.Esito, risultato.Motivo);
         });
 }
 

@@ -40,9 +40,9 @@ public:
     TLavoro *Lavoro() const;
 
 signals:
-    // Letto, or Errore with the lines read before the error, or TroppoGrande
-    // with no lines.
-    void caricata(TEsitoLettura esito);
+    // Letto; or Errore or TroppoGrande with no lines at all (a part of the
+    // list would pass for the whole of it), `motivo` saying why.
+    void caricata(TEsitoLettura esito, TMotivo motivo);
     void scelta(const std::optional<TSchedaPosizionata> &scheda);
     // Servito when marked; Cambiato when the line's ticket no longer waits.
     void assenteSegnato(TEsitoServito esito, TMotivo motivo);

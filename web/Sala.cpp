@@ -154,6 +154,9 @@ qint64 Davanti(const QVector<TBigliettoSala> &biglietti, qint64 posizione)
 
 bool NuovaChiamata(const TTabellone &vecchio, const TTabellone &nuovo)
 {
+    // The board's call counter moves with every call, a recall included.
+    if (nuovo.Progressivo > 0 && vecchio.Progressivo > 0)
+        return nuovo.Progressivo != vecchio.Progressivo && !Trim(nuovo.Numero).isEmpty();
     if (Trim(vecchio.Numero) != Trim(nuovo.Numero))
         return true;
     // The same number again: a publication moved the old current call to the

@@ -15,6 +15,7 @@
 #include "data/Cartella.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
+#include "data/Ini.h"
 #include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
@@ -50,6 +51,7 @@ private slots:
 
     void regolaAvviso_data();
     void regolaAvviso();
+    void giornataPiena();
     void ogniCopiaAvvisaDopoUnSecondo();
     void avvisoMancanteSegnalato();
     void suonoVeroFinoAllaFine();
@@ -88,6 +90,7 @@ private:
     void Pubblica(const QString &ufficio, const QString &numero,
                   const QString &operatore = QStringLiteral("Anna"),
                   const QString &servizi = QStringLiteral("Visure"));
+    void PubblicaVecchia(const QString &ufficio, const QString &numero);
     std::unique_ptr<TfrmDisplayChiamate> Display(bool conTimer = false);
 
     std::unique_ptr<TAmbiente> m_ambiente;
@@ -118,6 +121,7 @@ std::unique_ptr<TfrmDisplayChiamate> TestDisplay::Display(bool conTimer)
 
 void TestDisplay::regolaAvviso_data()
 {
+    QTest::addColumn<bool>("vecchia"); // published by copies that know only the eight keys
     QTest::addColumn<QList<QList<TPubblicazione>>>("primaDelTick"); // published before each tick
     QTest::addColumn<QList<bool>>("avvisi");                        // alert at each tick
 
@@ -125,33 +129,71 @@ void TestDisplay::regolaAvviso_data()
         return TPubblicazione(QString::fromLatin1(ufficio), QString::fromLatin1(numero));
     };
     using L = QList<TPubblicazione>;
+    // Boards of copies without the call counter: the number decides.
+    QTest::newRow("old: first tick alerts on an empty board, then quiet")
+        << true << QList<L>{{}, {}, {}} << QList<bool>{true, false, false};
+    QTest::newRow("old: a new number alerts once")
+        << true << QList<L>{{}, {p("UFFICIO B", "B7")}, {}} << QList<bool>{true, true, false};
+    QTest::newRow("old: the same number twice: no second alert")
+        << true << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "B7")}} << QList<bool>{true, false};
+    QTest::newRow("old: a change of office alone: no alert")
+        << true << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO C", "B7")}} << QList<bool>{true, false};
+    QTest::newRow("old: two publications between ticks: both, one after the other")
+        << true << QList<L>{{}, {p("UFFICIO B", "B7"), p("UFFICIO A", "A12")}, {}, {}, {}}
+        << QList<bool>{true, true, false, true, false};
+    QTest::newRow("old: letter case counts")
+        << true << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "b7")}} << QList<bool>{true, true};
+    QTest::newRow("old: blanks around the number do not count")
+        << true << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", " B7 ")}} << QList<bool>{true, false};
+    // With the counter every call is announced, a repeated number included.
     QTest::newRow("first tick alerts on an empty board, then quiet")
-        << QList<L>{{}, {}, {}} << QList<bool>{true, false, false};
+        << false << QList<L>{{}, {}, {}} << QList<bool>{true, false, false};
     QTest::newRow("a new number alerts once")
-        << QList<L>{{}, {p("UFFICIO B", "B7")}, {}} << QList<bool>{true, true, false};
-    QTest::newRow("the same number twice: no second alert")
-        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "B7")}} << QList<bool>{true, false};
-    QTest::newRow("a change of office alone: no alert")
-        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO C", "B7")}} << QList<bool>{true, false};
-    QTest::newRow("two publications between ticks: one alert")
-        << QList<L>{{}, {p("UFFICIO B", "B7"), p("UFFICIO A", "A12")}, {}}
-        << QList<bool>{true, true, false};
-    QTest::newRow("letter case counts")
-        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "b7")}} << QList<bool>{true, true};
-    QTest::newRow("blanks around the number do not count")
-        << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", " B7 ")}} << QList<bool>{true, false};
+        << false << QList<L>{{}, {p("UFFICIO B", "B7")}, {}} << QList<bool>{true, true, false};
+    QTest::newRow("the same number again alerts again")
+        << false << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO B", "B7")}, {}} << QList<bool>{true, true, false};
+    QTest::newRow("another office with the same number alerts")
+        << false << QList<L>{{p("UFFICIO B", "B7")}, {p("UFFICIO C", "B7")}} << QList<bool>{true, true};
+    QTest::newRow("two publications between ticks: both, one after the other")
+        << false << QList<L>{{}, {p("UFFICIO B", "B7"), p("UFFICIO A", "A12")}, {}, {}, {}}
+        << QList<bool>{true, true, false, true, false};
+    QTest::newRow("a call on each tick: each alerts at once")
+        << false << QList<L>{{}, {p("UFFICIO B", "B7")}, {p("UFFICIO A", "A1")}, {p("UFFICIO C", "C1")}}
+        << QList<bool>{true, true, true, true};
+}
+
+void TestDisplay::PubblicaVecchia(const QString &ufficio, const QString &numero)
+{
+    // As a copy that knows only the eight keys publishes.
+    const TCartella cartella(m_ambiente->Cartella());
+    const TTabellone t = LeggiTabellone(cartella);
+    const QString corrente = QStringLiteral("Chiamata Corrente"), precedente = QStringLiteral("Chiamata Precedente");
+    TIniFile(cartella.Impostazioni())
+        .WriteStrings({{precedente, QStringLiteral("Quarta"), t.Terza},
+                       {precedente, QStringLiteral("Terza"), t.Seconda},
+                       {precedente, QStringLiteral("Seconda"), t.Prima},
+                       {precedente, QStringLiteral("Prima"), Trim(t.Ufficio + QStringLiteral(" - Biglietto n. ") + t.Numero)},
+                       {corrente, QStringLiteral("Ufficio"), Trim(ufficio)},
+                       {corrente, QStringLiteral("Operatore"), QStringLiteral("Anna")},
+                       {corrente, QStringLiteral("Servizi"), QStringLiteral("Visure")},
+                       {corrente, QStringLiteral("Numero"), Trim(numero)}});
 }
 
 void TestDisplay::regolaAvviso()
 {
+    QFETCH(bool, vecchia);
     QFETCH(QList<QList<TPubblicazione>>, primaDelTick);
     QFETCH(QList<bool>, avvisi);
     auto display = Display();
     const QString suono =
         QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
     for (int tick = 0; tick < primaDelTick.size(); ++tick) {
-        for (const TPubblicazione &pubblicazione : primaDelTick.at(tick))
-            Pubblica(pubblicazione.first, pubblicazione.second);
+        for (const TPubblicazione &pubblicazione : primaDelTick.at(tick)) {
+            if (vecchia)
+                PubblicaVecchia(pubblicazione.first, pubblicazione.second);
+            else
+                Pubblica(pubblicazione.first, pubblicazione.second);
+        }
         m_ambiente->Azzera();
         display->tmrAggiornaTimer();
         AttendiLavori();
@@ -159,6 +201,58 @@ void TestDisplay::regolaAvviso()
         QCOMPARE(m_ambiente->Suoni(), avvisi.at(tick) ? QStringList{suono} : QStringList{});
     }
     QVERIFY(m_ambiente->Messaggi().isEmpty());
+}
+
+void TestDisplay::giornataPiena()
+{
+    // Counter C died just after publishing C11; A19, B19 and C11 again were
+    // published within 0.1 s. Each is alerted, chimed and said in its turn
+    // and shown big uncovered before the next, the board's history never
+    // showing a call ahead of its turn; a recall alerts again.
+    m_ambiente->VoceManuale();
+    Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C11"));
+    auto display = Display();
+    display->showMaximized();
+    AttendiLavori();
+    display->mnuAnnuncioVocale->trigger();
+    display->tmrAggiornaTimer();
+    AttendiLavori();
+    Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A19"));
+    Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B19"));
+    Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C11"));
+    RichiamaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO C"), QStringLiteral("Anna"),
+                     QStringLiteral("Visure"), QStringLiteral("C11"));
+    QStringList avvisati, storie;
+    for (int tick = 0; tick < 9; ++tick) {
+        display->tmrAggiornaTimer();
+        AttendiLavori();
+        const QString numero = display->txtNumeroNew->text();
+        avvisati << (display->panAvviso->isHidden() ? QStringLiteral("-") : numero);
+        storie << numero + QStringLiteral(": ") + display->txtPrecedente01->text();
+    }
+    QCOMPARE(avvisati, (QStringList{QStringLiteral("A19"), QStringLiteral("-"), QStringLiteral("B19"),
+                                    QStringLiteral("-"), QStringLiteral("C11"), QStringLiteral("-"),
+                                    QStringLiteral("C11"), QStringLiteral("-"), QStringLiteral("-")}));
+    QCOMPARE(storie.at(0), QStringLiteral("A19: UFFICIO C - Biglietto n. C11"));
+    QCOMPARE(storie.at(2), QStringLiteral("B19: UFFICIO A - Biglietto n. A19"));
+    QCOMPARE(storie.at(8), QStringLiteral("C11: UFFICIO B - Biglietto n. B19"));
+    const QString chime = QStringLiteral("played ") + m_ambiente->File(QStringLiteral("Avviso.mp3"));
+    QCOMPARE(m_ambiente->Suoni().count(chime), 5);
+    const auto detti = [this] {
+        QStringList detti;
+        for (const QString &suono : m_ambiente->Suoni())
+            if (suono.startsWith(QStringLiteral("said ")))
+                detti << suono;
+        return detti;
+    };
+    for (int i = 1; i < 5; ++i) {
+        QTRY_COMPARE(detti().size(), i);
+        m_ambiente->Motore()->Concludi();
+    }
+    QTRY_COMPARE(detti().size(), 5);
+    QCOMPARE(detti(), (QStringList{QStringLiteral("said Numero C 11, Ufficio C"), QStringLiteral("said Numero A 19, Ufficio A"),
+                                 QStringLiteral("said Numero B 19, Ufficio B"), QStringLiteral("said Numero C 11, Ufficio C"),
+                                 QStringLiteral("said Numero C 11, Ufficio C")}));
 }
 
 void TestDisplay::ogniCopiaAvvisaDopoUnSecondo()
@@ -892,29 +986,34 @@ void TestDisplay::voceInCoda()
     m_ambiente->Motore()->Concludi();
     m_ambiente->Azzera();
 
-    // Two publications between ticks: one alert, two announcements, in order,
-    // the second once the first has been said whole.
+    // Two publications between ticks: each alerted and said in its turn, the
+    // first seen for a tick before the second comes up; a call said waits
+    // until the one before it has been said whole.
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
     Pubblica(QStringLiteral("UFFICIO L"), QStringLiteral("L12"));
     display->tmrAggiornaTimer();
     AttendiLavori();
-    QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("L12"));
+    QCOMPARE(display->txtNumeroNew->text(), QStringLiteral("B7"));
     QTRY_COMPARE(m_ambiente->Suoni(),
                  QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B")}));
     // A further call on the next tick waits its turn too.
     Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C1"));
-    display->tmrAggiornaTimer();
-    AttendiLavori();
+    const QStringList numeri{QStringLiteral("B7"), QStringLiteral("L12"), QStringLiteral("L12"), QStringLiteral("C1")};
+    for (const QString &numero : numeri) {
+        display->tmrAggiornaTimer();
+        AttendiLavori();
+        QCOMPARE(display->txtNumeroNew->text(), numero);
+    }
     QTest::qWait(50);
     QCOMPARE(m_ambiente->Suoni(),
-             QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B"), chime}));
+             QStringList({chime, QStringLiteral("said Numero B 7, Ufficio B"), chime, chime}));
     QCOMPARE(display->Voce->Coda(), QStringList({QStringLiteral("Numero L 12, Ufficio L"),
                                                  QStringLiteral("Numero C 1, Ufficio C")}));
     m_ambiente->Motore()->Concludi();
-    QTRY_COMPARE(m_ambiente->Suoni().size(), 4);
+    QTRY_COMPARE(m_ambiente->Suoni().size(), 5);
     QCOMPARE(m_ambiente->Suoni().last(), QStringLiteral("said Numero L 12, Ufficio L"));
     m_ambiente->Motore()->Concludi();
-    QTRY_COMPARE(m_ambiente->Suoni().size(), 5);
+    QTRY_COMPARE(m_ambiente->Suoni().size(), 6);
     QCOMPARE(m_ambiente->Suoni().last(), QStringLiteral("said Numero C 1, Ufficio C"));
     m_ambiente->Motore()->Concludi();
     QTRY_VERIFY(!display->Voce->Parlando());
@@ -981,9 +1080,12 @@ void TestDisplay::voceNascostaTace()
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B7"));
     Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A3"));
     m_ambiente->Azzera();
-    display->tmrAggiornaTimer();
-    AttendiLavori();
-    QTRY_COMPARE(m_ambiente->Suoni().size(), 2);
+    // B7 alerted and said, seen one more tick, then A3 alerted and waiting to be said.
+    for (int tick = 0; tick < 3; ++tick) {
+        display->tmrAggiornaTimer();
+        AttendiLavori();
+    }
+    QTRY_COMPARE(m_ambiente->Suoni().size(), 3);
     QCOMPARE(display->Voce->Coda().size(), 1);
     display->close();
     QVERIFY(display->Voce->Coda().isEmpty());
@@ -994,7 +1096,7 @@ void TestDisplay::voceNascostaTace()
     display->tmrAggiornaTimer();
     AttendiLavori();
     QTest::qWait(50);
-    QCOMPARE(m_ambiente->Suoni().size(), 2);
+    QCOMPARE(m_ambiente->Suoni().size(), 3);
 }
 
 void TestDisplay::voceDopoIlSuono()
@@ -1173,22 +1275,32 @@ void TestDisplay::layoutSchermo()
     for (const QLabel *etichetta : pannello->findChildren<QLabel *>()) {
         if (!qobject_cast<const TScritta *>(etichetta) || etichetta->isHidden())
             continue;
-        QFont usato;
-        const QString disegnato = Disegnato(etichetta, &usato);
-        const QByteArray cosa = etichetta->objectName().toUtf8() + " \"" + disegnato.toUtf8() + "\"";
-        QVERIFY2(QFontMetrics(usato).horizontalAdvance(disegnato)
-                     <= etichetta->contentsRect().width(),
+        // As drawn: on one line, or broken after whole words on the lines
+        // the label allows, each within the box.
+        const TScritta::TDisposizione d = static_cast<const TScritta *>(etichetta)->Disposizione();
+        const QString disegnato = d.Righe.join(QLatin1Char(' '));
+        const QByteArray cosa = etichetta->objectName().toUtf8() + " \"" + d.Righe.join(QLatin1Char('|')).toUtf8() + "\"";
+        QVERIFY2(d.Righe.size() <= static_cast<const TScritta *>(etichetta)->RigheMassime(), cosa.constData());
+        for (const QString &riga : d.Righe)
+            QVERIFY2(QFontMetrics(d.Font).horizontalAdvance(riga) <= etichetta->contentsRect().width(), cosa.constData());
+        QVERIFY2(QFontMetrics(d.Font).lineSpacing() * (d.Righe.size() - 1) + QFontMetrics(d.Font).height()
+                     <= etichetta->contentsRect().height() || d.Righe.size() == 1,
                  cosa.constData());
-        QVERIFY2(usato.pixelSize() >= TScritta::Minimo(etichetta->font().pixelSize()),
+        QVERIFY2(d.Font.pixelSize() >= TScritta::Minimo(etichetta->font().pixelSize()),
                  cosa.constData());
-        if (disegnato != etichetta->text()) {
+        // Blanks between words are where lines break.
+        const QString intero = d.Righe.size() > 1 ? etichetta->text().simplified() : etichetta->text();
+        if (d.Righe.size() > 1)
+            ++accorciati;
+        if (disegnato != intero) {
             ++accorciati;
             QVERIFY2(disegnato.endsWith(QStringLiteral("…")), cosa.constData());
             const QString parte = disegnato.chopped(1);
-            QVERIFY2(etichetta->text().startsWith(parte + QLatin1Char(' ')), cosa.constData());
+            QVERIFY2(intero.startsWith(parte + QLatin1Char(' ')), cosa.constData());
         }
     }
-    // The texts above are longer than their boxes on a small wide screen.
+    // The texts above are longer than their boxes on a small wide screen:
+    // broken on two lines, or cut.
     if (finestra == QSize(1366, 768))
         QVERIFY(accorciati > 0);
     // What is read back is always the whole text.

@@ -191,11 +191,35 @@ void TestInAttesa::archivioNonApribile()
     // Something that cannot be opened as an archive stands at its name.
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     QVERIFY(QDir().mkdir(archivio));
+    // Not an empty list, which would read as "nobody waiting": it says why
+    // and offers to read again; tried again and given up, the list closes.
+    m_ambiente->RispondiConferma(true);
+    m_ambiente->RispondiConferma(false);
     auto lista = Apri(archivio);
-    // Silently empty; what stands there is never replaced.
+    AttendiLavori();
+    QCOMPARE(m_ambiente->Messaggi().size(), 2);
+    for (const Messaggi::TMessaggio &domanda : m_ambiente->Messaggi()) {
+        QCOMPARE(domanda.Tipo, Messaggi::TTipo::Conferma);
+        QVERIFY2(domanda.Testo.startsWith(QStringLiteral("Elenco non disponibile: ")), qPrintable(domanda.Testo));
+        QVERIFY2(domanda.Testo.contains(QStringLiteral("Riprovare")), qPrintable(domanda.Testo));
+    }
+    QVERIFY(lista->isHidden());
     QCOMPARE(lista->lstRecords->model()->rowCount(), 0);
-    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    // What stands there is never replaced.
     QVERIFY(QFileInfo(archivio).isDir());
+
+    // Tried again once the archive can be read: the list is there.
+    m_ambiente->Azzera();
+    m_ambiente->AllArrivoDiMessaggio([&](const Messaggi::TMessaggio &) {
+        QDir().rmdir(archivio);
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"));
+    });
+    m_ambiente->RispondiConferma(true);
+    auto seconda = Apri(archivio);
+    AttendiLavori();
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QVERIFY(seconda->isVisible());
+    QCOMPARE(seconda->lstRecords->model()->rowCount(), 1);
 }
 
 void TestInAttesa::archivioTroppoGrande()

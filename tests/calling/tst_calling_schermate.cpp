@@ -155,6 +155,10 @@ void TestSchermate::display_data()
     QTest::newRow("calling_display_1920x1080_avviso") << true << QSize(1920, 1080);
     QTest::newRow("calling_display_3840x2160") << false << QSize(3840, 2160);
     QTest::newRow("calling_display_1080x1920") << false << QSize(1080, 1920);
+    // A long operator and services on two lines.
+    QTest::newRow("calling_display_1920x1080_lunghi") << false << QSize(1920, 1080);
+    QTest::newRow("calling_display_1080x1920_lunghi") << false << QSize(1080, 1920);
+    QTest::newRow("calling_display_lunghi") << false << QSize();
 }
 
 void TestSchermate::display()
@@ -172,6 +176,11 @@ void TestSchermate::display()
     for (const auto &c : chiamate)
         PubblicaChiamata(cartella, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]),
                          QString::fromUtf8(c[2]), QString::fromUtf8(c[3]));
+    if (QByteArray(QTest::currentDataTag()).endsWith("_lunghi"))
+        PubblicaChiamata(cartella, QStringLiteral("UFFICIO D"),
+                         QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis"),
+                         QStringLiteral("Dichiarazioni dei redditi e consulenza fiscale per le famiglie"),
+                         QStringLiteral("D14"));
     TfrmDisplayChiamate display;
     display.tmrAggiorna->stop();
     if (finestra.isValid())

@@ -2,9 +2,13 @@
 // window manager, the display opened as the program opens it with full screen
 // remembered from the last time, several starts and openings each. Every
 // opening must fill the screen, and the screen must show what the window
-// draws, with the number as large as the layout promises.
+// draws, with the number as large as the layout promises, "SERVIAMO IL N."
+// over it, a long operator and services whole on two lines, a long name on
+// two lines, and the header, date, clock and hours read across the room.
 
 #include "supporto/Postazione.h"
+#include "data/Cartella.h"
+#include "data/Impostazioni.h"
 #include "supporto/Inchiostro.h"
 #include "supporto/Servizio.h"
 
@@ -79,6 +83,14 @@ void TestSchermi::ogniApertura()
     QVERIFY(cartella.isValid() && utente.isValid());
     QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_PROGRAMMA "/Avviso.mp3"),
                         cartella.filePath(QStringLiteral("Avviso.mp3"))));
+    // A practice with a long name; an operator of 54 characters.
+    const QString nome = QStringLiteral("STUDIO ASSOCIATO ROSSI, BIANCHI & PARTNERS");
+    TImpostazioni(TCartella(cartella.path()))
+        .ScriviDatiEnte({nome, QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
+                         QStringLiteral("Tel. 02 1234567"), QStringLiteral("dal lunedì al venerdì 9:00-13:00")});
+    const QString operatore = QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis");
+    const QString servizi = QStringLiteral("Dichiarazioni dei redditi e consulenza fiscale per le famiglie");
+    QCOMPARE(operatore.size(), 54);
 
     QProcessEnvironment ambiente = postazione.Ambiente();
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -91,7 +103,8 @@ void TestSchermi::ogniApertura()
         banco.start(QStringLiteral(SM_BANCO_DISPLAY),
                     {QStringLiteral("--cartella"), cartella.path(), QStringLiteral("--volte"),
                      QString::number(aperture), QStringLiteral("--foto"), foto,
-                     QStringLiteral("--schermo-intero")});
+                     QStringLiteral("--schermo-intero"), QStringLiteral("--operatore"), operatore,
+                     QStringLiteral("--servizi"), servizi});
         const bool finito = banco.waitForFinished(120000);
         if (!finito)
             banco.kill();
@@ -149,6 +162,42 @@ void TestSchermi::ogniApertura()
             if (avvio == 0 && i == 0)
                 qInfo("%dx%d: the number's glyphs are %d px tall", schermo.width(), schermo.height(), numero);
             QVERIFY2(numero >= schermo.height() / 5, alto.constData());
+
+            // "SERVIAMO IL N." over the number.
+            const QJsonObject serviamo = riga.value(QStringLiteral("serviamo")).toObject();
+            QCOMPARE(riga.value(QStringLiteral("serviamoTesto")).toString(), QStringLiteral("SERVIAMO IL N."));
+            QVERIFY2(serviamo.value(QStringLiteral("visibile")).toBool(), cosa.constData());
+            QVERIFY2(Rettangolo(serviamo.value(QStringLiteral("posto"))).bottom()
+                         <= Rettangolo(riga.value(QStringLiteral("numero"))).top(),
+                     cosa.constData());
+            // Operator and services whole, broken after whole words on two lines.
+            for (const auto &[chiave, testo] : {std::pair{"operatore", operatore}, std::pair{"servizi", servizi}}) {
+                const QJsonArray righe =
+                    riga.value(QString::fromLatin1(chiave)).toObject().value(QStringLiteral("righe")).toArray();
+                QStringList lette;
+                for (const QJsonValue &r : righe)
+                    lette << r.toString();
+                QVERIFY2(lette.size() == 2 && lette.join(QLatin1Char(' ')) == testo,
+                         QByteArray(cosa + " " + chiave + ": " + lette.join(QLatin1Char('|')).toUtf8()).constData());
+            }
+            // Header, date, clock and hours at least 1/40 of the screen's
+            // height; the long name on two lines rather than smaller.
+            for (const char *chiave : {"denominazione", "indirizzo", "recapiti", "data", "ora", "orari"}) {
+                const QJsonObject scritta = riga.value(QString::fromLatin1(chiave)).toObject();
+                const int pixel = scritta.value(QStringLiteral("pixel")).toInt();
+                QVERIFY2(pixel * 40 >= schermo.height(),
+                         QByteArray(cosa + " " + chiave + " " + QByteArray::number(pixel) + " px").constData());
+            }
+            const QJsonArray nomeRighe =
+                riga.value(QStringLiteral("denominazione")).toObject().value(QStringLiteral("righe")).toArray();
+            QStringList nomeLetto;
+            for (const QJsonValue &r : nomeRighe)
+                nomeLetto << r.toString();
+            QVERIFY2(nomeLetto.join(QLatin1Char(' ')) == nome && nomeLetto.size() <= 2
+                         && (schermo.width() > schermo.height() || nomeLetto.size() == 2),
+                     QByteArray(cosa + " name: " + nomeLetto.join(QLatin1Char('|')).toUtf8()).constData());
+            // The frame fills the screen.
+            QVERIFY2(Rettangolo(riga.value(QStringLiteral("cornice"))) == tutto, cosa.constData());
         }
     }
 }

@@ -5,8 +5,10 @@
 #include "calling/supporto/Ambiente.h"
 #include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
+#include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"
 #include "calling/frmSportelli.h"
+#include "data/Diario.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "data/Tabellone.h"
@@ -41,6 +43,10 @@ private slots:
     void passo3ArchivioInaccessibile_data();
     void passo3ArchivioInaccessibile();
     void chiusoInChiamatoRestaPrenotato();
+    void richiamaENonPresente();
+    void chiamaIlProssimo_data();
+    void chiamaIlProssimo();
+    void attesaIlleggibile();
 
 private:
     // The counter window for `ufficio`, as the calling menu opens it.
@@ -446,6 +452,165 @@ void TestSportelli::chiusoInChiamatoRestaPrenotato()
     VerificaStato(TStato::Idle);
     QVERIFY(m_sportello->lblPosizione->text().isEmpty());
     QCOMPARE(m_sportello->txtOperatore->text(), QStringLiteral("Bruno"));
+}
+
+namespace {
+// The journal's lines of one event for one ticket.
+int RigheDiario(const QString &archivio, const char *evento, const QString &numero)
+{
+    QFile diario(Diario::PercorsoPerArchivio(archivio));
+    if (!diario.open(QIODevice::ReadOnly))
+        return 0;
+    int righe = 0;
+    for (const QByteArray &riga : diario.readAll().split('\n')) {
+        const QList<QByteArray> campi = Diario::Campi(riga.trimmed());
+        righe += campi.size() > 2 && campi.at(0) == evento && campi.at(2) == numero.toUtf8();
+    }
+    return righe;
+}
+} // namespace
+
+// An office with four waiting tickets, one of them from yesterday: the count;
+// a ticket called and called again, every display alerting each time and
+// the journal holding both calls; then marked not present after a
+// confirmation (refused once).
+void TestSportelli::richiamaENonPresente()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"));
+    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B1"),
+                                        QStringLiteral("UFFICIO B"), QStringLiteral("13/12/2021"),
+                                        QStringLiteral("17:00:00"), StatoPrenotato});
+    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B2"),
+                                        QStringLiteral("UFFICIO B"), QStringLiteral("13/12/2021"),
+                                        QStringLiteral("17:10:00"), StatoServito});
+    for (int i = 0; i < 3; ++i)
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"), QStringLiteral("Anna Bianchi"));
+    Apri(QStringLiteral("UFFICIO B"));
+    QCOMPARE(m_sportello->txtInAttesa->text(), QStringLiteral("Clienti in attesa: 4"));
+    QCOMPARE(m_sportello->txtGiorniPassati->text(), QStringLiteral("di cui 1 dei giorni passati"));
+    QVERIFY(!m_sportello->btnRichiama->isEnabled());
+    QVERIFY(!m_sportello->btnNonPresente->isEnabled());
+    QVERIFY(m_sportello->btnChiamaProssimo->isEnabled());
+
+    TfrmDisplayChiamate display;
+    display.tmrAggiorna->stop();
+    const auto avvisa = [&display] {
+        display.tmrAggiornaTimer();
+        AttendiLavori();
+        return !display.panAvviso->isHidden();
+    };
+    avvisa(); // every copy's first tick
+    QVERIFY(!avvisa());
+
+    Carica(3);
+    QVERIFY(m_sportello->btnNonPresente->isEnabled());
+    QVERIFY(!m_sportello->btnRichiama->isEnabled());
+    QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
+    AttendiLavori();
+    VerificaStato(TStato::Chiamato);
+    QVERIFY(m_sportello->btnRichiama->isEnabled());
+    QVERIFY(avvisa());
+    QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("B3"));
+    QVERIFY(!avvisa());
+    const TTabellone prima = LeggiTabellone(TCartella(m_ambiente->Cartella()));
+
+    QTest::mouseClick(m_sportello->btnRichiama, Qt::LeftButton);
+    AttendiLavori();
+    VerificaStato(TStato::Chiamato);
+    QVERIFY(avvisa());
+    QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("B3"));
+    // The board's history did not shift.
+    const TTabellone dopo = LeggiTabellone(TCartella(m_ambiente->Cartella()));
+    QCOMPARE(dopo, prima);
+    QCOMPARE(dopo.Progressivo, prima.Progressivo + 1);
+    QCOMPARE(RigheDiario(archivio, "CHIAMATO", QStringLiteral("B3")), 2);
+    QCOMPARE(m_sportello->txtInAttesa->text(), QStringLiteral("Clienti in attesa: 4"));
+
+    // Refused: nothing changes.
+    m_ambiente->RispondiConferma(false);
+    QTest::mouseClick(m_sportello->btnNonPresente, Qt::LeftButton);
+    AttendiLavori();
+    VerificaStato(TStato::Chiamato);
+    QCOMPARE(TAmbiente::Schede(archivio).at(2).Scheda.Stato, StatoPrenotato);
+
+    m_ambiente->Azzera();
+    m_ambiente->RispondiConferma(true);
+    QTest::mouseClick(m_sportello->btnNonPresente, Qt::LeftButton);
+    AttendiLavori();
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Conferma);
+    QVERIFY(m_ambiente->Messaggi().first().Testo.contains(QStringLiteral("B3")));
+    const TScheda assente = TAmbiente::Schede(archivio).at(2).Scheda;
+    QCOMPARE(assente.Stato, StatoAssente);
+    QCOMPARE(assente.Numero, QStringLiteral("B3"));
+    QCOMPARE(RigheDiario(archivio, "ASSENTE", QStringLiteral("B3")), 1);
+    VerificaStato(TStato::Idle);
+    QCOMPARE(m_sportello->txtNumeroNew->text(), QStringLiteral("- - -"));
+    QCOMPARE(m_sportello->txtInAttesa->text(), QStringLiteral("Clienti in attesa: 3"));
+}
+
+void TestSportelli::chiamaIlProssimo_data()
+{
+    QTest::addColumn<bool>("oggi"); // today's tickets wait besides yesterday's
+    QTest::newRow("the oldest of today's, past yesterday's") << true;
+    QTest::newRow("none of today: said, nothing called") << false;
+}
+
+void TestSportelli::chiamaIlProssimo()
+{
+    QFETCH(bool, oggi);
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"));
+    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B1"),
+                                        QStringLiteral("UFFICIO B"), QStringLiteral("13/12/2021"),
+                                        QStringLiteral("17:00:00"), StatoPrenotato});
+    if (oggi) {
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Paghe"), QStringLiteral("Anna Bianchi"));
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"), QStringLiteral("Anna Bianchi"));
+        // The first of today already served elsewhere: the next one is called.
+        QCOMPARE(TArchivio::SegnaServito(archivio, 2, QStringLiteral("B2"), QStringLiteral("UFFICIO B"),
+                                         QStringLiteral("14/12/2021"), QStringLiteral("09:10:00")),
+                 TEsitoServito::Servito);
+        m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("IMU"), QStringLiteral("Anna Bianchi"));
+    }
+    Apri(QStringLiteral("UFFICIO B"));
+    QTest::mouseClick(m_sportello->btnChiamaProssimo, Qt::LeftButton);
+    AttendiLavori();
+    const TTabellone t = LeggiTabellone(TCartella(m_ambiente->Cartella()));
+    if (!oggi) {
+        VerificaStato(TStato::Idle);
+        QVERIFY(t.Numero.isEmpty());
+        QCOMPARE(m_ambiente->Messaggi().size(), 1);
+        QVERIFY2(m_ambiente->Messaggi().first().Testo.startsWith(QStringLiteral("Nessun cliente di oggi è in attesa.")),
+                 qPrintable(m_ambiente->Messaggi().first().Testo));
+        return;
+    }
+    VerificaStato(TStato::Chiamato);
+    QCOMPARE(m_sportello->txtNumeroNew->text(), QStringLiteral("B3"));
+    QCOMPARE(m_sportello->lblPosizione->text(), QStringLiteral("3"));
+    QCOMPARE(t.Numero, QStringLiteral("B3"));
+    QCOMPARE(t.Servizi, QStringLiteral("Visure"));
+    QCOMPARE(RigheDiario(archivio, "CHIAMATO", QStringLiteral("B3")), 1);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+    QCOMPARE(m_sportello->focusWidget(), m_sportello->btnRichiama);
+}
+
+// An archive that cannot be read: the count says so rather than 0, and
+// "CHIAMA IL PROSSIMO" calls nobody and says why.
+void TestSportelli::attesaIlleggibile()
+{
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    QVERIFY(QDir().mkdir(archivio));
+    Apri(QStringLiteral("UFFICIO B"));
+    QCOMPARE(m_sportello->txtInAttesa->text(), QStringLiteral("Clienti in attesa: non disponibile"));
+    QTest::mouseClick(m_sportello->btnChiamaProssimo, Qt::LeftButton);
+    AttendiLavori();
+    VerificaStato(TStato::Idle);
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QVERIFY2(m_ambiente->Messaggi().first().Testo.startsWith(QStringLiteral("Elenco non disponibile: ")),
+             qPrintable(m_ambiente->Messaggi().first().Testo));
+    QVERIFY(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero.isEmpty());
 }
 
 SM_TEST_MAIN(TestSportelli)

@@ -139,9 +139,23 @@ private slots:
 
         Premi(Qt::Key_Return);
         QCOMPARE(m_sportello->Stato(), TStato::Chiamato);
-        QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero, QStringLiteral("B2"));
-        VerificaFuoco(m_sportello->btnServito);
+        const TTabellone chiamato = LeggiTabellone(TCartella(m_ambiente->Cartella()));
+        QCOMPARE(chiamato.Numero, QStringLiteral("B2"));
+        // After a call the focus rests on "RICHIAMA": a second Enter calls
+        // the same customer again and never serves them.
+        VerificaFuoco(m_sportello->btnRichiama);
+        Premi(Qt::Key_Return);
+        QCOMPARE(m_sportello->Stato(), TStato::Chiamato);
+        QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Progressivo, chiamato.Progressivo + 1);
+        QCOMPARE(TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(1).Scheda.Stato,
+                 QStringLiteral("PRENOTATO"));
+        QVERIFY(m_ambiente->Messaggi().isEmpty());
+        VerificaFuoco(m_sportello->btnRichiama);
 
+        // Serving takes a press of its own.
+        for (int tab = 0; QApplication::focusWidget() != m_sportello->btnServito && tab < 12; ++tab)
+            Premi(Qt::Key_Tab);
+        VerificaFuoco(m_sportello->btnServito);
         Premi(Qt::Key_Return);
         QCOMPARE(m_ambiente->Messaggi().size(), 1);
         QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);

@@ -38,6 +38,7 @@ private slots:
     void chiamateNuove_data();
     void chiamateNuove();
     void tabelloneDiProgetto();
+    void daAnnunciare();
     void storiaScrittaAMano();
     void testo_data();
     void testo();
@@ -178,6 +179,71 @@ void TestAnnunci::testo()
     QFETCH(QString, numero);
     QFETCH(QString, atteso);
     QCOMPARE(TestoAnnuncio({ufficio, numero}), atteso);
+}
+
+// Every call between two reads, from the real publication: the soaked day
+// (three calls within one tick, the last a number already current), a
+// recall, more calls than the board keeps, and a call of an older copy.
+void TestAnnunci::daAnnunciare()
+{
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    const TCartella c(cartella.path());
+    const auto numeri = [](const QList<TChiamataRecente> &chiamate) {
+        QStringList testi;
+        for (const TChiamataRecente &chiamata : chiamate)
+            testi << chiamata.Ufficio + QLatin1Char('/') + chiamata.Numero;
+        return testi;
+    };
+    const auto pubblica = [&](const char *ufficio, const char *numero) {
+        PubblicaChiamata(c, QString::fromLatin1(ufficio), QStringLiteral("Anna"), QStringLiteral("Visure"),
+                         QString::fromLatin1(numero));
+    };
+    pubblica("UFFICIO C", "C11");
+    TTabellone prima = LeggiTabellone(c);
+    pubblica("UFFICIO A", "A19");
+    pubblica("UFFICIO B", "B19");
+    pubblica("UFFICIO C", "C11");
+    TTabellone letto = LeggiTabellone(c);
+    QCOMPARE(numeri(ChiamateDaAnnunciare(prima, letto)),
+             (QStringList{QStringLiteral("UFFICIO A/A19"), QStringLiteral("UFFICIO B/B19"), QStringLiteral("UFFICIO C/C11")}));
+    QCOMPARE(ChiamateDaAnnunciare(prima, letto).last().Operatore, QStringLiteral("Anna"));
+    // Nothing new, nothing to say.
+    QVERIFY(ChiamateDaAnnunciare(letto, letto).isEmpty());
+
+    prima = letto;
+    RichiamaChiamata(c, QStringLiteral("UFFICIO C"), QStringLiteral("Anna"), QStringLiteral("Visure"),
+                     QStringLiteral("C11"));
+    letto = LeggiTabellone(c);
+    QCOMPARE(numeri(ChiamateDaAnnunciare(prima, letto)), QStringList{QStringLiteral("UFFICIO C/C11")});
+
+    // More calls than the board keeps: the latest it keeps, in order.
+    prima = letto;
+    for (int i = 1; i <= ChiamateRecentiTenute + 3; ++i)
+        PubblicaChiamata(c, QStringLiteral("UFFICIO D"), QString(), QString(), QStringLiteral("D%1").arg(i));
+    letto = LeggiTabellone(c);
+    const QStringList tante = numeri(ChiamateDaAnnunciare(prima, letto));
+    QCOMPARE(tante.size(), ChiamateRecentiTenute);
+    QCOMPARE(tante.first(), QStringLiteral("UFFICIO D/D4"));
+    QCOMPARE(tante.last(), QStringLiteral("UFFICIO D/D%1").arg(ChiamateRecentiTenute + 3));
+
+    // An older copy published after them: its call comes last; alone, the number decides.
+    prima = letto;
+    TTabellone vecchia = letto;
+    vecchia.Ufficio = QStringLiteral("UFFICIO E");
+    vecchia.Numero = QStringLiteral("E1");
+    QCOMPARE(numeri(ChiamateDaAnnunciare(prima, vecchia)), QStringList{QStringLiteral("UFFICIO E/E1")});
+    pubblica("UFFICIO F", "F1");
+    TTabellone dopo = LeggiTabellone(c);
+    dopo.Ufficio = QStringLiteral("UFFICIO E");
+    dopo.Numero = QStringLiteral("E1");
+    QCOMPARE(numeri(ChiamateDaAnnunciare(prima, dopo)),
+             (QStringList{QStringLiteral("UFFICIO F/F1"), QStringLiteral("UFFICIO E/E1")}));
+
+    // The first read (the design texts, no counter): the current call only.
+    TTabellone progetto;
+    progetto.Numero = QStringLiteral("- - -");
+    QCOMPARE(ChiamateDaAnnunciare(progetto, letto).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAnnunci)

@@ -53,14 +53,20 @@ private slots:
         QVERIFY(FileProva::Scrivi(Cartella().Impostazioni(), "[Dati Ente]\r\nDenominazione=Studio\r\n"));
         PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
                          QStringLiteral("A12"));
+        // The counter and the latest calls in a section of their own, after
+        // the eight keys: copies that know only those read them as before.
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()),
                  QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n[Chiamata Corrente]\r\nUfficio=UFFICIO A\r\n"
-                            "Operatore=Rossi\r\nServizi=Paghe\r\nNumero=A12\r\n"));
+                            "Operatore=Rossi\r\nServizi=Paghe\r\nNumero=A12\r\n[Chiamate Recenti]\r\nProgressivo=1\r\n"
+                            "Ufficio1=UFFICIO A\r\nOperatore1=Rossi\r\nServizi1=Paghe\r\nNumero1=A12\r\n"));
         PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
                          QStringLiteral("B7"));
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()),
                  QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n[Chiamata Corrente]\r\nUfficio=UFFICIO B\r\n"
-                            "Operatore=Bianchi\r\nServizi=IVA\r\nNumero=B7\r\n[Chiamata Precedente]\r\nQuarta=\r\n"
+                            "Operatore=Bianchi\r\nServizi=IVA\r\nNumero=B7\r\n[Chiamate Recenti]\r\nProgressivo=2\r\n"
+                            "Ufficio1=UFFICIO B\r\nOperatore1=Bianchi\r\nServizi1=IVA\r\nNumero1=B7\r\n"
+                            "Ufficio2=UFFICIO A\r\nOperatore2=Rossi\r\nServizi2=Paghe\r\nNumero2=A12\r\n"
+                            "[Chiamata Precedente]\r\nQuarta=\r\n"
                             "Terza=\r\nSeconda=\r\nPrima=UFFICIO A - Biglietto n. A12\r\n"));
         QCOMPARE(Valori(LeggiTabellone(Cartella())),
                  (QStringList{QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
@@ -122,6 +128,91 @@ private slots:
         QCOMPARE(t.Numero, QStringLiteral("B1"));
         QCOMPARE(t.Prima, QStringLiteral("UFFICIO A - Biglietto n. A1"));
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()).count("umero="), 1);
+    }
+
+    // A recall of the current call: the eight keys read as before (a copy
+    // that knows only them sees nothing new), the counter goes up and the call
+    // is among the latest twice. A recall after another office's call
+    // publishes it again, history shifted.
+    void richiamo()
+    {
+        const TCartella c = Cartella();
+        PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
+                         QStringLiteral("A1"));
+        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
+                         QStringLiteral("B7"));
+        const TTabellone prima = LeggiTabellone(c);
+        RichiamaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
+                         QStringLiteral(" B7 "));
+        const TTabellone dopo = LeggiTabellone(c);
+        QCOMPARE(Valori(dopo), Valori(prima));
+        QCOMPARE(dopo.Progressivo, prima.Progressivo + 1);
+        QCOMPARE(dopo.Progressivo, 3);
+        const QList<TChiamataRecente> attese{
+            {3, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"), QStringLiteral("B7")},
+            {2, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"), QStringLiteral("B7")},
+            {1, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"), QStringLiteral("A1")}};
+        QCOMPARE(dopo.Recenti, attese);
+
+        PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C2"));
+        RichiamaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
+                         QStringLiteral("B7"));
+        const TTabellone altra = LeggiTabellone(c);
+        QCOMPARE(Valori(altra), Lista({"UFFICIO B", "Bianchi", "IVA", "B7", "UFFICIO C - Biglietto n. C2",
+                                       "UFFICIO B - Biglietto n. B7", "UFFICIO A - Biglietto n. A1", ""}));
+        QCOMPARE(altra.Progressivo, 5);
+    }
+
+    // Every call within one tick can be found again, in order, from the
+    // counter a reader saw last: three calls in a row, the last a number
+    // already current (a desk that died and its call made again).
+    void chiamateDiUnTick()
+    {
+        const TCartella c = Cartella();
+        PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C11"));
+        const qint64 visto = LeggiTabellone(c).Progressivo;
+        PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A19"));
+        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B19"));
+        PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C11"));
+        const TTabellone t = LeggiTabellone(c);
+        QStringList nuove;
+        for (const TChiamataRecente &chiamata : t.Recenti)
+            if (chiamata.Progressivo > visto)
+                nuove.prepend(chiamata.Numero);
+        QCOMPARE(nuove, Lista({"A19", "B19", "C11"}));
+        QCOMPARE(t.Numero, QStringLiteral("C11"));
+    }
+
+    // The latest calls are bounded; a counter written by hand as garbage
+    // counts as none, and the board is read as copies without it left it.
+    void recentiLimitate()
+    {
+        const TCartella c = Cartella();
+        for (int i = 1; i <= ChiamateRecentiTenute + 5; ++i)
+            PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A%1").arg(i));
+        TTabellone t = LeggiTabellone(c);
+        QCOMPARE(t.Progressivo, ChiamateRecentiTenute + 5);
+        QCOMPARE(t.Recenti.size(), ChiamateRecentiTenute);
+        QCOMPARE(t.Recenti.first().Numero, QStringLiteral("A%1").arg(ChiamateRecentiTenute + 5));
+        QCOMPARE(t.Recenti.last().Numero, QStringLiteral("A6"));
+        QCOMPARE(t.Recenti.last().Progressivo, 6);
+
+        TIniFile(c.Impostazioni()).WriteString(QStringLiteral("Chiamate Recenti"), QStringLiteral("Progressivo"),
+                                               QStringLiteral("x12"));
+        t = LeggiTabellone(c);
+        QCOMPARE(t.Progressivo, 0);
+        QVERIFY(t.Recenti.isEmpty());
+        QCOMPARE(t.Numero, QStringLiteral("A%1").arg(ChiamateRecentiTenute + 5));
+        // The next call starts the counter again.
+        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1"));
+        t = LeggiTabellone(c);
+        QCOMPARE(t.Progressivo, 1);
+        QCOMPARE(t.Recenti.size(), 1);
+        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B2"));
+        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+        t = LeggiTabellone(c);
+        QCOMPARE(t.Recenti.size(), 3);
+        QCOMPARE(t.Recenti.last().Numero, QStringLiteral("B1"));
     }
 
     // A failed publication changes nothing: no half-shifted history.

@@ -10,6 +10,7 @@
 // is kept in the build folder (schermate/postazioni).
 
 #include "data/Archivio.h"
+#include "data/Diario.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
 #include "data/Installazione.h"
@@ -202,7 +203,7 @@ void TestPostazioni::initTestCase()
     QVERIFY2(!m_scontrini.isEmpty(), qPrintable(m_stampa->Errore()));
     m_sportello = std::make_unique<TPostazione>();
     QVERIFY2(m_sportello->Avviata(), qPrintable(m_sportello->Errore()));
-    m_sala = std::make_unique<TPostazione>();
+    m_sala = std::make_unique<TPostazione>(QSize(1920, 1080));
     QVERIFY2(m_sala->Avviata(), qPrintable(m_sala->Errore()));
     m_accessibilita = std::make_unique<TAccessibilita>(m_sportello->Ambiente());
     QVERIFY2(m_accessibilita->Avviata(), qPrintable(m_accessibilita->Errore()));
@@ -300,6 +301,9 @@ bool TestPostazioni::Accedi(TCopia &copia)
 void TestPostazioni::unClienteDallaRicezioneAlDisplay()
 {
     const QString cartella = m_cartella.filePath(QStringLiteral("Smistaturni"));
+    TImpostazioni(TCartella(cartella))
+        .ScriviUfficio(*Uffici::PerLettera(QLatin1Char('B')),
+                       {QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis"), QStringLiteral("Visure")});
     // Reception: log in, issue a ticket for office B and print it.
     m_ricezione = std::make_unique<TCopia>();
     TCopia &ricezione = *m_ricezione;
@@ -411,12 +415,14 @@ void TestPostazioni::unClienteDallaRicezioneAlDisplay()
              qPrintable(m_errore));
     QVERIFY2(Vede(display, Inizio(QStringLiteral("CHIAMATA CLIENTI DEL "), Etichetta)),
              qPrintable(m_errore));
+    QVERIFY2(Vede(display, Nome(QStringLiteral("SERVIAMO IL N."))), qPrintable(m_errore));
     QVERIFY2(Foto(display, QStringLiteral("display")), qPrintable(m_errore));
 
     // The counter of office B chooses the waiting ticket.
     QVERIFY2(Clicca(ricezione, Nome(QStringLiteral("Chiamata Clienti"), Immagine)),
              qPrintable(m_errore));
     QVERIFY2(Clicca(ricezione, Nome(QStringLiteral("UFFICIO B"), Pulsante)), qPrintable(m_errore));
+    QVERIFY2(Vede(ricezione, Nome(QStringLiteral("Clienti in attesa: 1"), Etichetta)), qPrintable(m_errore));
     QVERIFY2(Clicca(ricezione, Nome(QStringLiteral("SELEZIONA CLIENTE IN ATTESA"), Pulsante)),
              qPrintable(m_errore));
     const TRicerca riga = Inizio(QStringLiteral("Biglietto n. B1 "), QStringLiteral("list item"));
@@ -496,6 +502,23 @@ void TestPostazioni::unClienteDallaRicezioneAlDisplay()
     QVERIFY2(piuLungo >= 0.75 * chime && analisi->DurataSonora() <= chime + 1.3,
              misura.constData());
 
+    // Called again: the waiting room hears the chime again.
+    QVERIFY2(m_audio->AttendiQuiete(), qPrintable(m_audio->Errore()));
+    QVERIFY2(m_audio->AvviaRegistrazione(Schermate + QStringLiteral("richiamo.wav")),
+             qPrintable(m_audio->Errore()));
+    QElapsedTimer dalRichiamo;
+    dalRichiamo.start();
+    QVERIFY2(Clicca(ricezione, Nome(QStringLiteral("RICHIAMA"), Pulsante)), qPrintable(m_errore));
+    const double richiamo = dalRichiamo.elapsed() / 1000.0;
+    QTest::qWait(3500);
+    QVERIFY(m_audio->FermaRegistrazione());
+    const auto ancora = TServerAudio::Analizza(Schermate + QStringLiteral("richiamo.wav"));
+    QVERIFY(ancora);
+    QVERIFY2(!ancora->Tratti.isEmpty() && ancora->Picco > 0.1
+                 && ancora->Tratti.first().Inizio >= richiamo - 0.05
+                 && ancora->Tratti.first().Inizio <= richiamo + 2.0,
+             qPrintable(QStringLiteral("recall at %1 s, %2 sounds").arg(richiamo).arg(ancora->Tratti.size())));
+
     // Served: the confirmation, and the record rewritten in the shared folder.
     QVERIFY2(Clicca(ricezione, Nome(QStringLiteral("CLIENTE SERVITO"), Pulsante)),
              qPrintable(m_errore));
@@ -516,6 +539,10 @@ void TestPostazioni::unClienteDallaRicezioneAlDisplay()
     QCOMPARE(schede->size(), 1);
     QCOMPARE(schede->first().Scheda.Numero.trimmed(), QStringLiteral("B1"));
     QCOMPARE(schede->first().Scheda.Stato.trimmed(), StatoServito);
+    // The journal beside the archive holds both calls.
+    QFile diario(Diario::PercorsoPerArchivio(TCartella(cartella).ArchivioOggi(*Uffici::PerLettera(QLatin1Char('B')))));
+    QVERIFY(diario.open(QIODevice::ReadOnly));
+    QCOMPARE(diario.readAll().count("CHIAMATO;UFFICIO B;B1;"), 2);
 }
 
 QTEST_MAIN(TestPostazioni)

@@ -73,6 +73,17 @@ private slots:
         QTest::newRow("stesso numero di nuovo") << a5 << richiamo << true;
         QTest::newRow("niente di nuovo") << a5 << a5 << false;
         QTest::newRow("solo l'operatore") << a5 << operatore << false;
+        // A board with the call counter: a recall leaves the texts as they
+        // are and moves only the counter.
+        TTabellone contato = a5;
+        contato.Progressivo = 7;
+        TTabellone richiamato = contato;
+        richiamato.Progressivo = 8;
+        QTest::newRow("richiamo col contatore") << contato << richiamato << true;
+        QTest::newRow("contatore fermo") << contato << contato << false;
+        TTabellone altroContato = b3;
+        altroContato.Progressivo = 8;
+        QTest::newRow("altro numero col contatore") << contato << altroContato << true;
     }
     void nuovaChiamata()
     {

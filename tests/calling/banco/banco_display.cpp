@@ -5,9 +5,10 @@
 // screen as a PNG. The test that starts it reads both.
 //
 //   banco_display --cartella DIR --volte N --foto PREFIX [--schermo-intero]
-//                 [--numero B12]
+//                 [--numero B12] [--operatore NAME] [--servizi TEXT]
 
 #include "calling/MediaPlayer.h"
+#include "calling/Scritta.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"
 #include "data/PreferenzeLocali.h"
@@ -30,6 +31,16 @@ namespace {
 QJsonArray Rettangolo(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 QRect Globale(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// What a display label draws: its type's pixel size and its lines.
+QJsonObject Scritta(const QLabel *etichetta)
+{
+    const TScritta::TDisposizione d = static_cast<const TScritta *>(etichetta)->Disposizione();
+    return {{QStringLiteral("pixel"), QFontInfo(d.Font).pixelSize()},
+            {QStringLiteral("righe"), QJsonArray::fromStringList(d.Righe)},
+            {QStringLiteral("posto"), Rettangolo(Globale(etichetta))},
+            {QStringLiteral("visibile"), etichetta->isVisible()}};
+}
 
 void Aspetta(int millisecondi)
 {
@@ -75,6 +86,10 @@ int main(int argc, char **argv)
     argomenti.addOption({QStringLiteral("foto"), QStringLiteral("PNG prefix"), QStringLiteral("prefix")});
     argomenti.addOption({QStringLiteral("numero"), QStringLiteral("number on the board"), QStringLiteral("n"), QStringLiteral("B12")});
     argomenti.addOption({QStringLiteral("schermo-intero"), QStringLiteral("full screen remembered")});
+    argomenti.addOption({QStringLiteral("operatore"), QStringLiteral("operator on the board"), QStringLiteral("nome"),
+                         QStringLiteral("Rossi")});
+    argomenti.addOption({QStringLiteral("servizi"), QStringLiteral("services on the board"), QStringLiteral("testo"),
+                         QString::fromUtf8("Contabilità")});
     argomenti.process(app);
 
     TCartella::ImpostaProgramma(argomenti.value(QStringLiteral("cartella")));
@@ -82,8 +97,8 @@ int main(int argc, char **argv)
     TMediaPlayer::ImpostaOsservatore([](const QString &) {});
     if (argomenti.isSet(QStringLiteral("schermo-intero")))
         ScriviPreferenzeDisplay({true, false});
-    PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), QStringLiteral("Rossi"),
-                     QStringLiteral("Contabilità"), argomenti.value(QStringLiteral("numero")));
+    PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), argomenti.value(QStringLiteral("operatore")),
+                     argomenti.value(QStringLiteral("servizi")), argomenti.value(QStringLiteral("numero")));
 
     auto *display = new TfrmDisplayChiamate;
     const int volte = argomenti.value(QStringLiteral("volte")).toInt();
@@ -125,6 +140,18 @@ int main(int argc, char **argv)
             {QStringLiteral("layoutSchermo"), display->LayoutSchermo()},
             {QStringLiteral("fontMenu"), QFontInfo(display->popDisplay->font()).pixelSize()},
             {QStringLiteral("fontApplicazione"), QFontInfo(QApplication::font()).pixelSize()},
+            {QStringLiteral("cornice"),
+             Rettangolo(Globale(display->Contenitore()->findChild<QWidget *>(QStringLiteral("shpCornice"))))},
+            {QStringLiteral("serviamo"), Scritta(display->txtServiamo)},
+            {QStringLiteral("serviamoTesto"), display->txtServiamo->text()},
+            {QStringLiteral("operatore"), Scritta(display->txtOperatoreNew)},
+            {QStringLiteral("servizi"), Scritta(display->txtServiziNew)},
+            {QStringLiteral("denominazione"), Scritta(display->txtDenominazione)},
+            {QStringLiteral("indirizzo"), Scritta(display->txtIndirizzo)},
+            {QStringLiteral("recapiti"), Scritta(display->txtRecapiti)},
+            {QStringLiteral("data"), Scritta(display->txtDataServizio)},
+            {QStringLiteral("ora"), Scritta(display->txtOra)},
+            {QStringLiteral("orari"), Scritta(display->txtOrari)},
         };
         // What the screen shows, and what the window itself draws: the two
         // must agree, or the screen shows something stale.
