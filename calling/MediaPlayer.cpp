@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -60,7 +61,27 @@ void TMediaPlayer::Suona(const QString &percorso)
                     if (stato == QMediaPlayer::StoppedState)
                         emit Terminato();
                 });
+        connect(m_lettore, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus stato) {
+            if (stato != QMediaPlayer::LoadingMedia && !m_inAttesa.isEmpty())
+                QMetaObject::invokeMethod(
+                    this, [this] { Avvia(std::exchange(m_inAttesa, QString())); }, Qt::QueuedConnection);
+        });
     }
+    // A player still loading its file is left to finish: changing its source
+    // then can deadlock the toolkit's GStreamer backend (the GUI thread waits
+    // on the decoder's thread, which waits on it). The sound asked for plays
+    // as soon as the player has settled; a newer request replaces it.
+    if (m_lettore->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        m_inAttesa = percorso;
+        return;
+    }
+    Avvia(percorso);
+}
+
+void TMediaPlayer::Avvia(const QString &percorso)
+{
+    if (percorso.isEmpty() || !m_lettore)
+        return;
     // Emptying the source first makes the player read the file again even
     // when the name is unchanged (the file may have been replaced).
     m_lettore->stop();

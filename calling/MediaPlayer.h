@@ -34,6 +34,9 @@ signals:
     void Terminato();
 
 private:
+    void Avvia(const QString &percorso);
+
     QMediaPlayer *m_lettore = nullptr; // made at the first sound
+    QString m_inAttesa; // asked for while the player was still loading
     QAudioOutput *m_uscita = nullptr;
 };

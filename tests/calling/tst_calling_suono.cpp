@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
 
     void dueAvvisiSentiti_data();
     void dueAvvisiSentiti();
+    void avvisiRavvicinati();
 
 private:
     void Pubblica(const QString &numero);
@@ -147,5 +149,27 @@ void TestSuono::dueAvvisiSentiti()
     }
 }
 
+// Calls landing in quick turn (a soaked day, several offices within a
+// second): the chime is asked again while the player is still loading it,
+// again and again. The display never hangs, and the last chime asked for is
+// heard to its end.
+void TestSuono::avvisiRavvicinati()
+{
+    TMediaPlayer lettore;
+    const QString avviso = TCartella(m_ambiente->Cartella()).Avviso();
+    QRandomGenerator caso(7);
+    int terminati = 0;
+    connect(&lettore, &TMediaPlayer::Terminato, this, [&] { ++terminati; });
+    for (int i = 0; i < 60; ++i) {
+        lettore.Suona(avviso);
+        QTest::qWait(int(caso.bounded(40)));
+    }
+    QVERIFY(lettore.Lettore());
+    QTRY_COMPARE_WITH_TIMEOUT(lettore.Lettore()->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
+    QCOMPARE(lettore.Lettore()->error(), QMediaPlayer::NoError);
+    QVERIFY(terminati > 0);
+}
+
 QTEST_MAIN(TestSuono)
+
 #include "tst_calling_suono.moc"
