@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -256,6 +258,40 @@ private slots:
         QVERIFY(FileCondiviso::Rimuovi(diario));
         QVERIFY(FileCondiviso::Rimuovi(b));
         QVERIFY(controlla(QStringLiteral("journal and archive removed")));
+    }
+
+    // Jobs of several windows at once share the memory: each gets the
+    // figures of a reading from the start while another desk issues tickets.
+    void calcoliInsieme()
+    {
+        QTemporaryDir cartella;
+        QVERIFY(cartella.isValid());
+        QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B')}, 2000, 5));
+        const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
+        const QList<int> uffici{1, 2};
+        std::atomic<int> diversi{0};
+        const auto calcola = [&] {
+            for (int i = 0; i < 20; ++i) {
+                const TStatistiche s = Statistiche::Calcola(cartella.path(), Oggi, Oggi, uffici);
+                // Tickets only ever add up: a count outside what the desk issued is wrong.
+                if (s.Totale.Emessi < 6 || s.Totale.Emessi > 6 + 10 || !s.Completa)
+                    ++diversi;
+            }
+        };
+        std::vector<std::thread> fili;
+        for (int i = 0; i < 4; ++i)
+            fili.emplace_back(calcola);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(TArchivio::AssegnaNumero(a, [](qint64 n) {
+                return Scheda(qPrintable(QStringLiteral("A%1").arg(n)), "UFFICIO A", "10/03/2026", "10:00:00",
+                              StatoPrenotato);
+            }));
+        for (std::thread &f : fili)
+            f.join();
+        QCOMPARE(diversi.load(), 0);
+        const QString ricordata = Testo(Statistiche::Calcola(cartella.path(), Oggi, Oggi, uffici));
+        Statistiche::DimenticaLetture();
+        QCOMPARE(ricordata, Testo(Statistiche::Calcola(cartella.path(), Oggi, Oggi, uffici)));
     }
 
     // A second computation on an unchanged year of 75,000 tickets reads a
