@@ -209,15 +209,17 @@ std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga, QList<QByteArray> &len
                        giorno,    Rifilato(campi[4])};
 }
 
-// One journal line as the figures need it, kept between computations.
+// One journal line as the figures need it, kept between computations: a
+// busy year has hundreds of thousands.
 struct TRigaLetta {
     qint64 Momento;
-    qint64 Posizione;
-    const TUfficio *Ufficio;
+    qint32 Posizione; // 0 where no record can stand (out of an archive's reach)
     qint32 Contatore;
     qint32 Operatore; // index into the journal's names, -1: none
-    TEvento Evento;
+    quint8 Ufficio;   // its position, 1..10
+    quint8 Evento;    // a TEvento
 };
+static_assert(sizeof(TRigaLetta) <= 24);
 
 // What past reads of one archive established: every record's figures, and
 // where the first record not yet final (still waiting, or of a status no
@@ -253,7 +255,7 @@ constexpr qsizetype MassimaRiga = 4096;
 constexpr qint64 SchedeAllaVolta = 4096;
 // The memory's bounds: files of a few years, and what a few busy years hold.
 constexpr int MassimoFile = 48;
-constexpr std::size_t MassimoElementi = 4'000'000;
+constexpr std::size_t MassimoElementi = 3'000'000;
 
 // This process's memory of past reads (never written to the shared folder).
 // A computation takes a file's entry out, works on it and puts it back: two
@@ -511,8 +513,10 @@ TLetturaDiario LeggiDiario(const QString &percorso)
             if (riga.size() <= MassimaRiga) {
                 if (const std::optional<TRigaDiario> r = LeggiRiga(riga, lente)) {
                     const qint32 chi = r->Evento == TEvento::Emesso ? -1 : IndiceNome(diario.Nomi, r->Operatore);
-                    diario.Righe.push_back(
-                        TRigaLetta{r->Momento, r->Posizione, r->Ufficio, r->Contatore, chi, r->Evento});
+                    const qint32 posizione =
+                        r->Posizione >= 1 && r->Posizione <= MassimoSchede ? qint32(r->Posizione) : 0;
+                    diario.Righe.push_back(TRigaLetta{r->Momento, posizione, r->Contatore, chi,
+                                                      quint8(r->Ufficio->Posizione), quint8(r->Evento)});
                 }
             }
             resto.clear();
@@ -715,7 +719,7 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
             return chi[std::size_t(nome)];
         };
         for (const TRigaLetta &riga : diario.Diario.Righe) {
-            const int dove = primoUfficio[std::size_t(riga.Ufficio->Posizione)];
+            const int dove = primoUfficio[riga.Ufficio];
             if (dove < 0)
                 continue;
             TUfficioAnno &u = uffici[std::size_t(dove)];
@@ -725,7 +729,7 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
                 || u.Record[size_t(riga.Posizione - 1)].Contatore != riga.Contatore)
                 continue;
             TMomenti &m = u.Momenti[size_t(riga.Posizione - 1)];
-            switch (riga.Evento) {
+            switch (TEvento(riga.Evento)) {
             case TEvento::Emesso:
                 m = TMomenti{};
                 m.Emesso = riga.Momento;
