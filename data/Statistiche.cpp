@@ -305,6 +305,7 @@ public:
         Diari.clear();
     }
 
+    // By absolute path; touched only through Prendi and Riponi, under the mutex.
     QHash<QString, TArchivioLetto> Archivi;
     QHash<QString, TDiarioLetto> Diari;
 
