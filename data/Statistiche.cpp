@@ -7,7 +7,10 @@
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -206,56 +209,341 @@ std::optional<TRigaDiario> LeggiRiga(QByteArrayView riga, QList<QByteArray> &len
                        giorno,    Rifilato(campi[4])};
 }
 
-// Hands every whole line of the journal to `visita`, reading in blocks. A
-// missing journal has no lines. False when it exists but could not be read.
-bool ScorriDiario(const QString &percorso, const std::function<void(QByteArrayView)> &visita)
+// One journal line as the figures need it, kept between computations: a
+// busy year has hundreds of thousands.
+struct TRigaLetta {
+    qint64 Momento;
+    qint32 Posizione; // 0 where no record can stand (out of an archive's reach)
+    qint32 Contatore;
+    qint32 Operatore; // index into the journal's names, -1: none
+    quint8 Ufficio;   // its position, 1..10
+    quint8 Evento;    // a TEvento
+};
+static_assert(sizeof(TRigaLetta) <= 24);
+
+// What past reads of one archive established: every record's figures, and
+// where the first record not yet final (still waiting, or of a status no
+// rule moves on) stood. Records before it never change again while the file
+// is the same one (serving and marking not present move only waiting
+// records), which the record just before that place proves.
+struct TArchivioLetto {
+    FileCondiviso::TIdentitaFile File;
+    std::vector<TRecord> Record;
+    qint64 Primo = 1;      // 1-based; Record.size() + 1 when all are final
+    QByteArray Precedente; // record Primo - 1 as read; empty when Primo is 1
+    quint64 Uso = 0;
+};
+
+// What past reads of one journal established: its lines up to the last
+// whole one, proved at the next reading by the file's identity and the
+// bytes just before that end. The journal is only appended to; a cut last
+// line lies after the end and is read again.
+struct TDiarioLetto {
+    FileCondiviso::TIdentitaFile File;
+    qint64 Fine = 0;    // offset after the last whole line read
+    QByteArray Coda;    // the bytes just before Fine
+    std::vector<TRigaLetta> Righe;
+    std::vector<QByteArray> Nomi;
+    quint64 Uso = 0;
+};
+
+// Bytes kept before a journal's remembered end to prove it.
+constexpr qint64 ProvaCoda = 256;
+// No real line is longer; a longer one is a damaged file, skipped.
+constexpr qsizetype MassimaRiga = 4096;
+// Records read at a time from an archive.
+constexpr qint64 SchedeAllaVolta = 4096;
+// The memory's bounds: files of a few years, and what a few busy years hold.
+constexpr int MassimoFile = 48;
+constexpr std::size_t MassimoElementi = 3'000'000;
+
+// This process's memory of past reads (never written to the shared folder).
+// A computation takes a file's entry out, works on it and puts it back: two
+// computations at once never share one, the second simply reads afresh.
+class TMemoria {
+public:
+    template <typename T> std::optional<T> Prendi(QHash<QString, T> TMemoria::*mappa, const QString &chiave)
+    {
+        const QMutexLocker guardia(&m_mutex);
+        const auto trovato = (this->*mappa).find(chiave);
+        if (trovato == (this->*mappa).end())
+            return std::nullopt;
+        std::optional<T> voce(std::move(*trovato));
+        (this->*mappa).erase(trovato);
+        return voce;
+    }
+
+    template <typename T> void Riponi(QHash<QString, T> TMemoria::*mappa, const QString &chiave, T voce)
+    {
+        const QMutexLocker guardia(&m_mutex);
+        voce.Uso = ++m_uso;
+        (this->*mappa).insert(chiave, std::move(voce));
+        // The least recently used go first, beyond the bounds.
+        while (Archivi.size() + Diari.size() > MassimoFile || Elementi() > MassimoElementi) {
+            const auto vecchio = [](auto &m) {
+                auto scelto = m.end();
+                for (auto i = m.begin(); i != m.end(); ++i)
+                    if (scelto == m.end() || i->Uso < scelto->Uso)
+                        scelto = i;
+                return scelto;
+            };
+            const auto a = vecchio(Archivi);
+            const auto d = vecchio(Diari);
+            if (a == Archivi.end() && d == Diari.end())
+                break;
+            if (d == Diari.end() || (a != Archivi.end() && a->Uso < d->Uso))
+                Archivi.erase(a);
+            else
+                Diari.erase(d);
+        }
+    }
+
+    void Svuota()
+    {
+        const QMutexLocker guardia(&m_mutex);
+        Archivi.clear();
+        Diari.clear();
+    }
+
+    // By absolute path; touched only through Prendi and Riponi, under the mutex.
+    QHash<QString, TArchivioLetto> Archivi;
+    QHash<QString, TDiarioLetto> Diari;
+
+private:
+    std::size_t Elementi() const
+    {
+        std::size_t n = 0;
+        for (const TArchivioLetto &a : Archivi)
+            n += a.Record.size();
+        for (const TDiarioLetto &d : Diari)
+            n += d.Righe.size();
+        return n;
+    }
+
+    QMutex m_mutex;
+    quint64 m_uso = 0;
+};
+
+TMemoria &Memoria()
 {
-    if (!QFileInfo::exists(percorso))
-        return true;
+    static TMemoria memoria;
+    return memoria;
+}
+
+// The file's identity as its server has it now, asked again while the share
+// is busy for a moment.
+std::optional<FileCondiviso::TIdentitaFile> Identita(int d)
+{
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+    FileCondiviso::TPausa pausa;
+    std::optional<FileCondiviso::TIdentitaFile> identita;
+    while (!(identita = FileCondiviso::IdentitaAggiornata(d)) && FileCondiviso::Passeggero(errno)
+           && !scadenza.hasExpired())
+        pausa();
+    return identita;
+}
+
+// Exactly `quanti` bytes from offset `da`.
+bool LeggiDa(int d, qint64 da, qint64 quanti, QByteArray &dati)
+{
+    dati.resize(quanti);
+    if (::lseek(d, da, SEEK_SET) != da)
+        return false;
+    qint64 letti = 0;
+    while (letti < quanti) {
+        const ssize_t n = ::read(d, dati.data() + letti, size_t(quanti - letti));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        letti += n;
+    }
+    return true;
+}
+
+TRecord RecordDi(const char *dati)
+{
+    const TScheda s = TScheda::Decodifica(dati);
+    const QByteArray data = Trim(s.Data).toLatin1();
+    const QByteArray ora = Trim(s.Ora).toLatin1();
+    return TRecord{Contatore(s.Numero), Giorno(data), Secondi(ora), StatoDi(s.Stato)};
+}
+
+// Every whole record of the archive into `record`: from where the first
+// record not yet final stood at this process's last reading, when the file
+// proves the same, else from the first. False when the archive could not be
+// read whole (the records read before the failure are kept); a file gone
+// since it was seen holds none.
+bool LeggiArchivio(const QString &percorso, std::vector<TRecord> &record)
+{
+    record.clear();
     const int d = FileCondiviso::ApriRegolare(percorso, O_RDONLY);
     if (d < 0)
+        return errno == ENOENT;
+    const std::optional<FileCondiviso::TIdentitaFile> identita = Identita(d);
+    const qint64 conteggio = identita ? identita->Dimensione / DimensioneScheda : 0;
+    if (!identita || conteggio > MassimoSchede) {
+        ::close(d);
         return false;
-    QByteArray blocco(BloccoDiario, Qt::Uninitialized);
+    }
+    const QString chiave = QFileInfo(percorso).absoluteFilePath();
+    std::optional<TArchivioLetto> ricordato = Memoria().Prendi(&TMemoria::Archivi, chiave);
+    TArchivioLetto letto;
+    letto.File = *identita;
+    qint64 da = 1;
+    if (ricordato && ricordato->File.StessoFile(*identita) && ricordato->Primo - 1 <= conteggio
+        && ricordato->Primo - 1 <= qint64(ricordato->Record.size())) {
+        QByteArray precedente;
+        if (ricordato->Primo == 1
+            || (LeggiDa(d, (ricordato->Primo - 2) * DimensioneScheda, DimensioneScheda, precedente)
+                && precedente == ricordato->Precedente)) {
+            da = ricordato->Primo;
+            letto.Record = std::move(ricordato->Record);
+            letto.Record.resize(std::size_t(da - 1));
+            letto.Precedente = ricordato->Precedente;
+        }
+    }
+    letto.Primo = 0; // not found yet
+    bool riuscito = true;
+    QByteArray blocco;
+    for (qint64 fatti = da - 1; riuscito && fatti < conteggio;) {
+        const qint64 quanti = qMin(SchedeAllaVolta, conteggio - fatti);
+        if (!LeggiDa(d, fatti * DimensioneScheda, quanti * DimensioneScheda, blocco)) {
+            riuscito = false;
+            break;
+        }
+        for (qint64 i = 0; i < quanti; ++i) {
+            const char *dati = blocco.constData() + i * DimensioneScheda;
+            letto.Record.push_back(RecordDi(dati));
+            const TStato stato = letto.Record.back().Stato;
+            if (letto.Primo == 0 && stato != TStato::Servito && stato != TStato::Assente) {
+                letto.Primo = fatti + i + 1;
+                if (i > 0)
+                    letto.Precedente = QByteArray(dati - DimensioneScheda, DimensioneScheda);
+            }
+        }
+        if (letto.Primo == 0)
+            letto.Precedente = blocco.right(DimensioneScheda);
+        fatti += quanti;
+    }
+    ::close(d);
+    record = letto.Record;
+    if (!riuscito)
+        return false;
+    if (letto.Primo == 0)
+        letto.Primo = conteggio + 1;
+    if (letto.Primo == 1)
+        letto.Precedente.clear();
+    Memoria().Riponi(&TMemoria::Archivi, chiave, std::move(letto));
+    return true;
+}
+
+// The journal's lines as this process knows them, after reading what was
+// appended since its last reading (or the whole file, when what was read
+// then cannot be proved still there). `Letto` false when it exists but could
+// not be read whole: the lines before the failure are there all the same.
+struct TLetturaDiario {
+    TDiarioLetto Diario;
+    bool Letto = true;
+    bool DaRicordare = false;
+};
+
+qint32 IndiceNome(std::vector<QByteArray> &nomi, QByteArrayView nome)
+{
+    // A practice has a handful: a look along the list costs less than hashing every line.
+    for (std::size_t i = 0; i < nomi.size(); ++i)
+        if (nomi[i] == nome)
+            return qint32(i);
+    nomi.emplace_back(nome.toByteArray());
+    return qint32(nomi.size() - 1);
+}
+
+TLetturaDiario LeggiDiario(const QString &percorso)
+{
+    TLetturaDiario esito;
+    const QString chiave = QFileInfo(percorso).absoluteFilePath();
+    std::optional<TDiarioLetto> ricordato = Memoria().Prendi(&TMemoria::Diari, chiave);
+    if (!QFileInfo::exists(percorso))
+        return esito;
+    const int d = FileCondiviso::ApriRegolare(percorso, O_RDONLY);
+    if (d < 0) {
+        esito.Letto = errno == ENOENT;
+        return esito;
+    }
+    const std::optional<FileCondiviso::TIdentitaFile> identita = Identita(d);
+    TDiarioLetto &diario = esito.Diario;
+    if (identita) {
+        diario.File = *identita;
+        QByteArray coda;
+        if (ricordato && ricordato->File.StessoFile(*identita) && ricordato->Fine <= identita->Dimensione
+            && LeggiDa(d, ricordato->Fine - ricordato->Coda.size(), ricordato->Coda.size(), coda)
+            && coda == ricordato->Coda)
+            diario = std::move(*ricordato);
+        diario.File = *identita;
+    }
+    const qint64 fineProvata = diario.Fine;
+    // Read on from the end proved, in blocks, to the end the server has now
+    // (or, not knowing it, until nothing more comes).
+    qint64 posizione = diario.Fine;
+    QByteArray blocco;
     QByteArray resto;
-    bool primo = true;
-    bool letto = true;
-    for (;;) {
+    QList<QByteArray> lente;
+    bool riuscito = ::lseek(d, posizione, SEEK_SET) == posizione;
+    blocco.resize(BloccoDiario);
+    while (riuscito) {
         const ssize_t n = ::read(d, blocco.data(), size_t(blocco.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            letto = false;
+            riuscito = false;
             break;
         }
         if (n == 0)
             break;
-        QByteArrayView dati(blocco.constData(), n);
+        const QByteArrayView dati(blocco.constData(), n);
         qsizetype inizio = 0;
-        for (qsizetype i = 0; i < dati.size(); ++i) {
-            if (dati[i] != '\n')
-                continue;
+        for (qsizetype i; (i = dati.indexOf('\n', inizio)) >= 0; inizio = i + 1) {
             QByteArrayView riga = dati.sliced(inizio, i - inizio);
             if (!resto.isEmpty()) {
                 resto += riga;
                 riga = resto;
             }
-            if (primo && riga.startsWith("\xEF\xBB\xBF"))
+            // The heading's BOM, at the file's start.
+            if (diario.Fine == 0 && riga.startsWith("\xEF\xBB\xBF"))
                 riga = riga.sliced(3);
-            primo = false;
-            visita(riga);
+            if (riga.size() <= MassimaRiga) {
+                if (const std::optional<TRigaDiario> r = LeggiRiga(riga, lente)) {
+                    const qint32 chi = r->Evento == TEvento::Emesso ? -1 : IndiceNome(diario.Nomi, r->Operatore);
+                    const qint32 posizione =
+                        r->Posizione >= 1 && r->Posizione <= MassimoSchede ? qint32(r->Posizione) : 0;
+                    diario.Righe.push_back(TRigaLetta{r->Momento, posizione, r->Contatore, chi,
+                                                      quint8(r->Ufficio->Posizione), quint8(r->Evento)});
+                }
+            }
             resto.clear();
-            inizio = i + 1;
+            diario.Fine = posizione + i + 1;
         }
-        // A line that goes on in the next block; a line longer than any
-        // real one is a damaged file, not worth memory.
-        if (resto.size() < 4096)
-            resto += dati.sliced(inizio);
+        // A line that goes on in the next block; past any real length it is
+        // only counted, not kept.
+        const QByteArrayView coda = dati.sliced(inizio);
+        if (resto.size() + coda.size() <= MassimaRiga + 1)
+            resto += coda;
+        else
+            resto = QByteArray(MassimaRiga + 2, ' ');
+        posizione += n;
     }
-    // A last line without its end is a desk that died writing it: skipped.
+    // A last line without its end is a desk that died writing it: skipped,
+    // and read again next time. What proves the end is read once it moved.
+    if (riuscito && identita && diario.Fine > 0
+        && (diario.Coda.isEmpty() || diario.Fine != fineProvata)) {
+        const qint64 quanti = qMin<qint64>(diario.Fine, ProvaCoda);
+        riuscito = LeggiDa(d, diario.Fine - quanti, quanti, diario.Coda);
+    }
     ::close(d);
-    return letto;
+    esito.Letto = riuscito;
+    esito.DaRicordare = riuscito && identita.has_value();
+    return esito;
 }
-
 struct TUfficioAnno {
     const TUfficio *Ufficio = nullptr;
     std::vector<TRecord> Record;
@@ -369,6 +657,11 @@ void Somma(TConteggi &totale, const TConteggi &parte)
 
 namespace Statistiche {
 
+void DimenticaLetture()
+{
+    Memoria().Svuota();
+}
+
 TTempi Misura(std::vector<qint32> &valori)
 {
     TTempi t;
@@ -393,7 +686,6 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
     std::vector<TRaccolta> raccolte(size_t(posizioni.size()));
     TNomi nomi;
     std::vector<TRaccoltaOperatore> operatori;
-    QList<QByteArray> lente;
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     const QString radice = TCartella(cartella).Percorso();
@@ -408,60 +700,61 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
             const QString percorso = radice + testoAnno + u.Ufficio->Estensione;
             if (!QFileInfo::exists(percorso))
                 continue;
-            TArchivio archivio(percorso);
-            if (!archivio.ApriInLettura()) {
-                risultato.Completa = false;
-                continue;
-            }
-            const TEsitoLettura esito = archivio.Scorri([&](const TSchedaPosizionata &s) {
-                const QByteArray data = Trim(s.Scheda.Data).toLatin1();
-                const QByteArray ora = Trim(s.Scheda.Ora).toLatin1();
-                u.Record.push_back(TRecord{Contatore(s.Scheda.Numero), Giorno(data), Secondi(ora), StatoDi(s.Scheda.Stato)});
-                return true;
-            });
-            if (esito != TEsitoLettura::Letto)
+            if (!LeggiArchivio(percorso, u.Record))
                 risultato.Completa = false;
             u.Momenti.resize(u.Record.size());
         }
-        const bool diarioLetto = ScorriDiario(radice + QStringLiteral("Diario") + testoAnno + QStringLiteral(".csv"),
-                                              [&](QByteArrayView testo) {
-            const std::optional<TRigaDiario> riga = LeggiRiga(testo, lente);
-            if (!riga)
-                return;
-            for (TUfficioAnno &u : uffici) {
-                if (u.Ufficio != riga->Ufficio)
-                    continue;
-                // A line of a record that an archive reset has since removed
-                // or replaced with another ticket is not this record's.
-                if (riga->Posizione < 1 || riga->Posizione > qint64(u.Record.size())
-                    || u.Record[size_t(riga->Posizione - 1)].Contatore != riga->Contatore)
-                    return;
-                TMomenti &m = u.Momenti[size_t(riga->Posizione - 1)];
-                switch (riga->Evento) {
-                case TEvento::Emesso:
-                    m = TMomenti{};
-                    m.Emesso = riga->Momento;
-                    break;
-                case TEvento::Chiamato:
-                    if (m.PrimaChiamata < 0) {
-                        m.PrimaChiamata = riga->Momento;
-                        m.ChiPrimaChiamata = nomi.Indice(riga->Operatore);
-                    }
-                    m.UltimaChiamata = riga->Momento;
-                    break;
-                case TEvento::Servito:
-                    m.Servito = riga->Momento;
-                    m.ChiServito = nomi.Indice(riga->Operatore);
-                    break;
-                case TEvento::Assente:
-                    m.ChiAssente = nomi.Indice(riga->Operatore);
-                    break;
+        // A line belongs to the first of the offices asked that it names.
+        std::array<int, 11> primoUfficio{};
+        primoUfficio.fill(-1);
+        for (std::size_t i = uffici.size(); i-- > 0;)
+            if (uffici[i].Ufficio)
+                primoUfficio[std::size_t(uffici[i].Ufficio->Posizione)] = int(i);
+        const QString percorsoDiario = radice + QStringLiteral("Diario") + testoAnno + QStringLiteral(".csv");
+        TLetturaDiario diario = LeggiDiario(percorsoDiario);
+        // The journal's names become the computation's as its lines are used.
+        std::vector<qint32> chi(diario.Diario.Nomi.size(), -1);
+        const auto indice = [&](qint32 nome) {
+            if (chi[std::size_t(nome)] < 0)
+                chi[std::size_t(nome)] = nomi.Indice(diario.Diario.Nomi[std::size_t(nome)]);
+            return chi[std::size_t(nome)];
+        };
+        for (const TRigaLetta &riga : diario.Diario.Righe) {
+            const int dove = primoUfficio[riga.Ufficio];
+            if (dove < 0)
+                continue;
+            TUfficioAnno &u = uffici[std::size_t(dove)];
+            // A line of a record that an archive reset has since removed
+            // or replaced with another ticket is not this record's.
+            if (riga.Posizione < 1 || riga.Posizione > qint64(u.Record.size())
+                || u.Record[size_t(riga.Posizione - 1)].Contatore != riga.Contatore)
+                continue;
+            TMomenti &m = u.Momenti[size_t(riga.Posizione - 1)];
+            switch (TEvento(riga.Evento)) {
+            case TEvento::Emesso:
+                m = TMomenti{};
+                m.Emesso = riga.Momento;
+                break;
+            case TEvento::Chiamato:
+                if (m.PrimaChiamata < 0) {
+                    m.PrimaChiamata = riga.Momento;
+                    m.ChiPrimaChiamata = indice(riga.Operatore);
                 }
-                return;
+                m.UltimaChiamata = riga.Momento;
+                break;
+            case TEvento::Servito:
+                m.Servito = riga.Momento;
+                m.ChiServito = indice(riga.Operatore);
+                break;
+            case TEvento::Assente:
+                m.ChiAssente = indice(riga.Operatore);
+                break;
             }
-        });
-        if (!diarioLetto)
+        }
+        if (!diario.Letto)
             risultato.Completa = false;
+        if (diario.DaRicordare)
+            Memoria().Riponi(&TMemoria::Diari, QFileInfo(percorsoDiario).absoluteFilePath(), std::move(diario.Diario));
         operatori.resize(nomi.Quanti());
         for (size_t i = 0; i < uffici.size(); ++i)
             for (size_t k = 0; k < uffici[i].Record.size(); ++k)

@@ -11,6 +11,10 @@
 // counted apart.
 //
 // Everything is read in blocks; what is kept is a few numbers per ticket.
+// This process remembers what it read of each archive and journal (never in
+// the shared folder), so a later computation reads only what was appended or
+// may have changed since, once the files prove to be the ones it read; the
+// figures are always those a reading from the start gives.
 
 #include <QDate>
 #include <QList>
@@ -89,6 +93,10 @@ namespace Statistiche {
 // folder `cartella`. Reads only: a missing archive or journal is no ticket
 // and no time, and is not created.
 TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al, const QList<int> &posizioni);
+
+// Forgets what past computations read: the next one reads every file from
+// its start.
+void DimenticaLetture();
 
 // Mean, median and 90th percentile of `valori` (reordered).
 TTempi Misura(std::vector<qint32> &valori);

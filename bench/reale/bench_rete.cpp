@@ -179,6 +179,19 @@ private slots:
         Conta("waiting list: second opening", leggi);
     }
 
+    // Today's statistics of every office: the first opening at a desk reads
+    // the year, the next ones what changed since (here a ticket issued).
+    void statistiche()
+    {
+        const auto calcola = [&] {
+            Statistiche::Calcola(m_cartella, Adesso.date(), Adesso.date(), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        };
+        Conta("statistics: first opening", calcola);
+        Conta("statistics: second opening, nothing changed", calcola);
+        QVERIFY(TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); }, Adesso.date()));
+        Conta("statistics: after a ticket", calcola);
+    }
+
     void altreAzioni()
     {
         const qint64 posizione = 25000; // waiting, today's

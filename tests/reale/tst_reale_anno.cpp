@@ -1,6 +1,6 @@
 // A year of work on a real share: offices A, B and C with 25,000 records
-// each and their journal. What issuing a ticket and opening the waiting list
-// cost is counted by the Samba server itself (bytes of file data it read for
+// each and their journal. What issuing a ticket, opening the waiting list and
+// opening the statistics cost is counted by the Samba server itself (bytes of file data it read for
 // the clients, SMB2 requests it answered), never timed: the cost follows the
 // day, not the year.
 
@@ -9,6 +9,7 @@
 
 #include "data/Archivio.h"
 #include "data/Orologio.h"
+#include "data/Statistiche.h"
 #include "lavori/Coda.h"
 #include "lavori/ListaAttesa.h"
 
@@ -19,6 +20,7 @@
 namespace {
 const QDateTime Adesso(QDate(2026, 11, 20), QTime(10, 0));
 constexpr qint64 MassimoByte = 256 * 1024;
+constexpr qint64 MassimoByteStatistiche = 1024 * 1024;
 // The whole job of a ticket (number and journal line, each under its lock,
 // people ahead, estimated wait, the A4 choice). Each look at a name costs
 // smbnetfs up to ten round trips and each lock taken and released about
@@ -116,6 +118,47 @@ private slots:
               m_anno.ByteArchivio);
         QVERIFY(seconda >= 0);
         QVERIFY2(seconda <= MassimoByte, qPrintable(QString::number(seconda)));
+    }
+
+    // The statistics of today, all offices, opened twice at a desk with a
+    // ticket issued meanwhile by another: the second opening reads what
+    // changed, not the year again, and sees the new ticket.
+    void statistiche()
+    {
+        const QString cartella = QFileInfo(m_archivio[0]).path();
+        QList<int> uffici;
+        for (int u = 1; u <= 10; ++u)
+            uffici << u;
+        // Bytes read are counted only where they matter: each count asks the server.
+        const auto apri = [&](qint64 *letti) -> std::optional<TStatistiche> {
+            const auto prima = letti ? m_condivisione->Traffico() : std::nullopt;
+            TLavoroStatistiche lavoro;
+            QSignalSpy calcolate(&lavoro, &TLavoroStatistiche::calcolate);
+            if ((letti && !prima) || !lavoro.Calcola(TCartella(cartella), Adesso.date(), Adesso.date(), uffici)
+                || !calcolate.wait(60000))
+                return std::nullopt;
+            if (letti) {
+                const auto dopo = m_condivisione->Traffico();
+                if (!dopo)
+                    return std::nullopt;
+                *letti = dopo->ByteLetti - prima->ByteLetti;
+            }
+            return calcolate.first().first().value<TStatistiche>();
+        };
+        const std::optional<TStatistiche> prima = apri(nullptr);
+        QVERIFY(prima && prima->Completa);
+        TLavoroBiglietto lavoro;
+        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+        QVERIFY(lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A')));
+        QTRY_COMPARE_WITH_TIMEOUT(assegnati.size(), 1, 30000);
+        qint64 secondaLettura = -1;
+        const std::optional<TStatistiche> seconda = apri(&secondaLettura);
+        qInfo("statistics: the second opening read %lld bytes (archive %lld, journal %lld)", secondaLettura,
+              m_anno.ByteArchivio, m_anno.ByteDiario);
+        QVERIFY(seconda && seconda->Completa);
+        QCOMPARE(seconda->Totale.Emessi, prima->Totale.Emessi + 1);
+        QCOMPARE(seconda->Totale.InAttesa, prima->Totale.InAttesa + 1);
+        QVERIFY2(secondaLettura <= MassimoByteStatistiche, qPrintable(QString::number(secondaLettura)));
     }
 
 private:
