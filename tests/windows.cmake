@@ -5,7 +5,9 @@
 add_library(smsupportofile STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.cpp
                                   ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.h
                                   ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.cpp
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.h)
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.h
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Anno.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Anno.h)
 target_link_libraries(smsupportofile PUBLIC smlavori Qt6::Test)
 target_include_directories(smsupportofile PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 

@@ -229,6 +229,9 @@ private slots:
     // about one record, plus what was appended.
     void secondaLetturaLeggePoco()
     {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
         QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
         const qint64 anno = 25000 * qint64(DimensioneScheda);
         qint64 prima = ByteLetti();
@@ -328,6 +331,9 @@ private slots:
 
     void diarioLeggeIlGiorno()
     {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
         // About a year of a busy practice: 300,000 lines.
         QVERIFY(Scrivi(m_diario, DiarioDi(300, 1000, 40)));
         qint64 prima = ByteLetti();

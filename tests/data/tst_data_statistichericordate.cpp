@@ -298,6 +298,9 @@ private slots:
     // few KiB: the records from the first one waiting, and what proves the rest.
     void secondaLetturaBreve()
     {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
         QTemporaryDir cartella;
         QVERIFY(cartella.isValid());
         TAnnoPiantato anno;
