@@ -68,21 +68,6 @@ QHash<QString, TInizioGiorno> &Giorni()
     return giorni;
 }
 
-bool LeggiDa(int d, qint64 da, qint64 quanti, QByteArray &dati)
-{
-    dati.resize(quanti);
-    qint64 letti = 0;
-    while (letti < quanti) {
-        const qint64 n = Sistema::LeggiDa(d, dati.data() + letti, quanti - letti, da + letti);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        letti += n;
-    }
-    return true;
-}
-
 // The day's part of the journal open at `d` (of length `dimensione`), from
 // the remembered start when it proves still right, else found from the end.
 // `inizio` gets the offset of the bytes returned.
@@ -101,7 +86,7 @@ std::optional<QByteArray> ParteDelGiorno(int d, const QString &chiave, const Fil
     if (ricordato && ricordato->File.StessoFile(identita) && ricordato->Giorno == giorno.toJulianDay()
         && ricordato->Inizio <= dimensione) {
         const qint64 da = ricordato->Inizio - ricordato->Precedente.size();
-        if (!LeggiDa(d, da, dimensione - da, dati))
+        if (!FileCondiviso::LeggiEsatti(d, da, dimensione - da, dati))
             return std::nullopt;
         if (dati.startsWith(ricordato->Precedente)) {
             inizio = ricordato->Inizio;
@@ -121,7 +106,7 @@ std::optional<QByteArray> ParteDelGiorno(int d, const QString &chiave, const Fil
         misura = qMin(misura * 2, MassimoBloccoCoda);
         blocco -= passo;
         QByteArray nuovi;
-        if (!LeggiDa(d, blocco, passo, nuovi))
+        if (!FileCondiviso::LeggiEsatti(d, blocco, passo, nuovi))
             return std::nullopt;
         dati.prepend(nuovi);
         // The lines that begin in the new block; the first one, when the

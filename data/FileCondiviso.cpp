@@ -361,6 +361,21 @@ bool Rimuovi(const QString &percorso, int attesaMassimaMs)
     }
 }
 
+bool LeggiEsatti(int descrittore, qint64 da, qint64 quanti, QByteArray &dati)
+{
+    dati.resize(quanti);
+    qint64 letti = 0;
+    while (letti < quanti) {
+        const qint64 n = Sistema::LeggiDa(descrittore, dati.data() + letti, quanti - letti, da + letti);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        letti += n;
+    }
+    return true;
+}
+
 bool ScriviTutto(int descrittore, const char *dati, qint64 quanti)
 {
     while (quanti > 0) {

@@ -130,6 +130,10 @@ bool CartellaRaggiungibile(const QString &cartella);
 // there).
 bool Rimuovi(const QString &percorso, int attesaMassimaMs = AttesaRimozioneMs);
 
+// Exactly `quanti` bytes from offset `da` of the open file into `dati`
+// (interruptions and short reads resumed); false on an error or the file's end.
+bool LeggiEsatti(int descrittore, qint64 da, qint64 quanti, QByteArray &dati);
+
 // All of `dati` written at the descriptor's position (short writes and
 // interruptions resumed); false on any error, such as a full disk.
 bool ScriviTutto(int descrittore, const char *dati, qint64 quanti);

@@ -343,24 +343,6 @@ std::optional<FileCondiviso::TIdentitaFile> Identita(int d)
     return identita;
 }
 
-// Exactly `quanti` bytes from offset `da`.
-bool LeggiDa(int d, qint64 da, qint64 quanti, QByteArray &dati)
-{
-    dati.resize(quanti);
-    if (::lseek(d, da, SEEK_SET) != da)
-        return false;
-    qint64 letti = 0;
-    while (letti < quanti) {
-        const ssize_t n = ::read(d, dati.data() + letti, size_t(quanti - letti));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        letti += n;
-    }
-    return true;
-}
-
 TRecord RecordDi(const char *dati)
 {
     const TScheda s = TScheda::Decodifica(dati);
@@ -395,7 +377,7 @@ bool LeggiArchivio(const QString &percorso, std::vector<TRecord> &record)
         && ricordato->Primo - 1 <= qint64(ricordato->Record.size())) {
         QByteArray precedente;
         if (ricordato->Primo == 1
-            || (LeggiDa(d, (ricordato->Primo - 2) * DimensioneScheda, DimensioneScheda, precedente)
+            || (FileCondiviso::LeggiEsatti(d, (ricordato->Primo - 2) * DimensioneScheda, DimensioneScheda, precedente)
                 && precedente == ricordato->Precedente)) {
             da = ricordato->Primo;
             letto.Record = std::move(ricordato->Record);
@@ -408,7 +390,7 @@ bool LeggiArchivio(const QString &percorso, std::vector<TRecord> &record)
     QByteArray blocco;
     for (qint64 fatti = da - 1; riuscito && fatti < conteggio;) {
         const qint64 quanti = qMin(SchedeAllaVolta, conteggio - fatti);
-        if (!LeggiDa(d, fatti * DimensioneScheda, quanti * DimensioneScheda, blocco)) {
+        if (!FileCondiviso::LeggiEsatti(d, fatti * DimensioneScheda, quanti * DimensioneScheda, blocco)) {
             riuscito = false;
             break;
         }
@@ -476,7 +458,7 @@ TLetturaDiario LeggiDiario(const QString &percorso)
         diario.File = *identita;
         QByteArray coda;
         if (ricordato && ricordato->File.StessoFile(*identita) && ricordato->Fine <= identita->Dimensione
-            && LeggiDa(d, ricordato->Fine - ricordato->Coda.size(), ricordato->Coda.size(), coda)
+            && FileCondiviso::LeggiEsatti(d, ricordato->Fine - ricordato->Coda.size(), ricordato->Coda.size(), coda)
             && coda == ricordato->Coda)
             diario = std::move(*ricordato);
         diario.File = *identita;
@@ -537,7 +519,7 @@ TLetturaDiario LeggiDiario(const QString &percorso)
     if (riuscito && identita && diario.Fine > 0
         && (diario.Coda.isEmpty() || diario.Fine != fineProvata)) {
         const qint64 quanti = qMin<qint64>(diario.Fine, ProvaCoda);
-        riuscito = LeggiDa(d, diario.Fine - quanti, quanti, diario.Coda);
+        riuscito = FileCondiviso::LeggiEsatti(d, diario.Fine - quanti, quanti, diario.Coda);
     }
     ::close(d);
     esito.Letto = riuscito;

@@ -4,6 +4,7 @@
 // day's part of the journal found from its end. Bytes are counted by the
 // kernel (this process's read calls), never timed.
 
+#include "supporto/Anno.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/FileCondiviso.h"
@@ -17,18 +18,6 @@
 namespace {
 
 const QDate Oggi(2026, 11, 20);
-
-// Bytes this process has read through read calls so far.
-qint64 ByteLetti()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &riga : io.readAll().split('\n'))
-        if (riga.startsWith("rchar:"))
-            return riga.mid(6).trimmed().toLongLong();
-    return -1;
-}
 
 TScheda Scheda(qint64 contatore, const QDate &giorno, const QString &stato)
 {

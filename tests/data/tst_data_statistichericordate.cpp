@@ -24,18 +24,6 @@ namespace {
 
 const QDate Oggi(2026, 3, 10);
 
-// Bytes this process has read through read calls so far.
-qint64 ByteLetti()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &riga : io.readAll().split('\n'))
-        if (riga.startsWith("rchar:"))
-            return riga.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 QString Testo(const TTempi &t)
 {
     const auto n = [](const auto &v) { return v ? QString::number(double(*v), 'g', 17) : QStringLiteral("-"); };

@@ -72,3 +72,14 @@ bool PiantaAnno(const QString &cartella, const QDate &oggi, const QList<QChar> &
         *piantato = TAnnoPiantato{a.size(), diario.size(), (a.size() - archivioPrima) + (diario.size() - diarioPrima)};
     return true;
 }
+
+qint64 ByteLetti()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &riga : io.readAll().split('\n'))
+        if (riga.startsWith("rchar:"))
+            return riga.mid(6).trimmed().toLongLong();
+    return -1;
+}

@@ -17,6 +17,10 @@ struct TAnnoPiantato {
     qint64 ByteDelGiorno = 0; // what today added to both
 };
 
+// Bytes this process has read through read calls so far (Linux's
+// /proc/self/io), -1 where the system does not tell.
+qint64 ByteLetti();
+
 // False when a file could not be written.
 bool PiantaAnno(const QString &cartella, const QDate &oggi, const QList<QChar> &uffici, int schede, int inAttesa,
                 TAnnoPiantato *piantato = nullptr);
