@@ -161,7 +161,7 @@ QString TScritta::TestoCheEntra(const QString &testo, const QFont &font, int lar
     // Whole words first; a single word longer than the box is cut with "…".
     QString parte = testo;
     while (true) {
-        const int spazio = parte.lastIndexOf(QLatin1Char(' '));
+        const int spazio = int(parte.lastIndexOf(QLatin1Char(' ')));
         if (spazio <= 0)
             break;
         parte = parte.left(spazio).trimmed();

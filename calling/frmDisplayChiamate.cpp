@@ -178,14 +178,14 @@ TfrmDisplayChiamate::TBande TfrmDisplayChiamate::MisuraBande(QSizeF finestra, qr
     b.Logo = qMin(b.Logo, b.Barra);
 
     const qreal larghezza = w - 49 * fx;
-    const QFont data = Alzato(m_scala->Font(txtDataServizio), fattore, m_minimoTv);
+    const QFont fontData = Alzato(m_scala->Font(txtDataServizio), fattore, m_minimoTv);
     const QFont ora = Alzato(m_scala->Font(txtOra), fattore, m_minimoTv);
     const qreal spazio = 10 * fx;
     // The date centred in what the clock leaves of the bar, or above it.
-    b.DataSuDueRighe = QFontMetricsF(data).horizontalAdvance(txtDataServizio->text())
+    b.DataSuDueRighe = QFontMetricsF(fontData).horizontalAdvance(txtDataServizio->text())
                            + QFontMetricsF(ora).horizontalAdvance(OrologioCampione) + 3 * spazio
                        > larghezza;
-    const qreal riga = qMax(QFontMetricsF(data).lineSpacing(), QFontMetricsF(ora).lineSpacing());
+    const qreal riga = qMax(QFontMetricsF(fontData).lineSpacing(), QFontMetricsF(ora).lineSpacing());
     b.Data = qMax(33 * fb, (b.DataSuDueRighe ? 2 : 1) * riga + 2 * b.Margine);
     b.Testa = 16 * fb + b.Barra + 22 * fb + b.Data + 7 * fb;
 
@@ -218,22 +218,25 @@ void TfrmDisplayChiamate::DisponiBande(const TBande &b, QSizeF finestra, qreal f
         etichetta->move(int(barra.left() + 10 * fx), int(barra.top() + b.Margine));
     }
 
-    const QRectF data(24 * fx, barra.bottom() + 22 * fb, w - 49 * fx, b.Data);
-    posa("shpData", data);
+    const QRectF giorno(24 * fx, barra.bottom() + 22 * fb, w - 49 * fx, b.Data);
+    posa("shpData", giorno);
     txtDataServizio->setFont(Alzato(m_scala->Font(txtDataServizio), fattore, m_minimoTv));
     txtOra->setFont(Alzato(m_scala->Font(txtOra), fattore, m_minimoTv));
     const QFontMetricsF ora(txtOra->font());
     const qreal largoOra = ora.horizontalAdvance(OrologioCampione);
     const qreal spazio = 10 * fx;
     if (b.DataSuDueRighe) {
-        const qreal riga = (data.height() - 2 * b.Margine) / 2;
+        const qreal riga = (giorno.height() - 2 * b.Margine) / 2;
         txtDataServizio->setGeometry(
-            QRectF(data.left() + spazio, data.top() + b.Margine, data.width() - 2 * spazio, riga).toAlignedRect());
-        txtOra->move(int(data.center().x() - largoOra / 2), int(data.top() + b.Margine + riga + (riga - ora.height()) / 2));
+            QRectF(giorno.left() + spazio, giorno.top() + b.Margine, giorno.width() - 2 * spazio, riga)
+                .toAlignedRect());
+        txtOra->move(int(giorno.center().x() - largoOra / 2),
+                     int(giorno.top() + b.Margine + riga + (riga - ora.height()) / 2));
     } else {
         txtDataServizio->setGeometry(
-            QRectF(data.left() + spazio, data.top(), data.width() - largoOra - 3 * spazio, data.height()).toAlignedRect());
-        txtOra->move(int(data.right() - spazio - largoOra), int(data.top() + (data.height() - ora.height()) / 2));
+            QRectF(giorno.left() + spazio, giorno.top(), giorno.width() - largoOra - 3 * spazio, giorno.height())
+                .toAlignedRect());
+        txtOra->move(int(giorno.right() - spazio - largoOra), int(giorno.top() + (giorno.height() - ora.height()) / 2));
     }
     txtOra->adjustSize();
 
@@ -554,7 +557,7 @@ TTabellone TfrmDisplayChiamate::TabelloneMostrato() const
 {
     return {txtUfficioNew->text(),   txtOperatoreNew->text(), txtServiziNew->text(),
             txtNumeroNew->text(),    txtPrecedente01->text(), txtPrecedente02->text(),
-            txtPrecedente03->text(), txtPrecedente04->text()};
+            txtPrecedente03->text(), txtPrecedente04->text(), 0, {}};
 }
 
 void TfrmDisplayChiamate::Annuncia(const QList<TChiamata> &chiamate)

@@ -336,7 +336,7 @@ void TfrmInAttesa::PreparaRiepilogo(TReport &report) const
     report.PulisciRighe(campo);
     for (const QString &riga : modLista->Righe())
         report.AggiungiRiga(campo, riga);
-    const qreal altezza = report.Righe(campo).size() * AltezzaRigaRiepilogo;
+    const qreal altezza = qreal(report.Righe(campo).size()) * AltezzaRigaRiepilogo;
     report.ImpostaAltezzaCampo(campo, altezza);
     report.ImpostaAltezzaBanda(QStringLiteral("MasterData"), altezza + 10);
 }

@@ -161,7 +161,9 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
     if (Conteso() && UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
         QThread::usleep(1000 * PausaDopoRilascioMs + QRandomGenerator::global()->bounded(1000 * PausaDopoRilascioMs));
     const qint64 inizio = m_orologio();
-    std::optional<qint64> irraggiungibile; // since when the folder answers nothing but errors
+    // Since when the folder answers nothing but errors.
+    bool irraggiungibile = false;
+    qint64 irraggiungibileDa = 0;
     TOsservazione bloccoVisto;
     std::optional<qint64> campione;
     FileCondiviso::TPausa pausa;
@@ -192,7 +194,7 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
         // the same error when the share is gone: the server still showing
         // the lock, or the folder, tells one from the other.
         if (errore == EEXIST || Impronta(m_percorso) || FileCondiviso::CartellaRaggiungibile(cartella)) {
-            irraggiungibile.reset();
+            irraggiungibile = false;
             // The lock's time is asked a few times a second only: on a
             // share every question opens it for a moment, and an open lock
             // is one its holder cannot remove.
@@ -206,8 +208,9 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
                 }
             }
         } else if (!irraggiungibile) {
-            irraggiungibile = ora;
-        } else if (ora - *irraggiungibile >= AttesaIrraggiungibileMs) {
+            irraggiungibile = true;
+            irraggiungibileDa = ora;
+        } else if (ora - irraggiungibileDa >= AttesaIrraggiungibileMs) {
             m_motivo = TMotivo::Irraggiungibile; // the share is gone: say so rather than wait on
             return;
         }

@@ -134,7 +134,7 @@ TTentativo Tentativo(const QString &nome, qint64 limite, QByteArray &dati, int &
         const qint64 resto = limite + 1 - dati.size();
         if (resto <= 0)
             return chiudi(TTentativo::NonValido);
-        const ssize_t letti = ::read(d, blocco, size_t(qMin<qint64>(resto, sizeof blocco)));
+        const ssize_t letti = ::read(d, blocco, unsigned(qMin<qint64>(resto, sizeof blocco)));
         if (letti == 0)
             break;
         if (letti < 0) {
@@ -379,7 +379,8 @@ bool LeggiEsatti(int descrittore, qint64 da, qint64 quanti, QByteArray &dati)
 bool ScriviTutto(int descrittore, const char *dati, qint64 quanti)
 {
     while (quanti > 0) {
-        const ssize_t scritti = ::write(descrittore, dati, size_t(quanti));
+        // At most 1 GiB a call: Windows' write() counts in an unsigned int.
+        const ssize_t scritti = ::write(descrittore, dati, unsigned(qMin<qint64>(quanti, qint64(1) << 30)));
         if (scritti < 0) {
             if (errno == EINTR)
                 continue;

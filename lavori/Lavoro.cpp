@@ -87,17 +87,17 @@ bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
     // away holds only it, and the program can still close.
     std::thread([coda] {
         for (;;) {
-            std::function<void()> passo;
+            std::function<void()> prossimo;
             {
-                const std::lock_guard<std::mutex> guardia(coda->Mutex);
+                const std::lock_guard<std::mutex> chiusa(coda->Mutex);
                 if (coda->Lavori.empty()) {
                     coda->Attiva = false;
                     break;
                 }
-                passo = std::move(coda->Lavori.front());
+                prossimo = std::move(coda->Lavori.front());
                 coda->Lavori.pop_front();
             }
-            passo();
+            prossimo();
         }
         --Attivi;
     }).detach();

@@ -104,12 +104,12 @@ void Restringi(TElementoReport &e)
         prova.Punti = punti;
         const QStringList righe = ACapo(prova, testo, interno);
         const qreal passo = Interlinea(prova);
-        if (righe.size() <= 2 && righe.size() * passo <= e.Posto.height() + Tolleranza) {
+        if (righe.size() <= 2 && qreal(righe.size()) * passo <= e.Posto.height() + Tolleranza) {
             e.Punti = punti;
             e.PiuRighe = true;
             e.Righe = righe;
             e.AltezzaRiga = passo;
-            e.InizioRighe = (e.Posto.height() - righe.size() * passo) / 2;
+            e.InizioRighe = (e.Posto.height() - qreal(righe.size()) * passo) / 2;
             return;
         }
     }

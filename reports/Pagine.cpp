@@ -26,7 +26,7 @@ qreal TReport::PuntoDiTaglio(const TBandaReport &banda, qreal inizio, qreal limi
             qreal nuovo = alto;
             if (e.PiuRighe && e.AltezzaRiga > 0) {
                 // Lines beyond the field's height are not printed and never hold a cut.
-                const int righe = e.Righe.size();
+                const int righe = int(e.Righe.size());
                 const qreal fine = qMin(basso, alto + righe * e.AltezzaRiga);
                 if (taglio >= fine - Tolleranza)
                     continue;

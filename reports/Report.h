@@ -192,7 +192,7 @@ public:
     // The page of the prepared pages: A4 as LayoutPagina(), or the roll page
     // as long as its content.
     QPageLayout LayoutPreparato() const;
-    int NumeroPagine() const { return m_pagine.size(); }
+    int NumeroPagine() const { return int(m_pagine.size()); }
     const QList<TPezzoReport> &Pezzi(int pagina) const { return m_pagine.at(pagina); }
     const QList<TBandaReport> &BandePreparate() const { return m_preparate; }
 

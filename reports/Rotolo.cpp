@@ -136,7 +136,7 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
                     e.Righe = spezzate;
                     e.AltezzaRiga = passo;
                     e.InizioRighe = qMax<qreal>(0, (alto - passo) / 2);
-                    e.Posto.setHeight(qMax(alto, 2 * e.InizioRighe + spezzate.size() * passo));
+                    e.Posto.setHeight(qMax(alto, 2 * e.InizioRighe + qreal(spezzate.size()) * passo));
                 }
             }
             rigaElemento.Crescita = qMax(rigaElemento.Crescita, e.Posto.height() - alto);

@@ -55,7 +55,7 @@ void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
                                                         m_rotolo.Margini, QPageLayout::Millimeter)
                                           : LayoutPagina());
     const QPageSize offerta = stampante.pageLayout().pageSize();
-    if (senzaDialogo.isEmpty() && !DialogoStampa::Chiedi(stampante, padre, m_pagine.size()))
+    if (senzaDialogo.isEmpty() && !DialogoStampa::Chiedi(stampante, padre, int(m_pagine.size())))
         return;
     const QPageSize carta = CartaScelta(stampante, offerta);
     // Receipt heads print black dots only.
@@ -80,7 +80,7 @@ void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
     }
     // The range of pages chosen in the dialog, if any.
     int prima = 0;
-    int ultima = m_pagine.size() - 1;
+    int ultima = int(m_pagine.size()) - 1;
     if (stampante.printRange() == QPrinter::PageRange && stampante.fromPage() > 0) {
         prima = stampante.fromPage() - 1;
         if (stampante.toPage() > 0)

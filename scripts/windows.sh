@@ -37,7 +37,7 @@ strumenti="$(cd "$strumenti" && pwd)"
 cmake -G Ninja -S . -B build-windows/win -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$qt/mingw-w64-x86_64.cmake" -DQT_HOST_PATH=/usr \
-  -DSMISTATURNI_STRUMENTI="$strumenti" >/dev/null
+  -DSMISTATURNI_STRUMENTI="$strumenti" -DSMISTATURNI_WERROR="${SM_WERROR:-OFF}" >/dev/null
 cmake --build build-windows/win -j"$(nproc)"
 (cd build-windows/win && cpack >/dev/null)
 ls "$radice"/build-windows/win/Smistaturni-*-win64.exe

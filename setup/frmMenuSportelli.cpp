@@ -456,8 +456,11 @@ void TfrmMenuSportelli::NonSalvato(const TErroreScrittura &errore)
 
 void TfrmMenuSportelli::imgLogoClick()
 {
-    const std::optional<QString> scelto =
-        DialogoFile::Apri(this, {TitoloDialogo, FiltroDialogo, EstensioneDialogo});
+    DialogoFile::TRichiesta richiesta;
+    richiesta.Titolo = TitoloDialogo;
+    richiesta.Filtro = FiltroDialogo;
+    richiesta.EstensionePredefinita = EstensioneDialogo;
+    const std::optional<QString> scelto = DialogoFile::Apri(this, richiesta);
     // Not a picture by its extension: not even opened, the logo stays as it was.
     if (!scelto || !EstensioneImmagine(*scelto))
         return;

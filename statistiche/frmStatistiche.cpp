@@ -101,7 +101,7 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
     cboPeriodo->setGeometry(92, 58, 170, 28);
     NuovaEtichetta(this, QStringLiteral("titDal"), QStringLiteral("Dal:"), QRect(280, 58, 40, 28),
                    FontVerdana(10, true), Qt::white);
-    const auto data = [this](const QString &nome, const QString &accessibile, const QRect &posto) {
+    const auto campoData = [this](const QString &nome, const QString &accessibile, const QRect &posto) {
         auto *campo = new TCampoData(this);
         campo->setObjectName(nome);
         campo->txtData->setAccessibleName(accessibile);
@@ -109,10 +109,10 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
         campo->setGeometry(posto);
         return campo;
     };
-    dtpDal = data(QStringLiteral("dtpDal"), QStringLiteral("Dal giorno"), QRect(320, 58, 130, 28));
+    dtpDal = campoData(QStringLiteral("dtpDal"), QStringLiteral("Dal giorno"), QRect(320, 58, 130, 28));
     NuovaEtichetta(this, QStringLiteral("titAl"), QStringLiteral("Al:"), QRect(466, 58, 30, 28),
                    FontVerdana(10, true), Qt::white);
-    dtpAl = data(QStringLiteral("dtpAl"), QStringLiteral("Al giorno"), QRect(496, 58, 130, 28));
+    dtpAl = campoData(QStringLiteral("dtpAl"), QStringLiteral("Al giorno"), QRect(496, 58, 130, 28));
     btnCalcola = NuovoPulsante(this, QStringLiteral("btnCalcola"), QStringLiteral("Calcola"),
                                QRect(830, 56, 140, 32), FontVerdana(10, true));
 
@@ -221,9 +221,9 @@ std::optional<TfrmStatistiche::TPeriodo> TfrmStatistiche::PeriodoScelto(bool avv
     const QDate oggi = Orologio::Adesso().date();
     // A date that is not one is refused here, with the text as typed.
     const auto leggi = [&](TCampoData *campo, const QString &nome) -> std::optional<QDate> {
-        const std::optional<QDate> data = campo->Data();
-        if (data && data->year() >= 1900 && data->year() <= 2999)
-            return data;
+        const std::optional<QDate> scritta = campo->Data();
+        if (scritta && scritta->year() >= 1900 && scritta->year() <= 2999)
+            return scritta;
         if (avvisa)
             Messaggi::Avviso(this, QStringLiteral("La data \"%1\" del campo \"%2\" non è valida: scriverla come "
                                                   "giorno/mese/anno, per esempio 02/12/2026.")
@@ -473,8 +473,10 @@ void TfrmStatistiche::btnEsportaClick()
 {
     if (!m_calcolate || lavEsporta->InCorso())
         return;
-    DialogoFile::TRichiesta richiesta{QStringLiteral("Salvare le statistiche in un file CSV."),
-                                      QStringLiteral("File CSV (*.csv)|*.csv"), QStringLiteral("csv")};
+    DialogoFile::TRichiesta richiesta;
+    richiesta.Titolo = QStringLiteral("Salvare le statistiche in un file CSV.");
+    richiesta.Filtro = QStringLiteral("File CSV (*.csv)|*.csv");
+    richiesta.EstensionePredefinita = QStringLiteral("csv");
     const auto giorno = [](const QDate &d) { return d.toString(QStringLiteral("dd-MM-yyyy")); };
     richiesta.Nome = m_dal == m_al ? QStringLiteral("Statistiche %1.csv").arg(giorno(m_dal))
                                    : QStringLiteral("Statistiche %1 %2.csv").arg(giorno(m_dal), giorno(m_al));
@@ -523,7 +525,7 @@ void TfrmStatistiche::PreparaStampa(TReport &report) const
     report.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("STATISTICHE - ") + lblPeriodo->text());
     const QString campo = QStringLiteral("txtTabella");
     report.ImpostaRighe(campo, StatisticheTesti::RigheInColonne(m_statistiche));
-    const qreal altezza = report.Righe(campo).size() * AltezzaRigaStampa;
+    const qreal altezza = qreal(report.Righe(campo).size()) * AltezzaRigaStampa;
     report.ImpostaAltezzaCampo(campo, altezza);
     report.ImpostaAltezzaBanda(QStringLiteral("Tabella"), altezza + 10);
     // The charts as they are on screen, at twice their size for the paper.

@@ -26,6 +26,7 @@ add_test(NAME wine_fine COMMAND ${SM_WINE} --ferma)
 set(SM_WINE_AMBIENTE "SM_WINEPREFIX=${SM_WINE_PREFISSO};SM_WINEPATH=${SM_WINE_PERCORSO};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
 set_tests_properties(wine_prefisso PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}" TIMEOUT 300)
 set_tests_properties(wine_fine PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}")
+set_tests_properties(wine_prefisso wine_fine PROPERTIES LABELS windows)
 
 function(sm_add_wine_tests cartella)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/tst_*.cpp)
@@ -44,7 +45,8 @@ function(sm_add_wine_tests cartella)
       SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}"
       SM_CARTELLA_SCHERMATE="${CMAKE_BINARY_DIR}/schermate")
     add_test(NAME ${nome} COMMAND ${nome})
-    set_tests_properties(${nome} PROPERTIES ENVIRONMENT "${SM_WINE_AMBIENTE}" FIXTURES_REQUIRED wine TIMEOUT 600)
+    set_tests_properties(${nome} PROPERTIES ENVIRONMENT "${SM_WINE_AMBIENTE}" FIXTURES_REQUIRED wine TIMEOUT 600
+                                            LABELS windows)
   endforeach()
 endfunction()
 

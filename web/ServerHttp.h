@@ -63,7 +63,7 @@ public:
     void Invia(const QByteArray &chiave, const QByteArray &evento);
     // The distinct keys of the streams open now.
     QList<QByteArray> ChiaviAperte() const;
-    int Connessioni() const { return m_connessioni.size(); }
+    int Connessioni() const { return int(m_connessioni.size()); }
     int Flussi() const;
 
 signals:

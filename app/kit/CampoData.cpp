@@ -53,10 +53,10 @@ TCampoData::TCampoData(QWidget *padre) : QWidget(padre)
 
 std::optional<QDate> TCampoData::Data() const
 {
-    const QDate data = QDate::fromString(txtData->text(), Formato);
-    if (!data.isValid())
+    const QDate giorno = QDate::fromString(txtData->text(), Formato);
+    if (!giorno.isValid())
         return std::nullopt;
-    return data;
+    return giorno;
 }
 
 QString TCampoData::Testo() const
@@ -64,9 +64,9 @@ QString TCampoData::Testo() const
     return txtData->displayText();
 }
 
-void TCampoData::ImpostaData(const QDate &data)
+void TCampoData::ImpostaData(const QDate &giorno)
 {
-    txtData->setText(data.toString(Formato));
+    txtData->setText(giorno.toString(Formato));
 }
 
 void TCampoData::btnCalendarioClick()
@@ -78,9 +78,9 @@ void TCampoData::btnCalendarioClick()
     m_calendario->setFocus(Qt::PopupFocusReason);
 }
 
-void TCampoData::CalendarioScelta(const QDate &data)
+void TCampoData::CalendarioScelta(const QDate &giorno)
 {
-    ImpostaData(data);
+    ImpostaData(giorno);
     m_finestrella->hide();
     txtData->setFocus(Qt::OtherFocusReason);
     emit modificata();

@@ -20,7 +20,7 @@ public:
 
     std::optional<QDate> Data() const;
     QString Testo() const; // as shown, "__/__/____" parts and all
-    void ImpostaData(const QDate &data);
+    void ImpostaData(const QDate &giorno);
 
     QLineEdit *txtData;
     QToolButton *btnCalendario;
@@ -38,7 +38,7 @@ protected:
     void changeEvent(QEvent *evento) override;
 
 private:
-    void CalendarioScelta(const QDate &data);
+    void CalendarioScelta(const QDate &giorno);
 
     QWidget *m_finestrella;
     QCalendarWidget *m_calendario;

@@ -15,12 +15,12 @@ bool TDoppioClic::Cliccabile(const QWidget *widget)
         && widget->cursor().shape() == Qt::PointingHandCursor;
 }
 
-bool TDoppioClic::SecondaPressione(ulong tempo, QPoint posizione, Qt::MouseButton pulsante) const
+bool TDoppioClic::SecondaPressione(quint64 tempo, QPoint posizione, Qt::MouseButton pulsante) const
 {
     if (!m_registrata || pulsante != m_pulsante)
         return false;
     const QStyleHints *suggerimenti = QGuiApplication::styleHints();
-    if (tempo - m_tempo >= ulong(suggerimenti->mouseDoubleClickInterval()))
+    if (tempo - m_tempo >= quint64(suggerimenti->mouseDoubleClickInterval()))
         return false;
     const int distanza = suggerimenti->mouseDoubleClickDistance();
     const QPoint scarto = posizione - m_posizione;
@@ -57,7 +57,7 @@ bool TDoppioClic::Scarta(QObject *destinatario, QEvent *evento)
         return false;
 
     const QPoint posizione = mouse->globalPosition().toPoint();
-    const ulong tempo = mouse->timestamp();
+    const quint64 tempo = mouse->timestamp();
     // The toolkit turns the second press of a double click into a double-click
     // event; a second press it did not recognise as such is judged the same way.
     const bool seconda = SecondaPressione(tempo, posizione, mouse->button());

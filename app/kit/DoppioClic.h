@@ -24,11 +24,11 @@ public:
     static bool Cliccabile(const QWidget *widget);
 
 private:
-    bool SecondaPressione(ulong tempo, QPoint posizione, Qt::MouseButton pulsante) const;
+    bool SecondaPressione(quint64 tempo, QPoint posizione, Qt::MouseButton pulsante) const;
 
     // The last first press.
     QPointer<QWidget> m_finestra;
-    ulong m_tempo = 0;
+    quint64 m_tempo = 0;
     QPoint m_posizione;
     Qt::MouseButton m_pulsante = Qt::NoButton;
     bool m_registrata = false;
