@@ -1,3 +1,4 @@
+#include "data/Sistema.h"
 #include "data/Archivio.h"
 
 #include "data/Blocco.h"
@@ -299,11 +300,11 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qin
     }
     // A trailing incomplete record (a desk that died mid-write) is cut, so
     // that the new one lands at its place.
-    bool scritto = (*dimensione == inizio || ::ftruncate(d, inizio) == 0)
+    bool scritto = (*dimensione == inizio || Sistema::Tronca(d, inizio) == 0)
                    && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
     int errore = errno;
     if (!scritto)
-        (void)!::ftruncate(d, inizio);
+        (void)!Sistema::Tronca(d, inizio);
     if (::close(d) != 0 && scritto) {
         scritto = false;
         errore = errno;
@@ -543,7 +544,10 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
     // Still under the archive's lock, so the journal's order is the archive's.
     const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione),
                                       Diario::TScrittore::SottoBloccoArchivio);
-    TAssegnazione assegnazione{*posizione, scheda, diario};
+    TAssegnazione assegnazione;
+    assegnazione.Posizione = *posizione;
+    assegnazione.Scheda = scheda;
+    assegnazione.DiarioScritto = diario;
     assegnazione.Davanti = davanti.value_or(-1);
     return assegnazione;
 }

@@ -51,7 +51,7 @@ struct TSchedaPosizionata {
 
 // Result of the locked count-and-append.
 struct TAssegnazione {
-    qint64 Posizione; // 1-based position of the new record (= its counter)
+    qint64 Posizione = 0; // 1-based position of the new record (= its counter)
     TScheda Scheda;   // as built by the caller for that counter
     bool DiarioScritto = true; // false: the ticket stands, the journal misses its issue
     // The office's tickets of the day still waiting before this one (-1:

@@ -257,7 +257,7 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScri
     for (const TVoceDiario &voce : voci)
         dati += Riga(voce);
     const auto scrivi = [&] {
-        return blocco.AncoraMio() && (inCoda || ::lseek(d, dimensione, SEEK_SET) == dimensione)
+        return blocco.AncoraMio() && (inCoda || Sistema::Posiziona(d, dimensione) == dimensione)
                && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
     };
     if (scritto) {
@@ -267,7 +267,7 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScri
     }
     // Bytes written on a full disk go again where the client allows it.
     if (!scritto && stato && !inCoda)
-        (void)!::ftruncate(d, dimensione);
+        (void)!Sistema::Tronca(d, dimensione);
     if (::close(d) != 0)
         scritto = false;
     return scritto;

@@ -1,7 +1,7 @@
 #pragma once
 // What the shared-folder door asks of the operating system, where Linux and
-// Windows differ. Only data/FileCondiviso, data/Blocco, data/Diario and
-// data/ProvaCartella call it; they keep the door's rules, this keeps the
+// Windows differ. Only the data layer's files of the shared folder (FileCondiviso,
+// Blocco, Diario, Archivio, Statistiche, ProvaCartella) call it; they keep the door's rules, this keeps the
 // system's words. Every call answers as POSIX does: a descriptor, or -1 / false
 // with errno set, so that one function (FileCondiviso::MotivoErrore) still
 // turns every failure into a reason. On Windows each Win32 error is mapped
@@ -46,6 +46,13 @@ int Apri(const QString &percorso, int flags);
 
 // Clears SenzaAttesa once a regular file is open.
 void Bloccante(int descrittore);
+
+// Moves the descriptor's position; the new position, or -1 on error (64-bit
+// offsets on Windows too).
+qint64 Posiziona(int descrittore, qint64 posizione);
+
+// Cuts (or extends) the open file to `lunghezza`; 0, or -1 with errno.
+int Tronca(int descrittore, qint64 lunghezza);
 
 // Reads up to `quanti` bytes at `posizione`; -1 on error.
 qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione);

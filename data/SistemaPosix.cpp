@@ -33,6 +33,16 @@ void Bloccante(int descrittore)
     ::fcntl(descrittore, F_SETFL, ::fcntl(descrittore, F_GETFL) & ~O_NONBLOCK);
 }
 
+qint64 Posiziona(int descrittore, qint64 posizione)
+{
+    return ::lseek(descrittore, off_t(posizione), SEEK_SET);
+}
+
+int Tronca(int descrittore, qint64 lunghezza)
+{
+    return ::ftruncate(descrittore, off_t(lunghezza));
+}
+
 qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione)
 {
     return ::pread(descrittore, dati, size_t(quanti), off_t(posizione));

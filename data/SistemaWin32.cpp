@@ -213,6 +213,20 @@ void Bloccante(int)
 {
 }
 
+qint64 Posiziona(int descrittore, qint64 posizione)
+{
+    return _lseeki64(descrittore, posizione, SEEK_SET);
+}
+
+int Tronca(int descrittore, qint64 lunghezza)
+{
+    const errno_t esito = _chsize_s(descrittore, lunghezza);
+    if (esito == 0)
+        return 0;
+    errno = esito;
+    return -1;
+}
+
 qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione)
 {
     const HANDLE h = HANDLE(_get_osfhandle(descrittore));

@@ -1,3 +1,4 @@
+#include "data/Sistema.h"
 #include "data/Statistiche.h"
 
 #include "data/Archivio.h"
@@ -470,10 +471,10 @@ TLetturaDiario LeggiDiario(const QString &percorso)
     QByteArray blocco;
     QByteArray resto;
     QList<QByteArray> lente;
-    bool riuscito = ::lseek(d, posizione, SEEK_SET) == posizione;
+    bool riuscito = true;
     blocco.resize(BloccoDiario);
     while (riuscito) {
-        const ssize_t n = ::read(d, blocco.data(), size_t(blocco.size()));
+        const qint64 n = Sistema::LeggiDa(d, blocco.data(), blocco.size(), posizione);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -496,9 +497,9 @@ TLetturaDiario LeggiDiario(const QString &percorso)
             if (riga.size() <= MassimaRiga) {
                 if (const std::optional<TRigaDiario> r = LeggiRiga(riga, lente)) {
                     const qint32 chi = r->Evento == TEvento::Emesso ? -1 : IndiceNome(diario.Nomi, r->Operatore);
-                    const qint32 posizione =
+                    const qint32 posto =
                         r->Posizione >= 1 && r->Posizione <= MassimoSchede ? qint32(r->Posizione) : 0;
-                    diario.Righe.push_back(TRigaLetta{r->Momento, posizione, r->Contatore, chi,
+                    diario.Righe.push_back(TRigaLetta{r->Momento, posto, r->Contatore, chi,
                                                       quint8(r->Ufficio->Posizione), quint8(r->Evento)});
                 }
             }
