@@ -69,8 +69,9 @@ controlla "desktop shortcut" test -n "$(find "$WINEPREFIX/drive_c" -path '*Deskt
 controlla "stripped DLLs" test -z "$(x86_64-w64-mingw32-objdump -h "$cartella/Qt6Core.dll" | grep debug)"
 store="$(md5sum <"$cartella/unins000.dll")"
 
-# The toolkit's texts are Italian through the installed translations/; the shell's "open" goes, in this prefix, to the probe
-# itself standing in for the PDF reader, the browser and the mail program.
+# The toolkit's texts are Italian through the installed translations/; the
+# shell's "open" goes, in this prefix, to the probe itself standing in for
+# the PDF reader, the browser and the mail program.
 cp "$sonda" "$cartella/sonda.exe"
 mkdir "$cartella/aperture"
 apri='"C:\Studio\sonda.exe" --registra "%1"'
