@@ -18,6 +18,19 @@ namespace {
 
 const QDate Oggi(2026, 11, 20);
 
+// Whether ByteLetti() counts this program's file reads. Not in the Windows
+// build under Wine: there a file read through ReadFile is not this process's
+// read call (5 MB read, 16 KB counted) while Wine's server replies are, so
+// the counts say nothing; the Linux build measures what the shared code reads.
+#ifdef Q_OS_WIN
+constexpr bool LettureContate = false;
+#else
+constexpr bool LettureContate = true;
+#endif
+#define SOLO_SE_CONTATE()                                                                          \
+    if (!LettureContate)                                                                           \
+    QSKIP("file reads are not counted by the kernel under Wine")
+
 // Bytes this process has read through read calls so far.
 qint64 ByteLetti()
 {
@@ -229,6 +242,7 @@ private slots:
     // about one record, plus what was appended.
     void secondaLetturaLeggePoco()
     {
+        SOLO_SE_CONTATE();
         QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
         const qint64 anno = 25000 * qint64(DimensioneScheda);
         qint64 prima = ByteLetti();
@@ -271,6 +285,7 @@ private slots:
 
     void davantiLeggeIlGiorno()
     {
+        SOLO_SE_CONTATE();
         QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
         TArchivio a(m_archivio);
         QVERIFY(a.ApriInLettura());
@@ -328,6 +343,7 @@ private slots:
 
     void diarioLeggeIlGiorno()
     {
+        SOLO_SE_CONTATE();
         // About a year of a busy practice: 300,000 lines.
         QVERIFY(Scrivi(m_diario, DiarioDi(300, 1000, 40)));
         qint64 prima = ByteLetti();
