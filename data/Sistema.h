@@ -36,6 +36,14 @@ inline constexpr int SenzaAttesa = 0;
 inline constexpr int SenzaAttesa = O_NONBLOCK;
 #endif
 
+#ifdef Q_OS_WIN
+// The name every Win32 call is given: the long form (\\?\C:\..., for a UNC
+// folder \\?\UNC\server\share\...), absolute and cleaned of "." and "..", as
+// that form is taken literally; no 260-character limit and no file name
+// taken for a device. A name already long, or a device (\\.\NUL), as given.
+QString NomeLungo(const QString &percorso);
+#endif
+
 // Opens with POSIX flags (O_RDONLY, O_WRONLY, O_RDWR, O_CREAT, O_EXCL,
 // O_APPEND, SenzaAttesa); never inherited by child processes, never a
 // controlling terminal. On Windows every open lets others read, write,

@@ -8,6 +8,19 @@
 #include <windows.h>
 
 namespace Sistema {
+
+QString NomeLungo(const QString &percorso)
+{
+    QString pieno = QDir::toNativeSeparators(percorso);
+    // Already long, or a device: as given (cleaning would take "\\.\" apart).
+    if (pieno.startsWith(QLatin1String("\\\\?\\")) || pieno.startsWith(QLatin1String("\\\\.\\")))
+        return pieno;
+    pieno = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(percorso).absoluteFilePath()));
+    if (pieno.startsWith(QLatin1String("\\\\")))
+        return QStringLiteral("\\\\?\\UNC\\") + pieno.mid(2);
+    return QStringLiteral("\\\\?\\") + pieno;
+}
+
 namespace {
 
 // Every open lets other desks read, write, rename and delete the file: Qt's
@@ -15,18 +28,7 @@ namespace {
 // would then stop another desk's replacement of them.
 constexpr DWORD Condivisione = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The long form of a path (\\?\C:\..., \\?\UNC\server\share\...): no 260
-// character limit, and no name taken for a device by the path parser.
-std::wstring Nome(const QString &percorso)
-{
-    QString pieno = QDir::cleanPath(QFileInfo(percorso).absoluteFilePath());
-    pieno = QDir::toNativeSeparators(pieno);
-    if (pieno.startsWith(QLatin1String("\\\\?\\")) || pieno.startsWith(QLatin1String("\\\\.\\")))
-        return pieno.toStdWString();
-    if (pieno.startsWith(QLatin1String("\\\\")))
-        return QString(QStringLiteral("\\\\?\\UNC\\") + pieno.mid(2)).toStdWString();
-    return QString(QStringLiteral("\\\\?\\") + pieno).toStdWString();
-}
+std::wstring NomeW(const QString &percorso) { return NomeLungo(percorso).toStdWString(); }
 
 // The reason a Win32 error stands for, in errno's words.
 int Errno(DWORD errore)
@@ -157,7 +159,7 @@ HANDLE ApriAttributi(const std::wstring &nome, DWORD accesso)
 
 int Apri(const QString &percorso, int flags)
 {
-    const std::wstring nome = Nome(percorso);
+    const std::wstring nome = NomeW(percorso);
     DWORD accesso = 0;
     switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
     case O_WRONLY:
@@ -263,7 +265,7 @@ void SincronizzaCartella(const QString &)
 std::optional<TInfo> Info(const QString &percorso, bool)
 {
     // Always through a fresh handle: its information is the server's.
-    const HANDLE h = ApriAttributi(Nome(percorso), FILE_READ_ATTRIBUTES);
+    const HANDLE h = ApriAttributi(NomeW(percorso), FILE_READ_ATTRIBUTES);
     if (h == INVALID_HANDLE_VALUE) {
         Fallito(GetLastError());
         return std::nullopt;
@@ -282,7 +284,7 @@ std::optional<TInfo> Info(int descrittore)
 
 bool SolaLettura(const QString &percorso)
 {
-    const std::wstring nome = Nome(percorso);
+    const std::wstring nome = NomeW(percorso);
     const DWORD attributi = Attributi(nome);
     if (attributi == INVALID_FILE_ATTRIBUTES)
         return false;
@@ -300,7 +302,7 @@ bool SolaLettura(const QString &percorso)
 
 std::optional<QStringList> Elenca(const QString &cartella)
 {
-    const std::wstring modello = Nome(cartella) + L"\\*";
+    const std::wstring modello = NomeW(cartella) + L"\\*";
     WIN32_FIND_DATAW voce {};
     const HANDLE h = FindFirstFileExW(modello.c_str(), FindExInfoBasic, &voce, FindExSearchNameMatch, nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) {
@@ -327,7 +329,7 @@ std::optional<QStringList> Elenca(const QString &cartella)
 
 bool CreaCartella(const QString &percorso)
 {
-    const std::wstring nome = Nome(percorso);
+    const std::wstring nome = NomeW(percorso);
     if (CreateDirectoryW(nome.c_str(), nullptr))
         return true;
     const DWORD errore = GetLastError();
@@ -340,7 +342,7 @@ bool CreaCartella(const QString &percorso)
 
 bool ImpostaTempo(const QString &percorso, qint64 secondi)
 {
-    const HANDLE h = ApriAttributi(Nome(percorso), FILE_WRITE_ATTRIBUTES);
+    const HANDLE h = ApriAttributi(NomeW(percorso), FILE_WRITE_ATTRIBUTES);
     if (h == INVALID_HANDLE_VALUE)
         return Fallito(GetLastError());
     const quint64 passi = quint64(secondi * 10000000 + Dal1601);
@@ -355,7 +357,7 @@ bool ImpostaTempo(const QString &percorso, qint64 secondi)
 
 bool Rimuovi(const QString &percorso)
 {
-    const std::wstring nome = Nome(percorso);
+    const std::wstring nome = NomeW(percorso);
     const DWORD attributi = Attributi(nome);
     if (attributi == INVALID_FILE_ATTRIBUTES)
         return Fallito(GetLastError());
@@ -372,8 +374,8 @@ bool Rimuovi(const QString &percorso)
 
 bool Rinomina(const QString &da, const QString &a)
 {
-    const std::wstring nome = Nome(a);
-    const std::wstring nuovo = Nome(da);
+    const std::wstring nome = NomeW(a);
+    const std::wstring nuovo = NomeW(da);
     if (MoveFileExW(nuovo.c_str(), nome.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD errore = GetLastError();
@@ -391,7 +393,7 @@ bool Rinomina(const QString &da, const QString &a)
     // aside under a replacement's temporary name, so readers see the gap of
     // a replacement and wait it out, then the new one takes its place.
     const std::wstring via =
-        Nome(a + QLatin1Char('.') + QString::number(GetTickCount64() ^ GetCurrentProcessId(), 16)
+        NomeW(a + QLatin1Char('.') + QString::number(GetTickCount64() ^ GetCurrentProcessId(), 16)
              + QStringLiteral(".tmp"));
     if (!MoveFileExW(nome.c_str(), via.c_str(), MOVEFILE_WRITE_THROUGH))
         return false; // held without FILE_SHARE_DELETE: busy

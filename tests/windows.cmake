@@ -89,3 +89,9 @@ target_compile_definitions(strada_windows PRIVATE SM_CARTELLA_SORGENTI="${CMAKE_
 add_executable(dialogo_nudo ${CMAKE_SOURCE_DIR}/bench/windows/dialogo_nudo.cpp)
 target_link_libraries(dialogo_nudo PRIVATE Qt6::Widgets)
 set_target_properties(dialogo_nudo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
+# The toolkit's Italian texts and the shell's "open", asked in an installed
+# program folder by tests/windows/installatore.sh.
+add_executable(sonda ${CMAKE_CURRENT_SOURCE_DIR}/windows/sonda/sonda.cpp)
+target_link_libraries(sonda PRIVATE smshell)
+target_include_directories(sonda PRIVATE ${CMAKE_SOURCE_DIR})

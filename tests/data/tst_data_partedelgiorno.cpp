@@ -263,6 +263,9 @@ private slots:
 
     void davantiLeggeIlGiorno()
     {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
         QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
         TArchivio a(m_archivio);
         QVERIFY(a.ApriInLettura());

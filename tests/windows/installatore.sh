@@ -3,13 +3,16 @@
 # server: installed silently into a fresh prefix, the program starts and
 # shows the login, the initial password opens the start menu; an update
 # while the program runs changes nothing; the uninstaller removes what it
-# installed and leaves the practice's files.
-#   installatore.sh INSTALLER.exe
+# installed and leaves the practice's files. In the installed folder a probe
+# built the same way finds the toolkit's Italian texts, and the guide, web
+# site and mail links reach the Windows shell with the right targets.
+#   installatore.sh INSTALLER.exe PROBE.exe
 # Every server started here (Xvfb, openbox, the prefix's wineserver) is
 # stopped by its own pid or prefix, also on failure. Results are read from
 # the folder and the screen, never from Wine's exit codes.
 set -uo pipefail
 installatore="$(realpath "${1:?installer}")"
+sonda="$(realpath "${2:?probe}")"
 lavoro="$(mktemp -d)"
 export WINEPREFIX="$lavoro/prefisso"
 export WINEDEBUG=-all
@@ -65,6 +68,32 @@ controlla "Start-menu shortcut" test -n "$(find "$WINEPREFIX/drive_c" -path '*St
 controlla "desktop shortcut" test -n "$(find "$WINEPREFIX/drive_c" -path '*Desktop*' -name Smistaturni.lnk)"
 controlla "stripped DLLs" test -z "$(x86_64-w64-mingw32-objdump -h "$cartella/Qt6Core.dll" | grep debug)"
 store="$(md5sum <"$cartella/unins000.dll")"
+
+# The toolkit's texts are Italian through the installed translations/; the
+# shell's "open" goes, in this prefix, to the probe itself standing in for
+# the PDF reader, the browser and the mail program.
+cp "$sonda" "$cartella/sonda.exe"
+mkdir "$cartella/aperture"
+apri='"C:\Studio\sonda.exe" --registra "%1"'
+wine reg add 'HKCR\.pdf' /ve /d SmistaturniProva.pdf /f >/dev/null 2>&1
+for chiave in 'SmistaturniProva.pdf' https http mailto; do
+  wine reg add "HKCR\\$chiave\\shell\\open\\command" /ve /d "$apri" /f >/dev/null 2>&1
+done
+(cd "$cartella" && wine 'C:\Studio\sonda.exe' 'C:\Studio\sonda.txt' >/dev/null 2>&1)
+testi="$(tr -d '\r' <"$cartella/sonda.txt" 2>/dev/null)"
+for atteso in 'Yes=Sì' 'No=No' 'Cancel=Annulla' 'Close=Chiudi' 'Traduzioni=C:/Studio/translations'; do
+  controlla "toolkit text $atteso" grep -qxiF "$atteso" <<<"$testi"
+done
+tre() { [ "$(find "$cartella/aperture" -name '*.txt' | wc -l)" = 3 ]; }
+controlla "one opening per link" attendi 20 tre
+aperture="$(cat "$cartella"/aperture/*.txt 2>/dev/null | tr -d '\r')"
+echo "$aperture"
+controlla "guide opened by the shell" grep -qxiF 'C:\Studio\Guida.pdf' <<<"$aperture"
+controlla "web site opened by the shell" grep -qxF 'https://www.smistaturni.it' <<<"$aperture"
+controlla "mail opened by the shell" \
+  grep -qxF 'mailto:assistenza@smistaturni.it?subject=Software%20Smistaturni%20Pro%203.0&body=Salve,%20desidererei%20avere%20le%20seguenti%20informazioni%20sul%20software%20in%20oggetto:' <<<"$aperture"
+wineserver -w
+rm -rf "$cartella/sonda.exe" "$cartella/sonda.txt" "$cartella/aperture"
 
 # The program starts and shows the login; the initial password opens the start menu.
 (cd "$cartella" && wine 'C:\Studio\Smistaturni.exe' >/dev/null 2>&1 &)

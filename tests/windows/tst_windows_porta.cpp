@@ -1,6 +1,8 @@
 // The shared-folder door's Windows words: a device is never read as a file,
 // a file marked read-only is never replaced, and paths past Windows' old
 // 260-character limit work for every step (lock, replacement, append, read).
+// The names Win32 is given for UNC folders, which Wine cannot reach here, are
+// checked as names.
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
@@ -50,6 +52,50 @@ private slots:
         QCOMPARE(motivo, TMotivo::SolaLettura);
         QCOMPARE(FileProva::Leggi(file), QByteArray("vecchio"));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    void nomeLungo_data()
+    {
+        QTest::addColumn<QString>("percorso");
+        QTest::addColumn<QString>("atteso");
+        const QString unc = QStringLiteral("\\\\?\\UNC\\server\\studio\\Smistaturni\\");
+        QTest::newRow("lettera") << QStringLiteral("S:\\Smistaturni\\Smistaturni.ini")
+                                 << QStringLiteral("\\\\?\\S:\\Smistaturni\\Smistaturni.ini");
+        QTest::newRow("lettera, barre e punti") << QStringLiteral("S:/Smistaturni/./archivi/../2026.A")
+                                                << QStringLiteral("\\\\?\\S:\\Smistaturni\\2026.A");
+        QTest::newRow("UNC") << QStringLiteral("\\\\server\\studio\\Smistaturni\\Smistaturni.ini")
+                             << unc + QStringLiteral("Smistaturni.ini");
+        QTest::newRow("UNC con barre") << QStringLiteral("//server/studio/Smistaturni/2026.A")
+                                       << unc + QStringLiteral("2026.A");
+        QTest::newRow("UNC con punti") << QStringLiteral("\\\\server\\studio\\Smistaturni\\x\\..\\.\\2026.A")
+                                       << unc + QStringLiteral("2026.A");
+        QTest::newRow("UNC doppia barra interna")
+            << QStringLiteral("\\\\server\\studio\\\\Smistaturni\\2026.A") << unc + QStringLiteral("2026.A");
+        QTest::newRow("UNC già lungo") << unc + QStringLiteral("2026.A") << unc + QStringLiteral("2026.A");
+        QTest::newRow("UNC già lungo con barre")
+            << QStringLiteral("//?/UNC/server/studio/Smistaturni/2026.A") << unc + QStringLiteral("2026.A");
+        QTest::newRow("lettera già lunga") << QStringLiteral("\\\\?\\S:\\Smistaturni\\2026.A")
+                                           << QStringLiteral("\\\\?\\S:\\Smistaturni\\2026.A");
+        QTest::newRow("dispositivo") << QStringLiteral("\\\\.\\NUL") << QStringLiteral("\\\\.\\NUL");
+        QString lunga = QStringLiteral("\\\\server\\studio\\Smistaturni");
+        while (lunga.size() < 400)
+            lunga += QStringLiteral("\\cartella-del-programma-sulla-condivisione");
+        QTest::newRow("UNC oltre 260 caratteri")
+            << lunga + QStringLiteral("\\2026.A") << QStringLiteral("\\\\?\\UNC\\") + lunga.mid(2) + QStringLiteral("\\2026.A");
+    }
+    void nomeLungo()
+    {
+        QFETCH(QString, percorso);
+        QFETCH(QString, atteso);
+        QCOMPARE(Sistema::NomeLungo(percorso), atteso);
+    }
+
+    // A relative name is the current folder's, on whatever drive it is.
+    void nomeLungoRelativo()
+    {
+        const QString atteso = QStringLiteral("\\\\?\\")
+                               + QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("Smistaturni.ini")));
+        QCOMPARE(Sistema::NomeLungo(QStringLiteral("Smistaturni.ini")), atteso);
     }
 
     void percorsoLungo()

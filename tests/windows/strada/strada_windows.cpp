@@ -1,13 +1,13 @@
 // The customer's road through the real windows of the Windows build, run
 // under Wine by tst_windows_strada (which starts the X server and the print
 // spooler): a ticket issued at reception and printed on the machine's
-// default printer through Windows' own printing, then called and served at
-// the counter. The printed page is read back by the driver.
+// default printer through Windows' own print dialog (its "Print" pressed by
+// the driver), then called and served at the counter. The printed page is
+// read back by the driver.
 #include "calling/frmSportelli.h"
 #include "calling/supporto/Ambiente.h"
 #include "data/Archivio.h"
 #include "data/Uffici.h"
-#include "reports/DialogoStampa.h"
 #include "tickets/frmBiglietti.h"
 #include "supporto/Lavori.h"
 
@@ -24,13 +24,6 @@ private slots:
     void bigliettoChiamatoEServito()
     {
         TAmbiente ambiente;
-        // The print dialog answered as a person who presses "Stampa": the
-        // printer it offers is the machine's default one.
-        QString stampante;
-        DialogoStampa::ImpostaRisponditore([&stampante](QPrinter &p) {
-            stampante = p.printerName();
-            return true;
-        });
         QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "Wine shows no default printer");
 
         TfrmBiglietti biglietti;
@@ -46,7 +39,6 @@ private slots:
         QCOMPARE(biglietti.lblNumero->text(), QStringLiteral("B1"));
         QTest::mouseClick(biglietti.btnStampa, Qt::LeftButton);
         QVERIFY(AttendiLavori());
-        QCOMPARE(stampante, QPrinterInfo::defaultPrinter().printerName());
         biglietti.hide();
 
         TfrmSportelli sportello;
@@ -68,7 +60,6 @@ private slots:
         const TScheda servita = TAmbiente::Schede(ambiente.Archivio(QLatin1Char('B'))).at(0).Scheda;
         QCOMPARE(Trim(servita.Numero), QStringLiteral("B1"));
         QCOMPARE(Trim(servita.Stato), QStringLiteral("SERVITO"));
-        DialogoStampa::RimuoviRisponditore();
     }
 };
 

@@ -1,13 +1,15 @@
 // The customer's road through the real windows of the Windows build, under
 // Wine on a private X server with a window manager, printing to a private
 // CUPS queue that Wine offers as the machine's default printer: a ticket
-// issued and printed, called and served (strada_windows checks the windows
-// and the archive), and the printed page read back as text. Wine's
+// issued and printed through Windows' own print dialog, its default button
+// pressed here as a person would, called and served (strada_windows checks
+// the windows and the archive), and the printed page read back as text. Wine's
 // PostScript driver prints text in TrueType fonts (it crashed on a CFF one).
 #include "supporto/Postazione.h"
 #include "supporto/PrefissoWine.h"
 #include "supporto/ServerStampa.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,6 +24,33 @@ class TestStradaWindows : public QObject {
     std::unique_ptr<TPostazione> m_postazione;
     QTemporaryDir m_locale;
     std::unique_ptr<TPrefissoWine> m_wine;
+
+    bool Xdotool(const QStringList &argomenti, QString *uscita = nullptr) const
+    {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(m_postazione->Ambiente());
+        xdotool.start(QStringLiteral("xdotool"), argomenti);
+        if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0)
+            return false;
+        if (uscita)
+            *uscita = QString::fromUtf8(xdotool.readAllStandardOutput());
+        return true;
+    }
+
+    // The first visible window whose title matches, while `programma` runs.
+    QString FinestraMostrata(const QString &titolo, const QProcess &programma) const
+    {
+        QDeadlineTimer limite(120000);
+        while (!limite.hasExpired() && programma.state() == QProcess::Running) {
+            QString trovate;
+            if (Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titolo},
+                        &trovate)
+                && !trovate.trimmed().isEmpty())
+                return trovate.section(QLatin1Char('\n'), 0, 0).trimmed();
+            QTest::qWait(300);
+        }
+        return QString();
+    }
 
 private slots:
     void initTestCase()
@@ -59,10 +88,17 @@ private slots:
     void bigliettoStampatoChiamatoServito()
     {
         const QString esito = m_locale.filePath(QStringLiteral("esito.txt"));
-        m_wine->Esegui(QStringLiteral("wine"),
-                       {QStringLiteral(SM_STRADA_WINDOWS), QStringLiteral("-o"),
-                        TPrefissoWine::DaWine(esito) + QStringLiteral(",txt")},
-                       240000);
+        QProcess windows;
+        windows.setProcessEnvironment(m_wine->Ambiente());
+        windows.setProcessChannelMode(QProcess::ForwardedChannels);
+        windows.start(QStringLiteral("wine"), {QStringLiteral(SM_STRADA_WINDOWS), QStringLiteral("-o"),
+                                               TPrefissoWine::DaWine(esito) + QStringLiteral(",txt")});
+        QVERIFY(windows.waitForStarted());
+        const QString dialogo = FinestraMostrata(QStringLiteral("^(Print|Stampa)$"), windows);
+        QVERIFY2(!dialogo.isEmpty(), "Windows' print dialog was not shown");
+        QVERIFY(Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialogo}));
+        QVERIFY(m_postazione->Tasto(QStringLiteral("Return")));
+        QVERIFY2(windows.waitForFinished(240000), "the Windows side did not end");
         QFile f(esito);
         QVERIFY2(f.open(QIODevice::ReadOnly), "the Windows side did not run to its end");
         const QByteArray testo = f.readAll();
