@@ -445,8 +445,6 @@ private slots:
         QStringList mostrati =
             TestiMostrati({f.frmAvvio, f.frmSportelli, f.frmInAttesa, f.frmDisplayChiamate, &statistiche});
         mostrati << TestoAnnuncio(TChiamata{QStringLiteral("UFFICIO B"), QStringLiteral("B7")});
-        // The counter window's not-present button is pinned by the counter's tests.
-        const QStringList altrove = {QStringLiteral("NON PRESENTE")};
         static const QRegularExpression citazione(QStringLiteral("\"([^\"]+)\""));
         QStringList citati;
         for (int numero = TestiGuida::NumeroParagrafiStorici + 1; numero <= TestiGuida::NumeroParagrafi; ++numero)
@@ -454,7 +452,7 @@ private slots:
                 citati << trovate.next().captured(1);
         QVERIFY(citati.size() >= 12);
         for (const QString &citato : std::as_const(citati))
-            QVERIFY2(altrove.contains(citato) || mostrati.contains(citato), qPrintable(citato));
+            QVERIFY2(mostrati.contains(citato), qPrintable(citato));
         // The statistics' choice of period, spelt as its list has it.
         const QString periodi = TestiGuida::Paragrafo(TestiGuida::ParagrafiStatistiche.Primo);
         for (int i = 0; i < statistiche.cboPeriodo->count(); ++i) {
