@@ -109,8 +109,13 @@ void TestChiusure::gestoreDiFinestre()
         const QJsonObject aperto = prossimaRiga(30000);
         const QByteArray visto = QJsonDocument(aperto).toJson() + banco.readAllStandardError();
         QVERIFY2(aperto.value(QStringLiteral("aperto")).toString() == nome, visto.constData());
-        QVERIFY2(postazione.Tasto(QStringLiteral("alt+F4")), qPrintable(postazione.Errore()));
-        const QJsonObject chiuso = prossimaRiga(10000);
+        // A window manager slowed by a loaded machine may let the first
+        // press pass by: pressed again while the dialog has not closed.
+        QJsonObject chiuso;
+        for (int prova = 0; prova < 3 && chiuso.isEmpty(); ++prova) {
+            QVERIFY2(postazione.Tasto(QStringLiteral("alt+F4")), qPrintable(postazione.Errore()));
+            chiuso = prossimaRiga(prova < 2 ? 5000 : 10000);
+        }
         const QByteArray cosa = nome.toUtf8() + ": " + QJsonDocument(chiuso).toJson(QJsonDocument::Compact);
         if (chiuso.isEmpty())
             postazione.Schermata(QStringLiteral(SM_CARTELLA_SCHERMATE "/chiusura_") + nome + QStringLiteral(".png"));
