@@ -159,11 +159,14 @@ void CartellaSuDisco(const QString &cartella);
 // full disk, the share gone or busy for too long) the old file stays as it
 // was, no temporary file is left, false is returned and `motivo` says why.
 // Temporary files that dead writers left beside it, older than
-// TempoScadenzaAvanziMs by the server's clock, are removed on the way.
+// TempoScadenzaAvanziMs by the server's clock, are removed on the way (looked
+// for at this process's first replacement of the file, then at most every
+// IntervalloAvanziMs).
 // `ancoraMio`, when given, is asked immediately before the rename: a writer
 // whose lock was broken meanwhile replaces nothing (Occupato).
 bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo = nullptr,
                  const std::function<bool()> &ancoraMio = {});
 inline constexpr int TempoScadenzaAvanziMs = 5000;
+inline constexpr int IntervalloAvanziMs = 10 * 60 * 1000;
 
 } // namespace FileCondiviso

@@ -70,7 +70,9 @@ qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione);
 int Sincronizza(int descrittore);
 
 // The folder's entries on the device, where the file system allows it.
-void SincronizzaCartella(const QString &cartella);
+// False when it never can there (a network share, where the server alone
+// decides; Windows, where the rename itself went through): not worth asking again.
+bool SincronizzaCartella(const QString &cartella);
 
 struct TInfo {
     bool Regolare = false; // a plain file: not a folder, a device, a pipe

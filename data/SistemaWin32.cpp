@@ -257,9 +257,10 @@ int Sincronizza(int descrittore)
     return -1;
 }
 
-void SincronizzaCartella(const QString &)
+bool SincronizzaCartella(const QString &)
 {
     // The rename went with MOVEFILE_WRITE_THROUGH: nothing is left to flush.
+    return false;
 }
 
 std::optional<TInfo> Info(const QString &percorso, bool)
