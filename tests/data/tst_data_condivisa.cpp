@@ -2,7 +2,7 @@
 // file it may meet there, how soon, and what it never does (block on a pipe,
 // fill memory from a device, take a dead writer's leftover for a file).
 
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
 #include "data/FileCondiviso.h"

@@ -3,7 +3,7 @@
 // is gone) delivers nothing and writes nothing, even when its thread is still
 // busy; the waiting list is a model filled from the archive.
 
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"

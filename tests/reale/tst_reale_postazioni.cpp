@@ -3,9 +3,9 @@
 // whole-file settings writes, files replaced under a reader's nose, a desk
 // that dies holding a lock, a live one holding it long.
 
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 #include "supporto/Voci.h"
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "supporto/Condivisione.h"
 #include "supporto/FileIntero.h"
 
@@ -176,7 +176,7 @@ private slots:
 
         const QString archivio = Server(QStringLiteral("2026.ufa"));
         QCOMPARE(QFileInfo(archivio).size(), 2000 * DimensioneScheda);
-        const auto schede = TAmbiente::Schede(archivio);
+        const auto schede = TAmbienteChiamata::Schede(archivio);
         QCOMPARE(schede.size(), 2000);
         // Position k holds number A<k>: each of A1..A2000 exactly once.
         for (const TSchedaPosizionata &s : schede)
@@ -218,7 +218,7 @@ private slots:
             return;
 
         QCOMPARE(QFileInfo(Server(nome)).size(), 100 * DimensioneScheda);
-        const auto schede = TAmbiente::Schede(Server(nome));
+        const auto schede = TAmbienteChiamata::Schede(Server(nome));
         QCOMPARE(schede.size(), 100);
         QSet<QString> numeri;
         QList<qint64> servite;
@@ -265,7 +265,7 @@ private slots:
         AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        const auto schede = TAmbiente::Schede(Server(nome));
+        const auto schede = TAmbienteChiamata::Schede(Server(nome));
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("E-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
@@ -472,7 +472,7 @@ private slots:
         AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        const auto schede = TAmbiente::Schede(Server(QStringLiteral("2026.ufb")));
+        const auto schede = TAmbienteChiamata::Schede(Server(QStringLiteral("2026.ufb")));
         QCOMPARE(schede.size(), 15);
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
@@ -502,7 +502,7 @@ private slots:
         AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        const auto schede = TAmbiente::Schede(Server(QStringLiteral("2026.ufc")));
+        const auto schede = TAmbienteChiamata::Schede(Server(QStringLiteral("2026.ufc")));
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("C-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));

@@ -6,7 +6,7 @@
 // fallen desk's is.
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
 #include "data/Sistema.h"
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 
 #include <QDir>
 #include <QFile>
