@@ -5,7 +5,7 @@
 #include "supporto/Banco.h"
 #include "supporto/ClicReale.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
 #include "app/kit/Logo.h"

@@ -5,6 +5,7 @@
 // kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
+#include "supporto/CartellaTemporanea.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/FileCondiviso.h"
@@ -12,7 +13,6 @@
 #include "data/Uffici.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -128,14 +128,14 @@ Q_DECLARE_METATYPE(TCambio)
 class TestParteDelGiorno : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     QString m_archivio;
     QString m_diario;
 
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
         m_archivio = m_temporanea->filePath(QStringLiteral("2026.ufa"));
         m_diario = m_temporanea->filePath(QStringLiteral("Diario2026.csv"));

@@ -5,6 +5,7 @@
 // kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "supporto/Piantagione.h"
 
@@ -15,7 +16,6 @@
 #include "data/Statistiche.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -99,7 +99,7 @@ private slots:
     // each, the remembered figures are the fresh ones.
     void ugualeAUnaLetturaIntera()
     {
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
         const QString b = cartella.filePath(QStringLiteral("2026.ufb"));
@@ -252,7 +252,7 @@ private slots:
     // figures of a reading from the start while another desk issues tickets.
     void calcoliInsieme()
     {
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B')}, 2000, 5));
         const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
@@ -289,7 +289,7 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
 #endif
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         TAnnoPiantato anno;
         QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5,

@@ -1,12 +1,12 @@
 // The call board in the settings file.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Errori.h"
 #include "data/Ini.h"
 #include "data/Tabellone.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,18 +26,17 @@ QStringList Lista(std::initializer_list<const char *> testi)
 class TestTabellone : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     TCartella Cartella() const { return TCartella(m_temporanea->path()); }
 
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
     void cleanup()
     {
-        FileProva::Scrivibile(m_temporanea->path());
         m_temporanea.reset();
     }
 

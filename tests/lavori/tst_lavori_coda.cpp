@@ -3,7 +3,9 @@
 // is gone) delivers nothing and writes nothing, even when its thread is still
 // busy; the waiting list is a model filled from the archive.
 
-#include "data/supporto/FileProva.h"
+#include "supporto/CartellaTemporanea.h"
+#include "supporto/FileProva.h"
+#include "supporto/OrologioProva.h"
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
@@ -23,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -110,14 +111,14 @@ private slots:
     void diarioMancatoDettoUnaVolta();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_cartella;
+    std::unique_ptr<TCartellaTemporanea> m_cartella;
     TCartella Cartella() const { return TCartella(m_cartella->path() + QLatin1Char('/')); }
     QString Archivio() const { return Cartella().File(QStringLiteral("2026.ufa")); }
 };
 
 void TestLavori::init()
 {
-    m_cartella = std::make_unique<QTemporaryDir>();
+    m_cartella = std::make_unique<TCartellaTemporanea>();
     QVERIFY(m_cartella->isValid());
 }
 
@@ -373,7 +374,7 @@ void TestLavori::listaAttesaModello()
 void TestLavori::bigliettoDavantiEStima()
 {
     const QDateTime adesso(QDate(2026, 12, 15), QTime(11, 0));
-    Orologio::Imposta([adesso] { return adesso; });
+    const TOrologioProva orologio(adesso);
     QByteArray archivio;
     const QList<const char *> stati{"PRENOTATO", "SERVITO", "PRENOTATO", "ASSENTE", "PRENOTATO", "PRENOTATO", "SERVITO"};
     for (qsizetype i = 0; i < stati.size(); ++i) {
@@ -397,7 +398,6 @@ void TestLavori::bigliettoDavantiEStima()
     QVERIFY(lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
     QTRY_COMPARE(assegnati.size(), 1);
     const auto a = assegnati.first().first().value<TAssegnazione>();
-    Orologio::Ripristina();
     QCOMPARE(a.Scheda.Numero, QStringLiteral("A8"));
     QCOMPARE(a.Davanti, 4);
     QCOMPARE(a.AttesaMinuti, std::optional<int>(24));
@@ -411,7 +411,7 @@ void TestLavori::bigliettoDavantiEStima()
 void TestLavori::giorniPassatiEAssenti()
 {
     const QDateTime adesso(QDate(2026, 12, 15), QTime(11, 0));
-    Orologio::Imposta([adesso] { return adesso; });
+    const TOrologioProva orologio(adesso);
     QList<TScheda> schede;
     for (const char *data : {"13/12/2026", "14/12/2026", "15/12/2026", "14/12/2026"}) {
         TScheda s = Modello();
@@ -456,7 +456,6 @@ void TestLavori::giorniPassatiEAssenti()
     QVERIFY(lista.Carica(Archivio()));
     QTRY_COMPARE(caricate.size(), 2);
     QCOMPARE(lista.Righe(), QStringList{RigaAttesa(schede[2])});
-    Orologio::Ripristina();
 }
 
 // A journal that cannot be written: the tickets stand, the user is told once.

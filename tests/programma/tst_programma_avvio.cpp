@@ -6,7 +6,7 @@
 #include "app/frmAvvio.h"
 #include "app/frmCambiaPassword.h"
 #include "app/frmPassword.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Apri.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestre.h"

@@ -5,7 +5,7 @@
 // than a second, the window says in Italian what it waits for, giving up
 // writes nothing, and once the server goes on the same button does the job.
 
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "supporto/Condivisione.h"
 #include "supporto/Lavori.h"
 
@@ -72,7 +72,7 @@ private slots:
 private:
     TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     QString m_caso;
 
     // How long a call may stay stuck on the stopped server before the
@@ -95,7 +95,7 @@ void TestAttesaCondivisa::init()
     m_caso = m_condivisione->NuovaCartella(QStringLiteral("attesa%1").arg(QRandomGenerator::global()->generate()));
     QVERIFY(!m_caso.isEmpty());
     m_caso += QLatin1Char('/');
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     TCartella::ImpostaProgramma(m_condivisione->Postazione(0) + m_caso);
 }
 
@@ -154,7 +154,7 @@ void TestAttesaCondivisa::serverFermo()
         premi = [&] { QTest::mouseClick(biglietti.btnAssegna, Qt::LeftButton); };
         fatto = [&] {
             return biglietti.lblNumero->text() == QStringLiteral("A1")
-                   && TAmbiente::Schede(server.ArchivioOggi(a)).size() == 1;
+                   && TAmbienteChiamata::Schede(server.ArchivioOggi(a)).size() == 1;
         };
         avvisoFallimento = QStringLiteral("Attenzione: non è stato possibile assegnare un numero al biglietto");
         break;
@@ -198,8 +198,8 @@ void TestAttesaCondivisa::serverFermo()
         sportello.CaricaBiglietto(TScheda{QString(), QString(), QStringLiteral("A7"), a.NomeVisualizzato,
                                           DataOggi(), OraAdesso(), StatoPrenotato},
                                   7);
-    const QByteArray archivioPrima = TAmbiente::Byte(server.ArchivioOggi(a));
-    const QByteArray iniPrima = TAmbiente::Byte(server.Impostazioni());
+    const QByteArray archivioPrima = TAmbienteChiamata::Byte(server.ArchivioOggi(a));
+    const QByteArray iniPrima = TAmbienteChiamata::Byte(server.Impostazioni());
     m_ambiente->Azzera();
 
     QVERIFY(m_condivisione->Sospendi());
@@ -242,8 +242,8 @@ void TestAttesaCondivisa::serverFermo()
     // the same button now does the work, once.
     QVERIFY(m_condivisione->Riprendi());
     QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, AttesaClient());
-    QCOMPARE(TAmbiente::Byte(server.ArchivioOggi(a)), archivioPrima);
-    QCOMPARE(TAmbiente::Byte(server.Impostazioni()), iniPrima);
+    QCOMPARE(TAmbienteChiamata::Byte(server.ArchivioOggi(a)), archivioPrima);
+    QCOMPARE(TAmbienteChiamata::Byte(server.Impostazioni()), iniPrima);
     m_ambiente->Azzera();
     premi();
     QVERIFY(AttendiLavori(AttesaClient()));

@@ -4,7 +4,7 @@
 #include "data/Errori.h"
 #include "setup/supporto/Banco.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "setup/frmImpostaSportelli.h"

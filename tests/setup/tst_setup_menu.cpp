@@ -6,7 +6,7 @@
 
 #include "app/frmAvvio.h"
 #include "app/frmGuida.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"

@@ -8,7 +8,7 @@
 #include "supporto/PaginaStampata.h"
 #include "supporto/Piantagione.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/StatisticheTesti.h"

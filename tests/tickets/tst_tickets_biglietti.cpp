@@ -4,7 +4,7 @@
 
 #include "tickets/supporto/Ambiente.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
 #include "data/Uffici.h"

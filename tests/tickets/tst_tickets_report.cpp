@@ -4,7 +4,7 @@
 #include "tickets/supporto/Ambiente.h"
 #include "supporto/PaginaStampata.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Errori.h"
 #include "reports/DialogoStampa.h"
 #include "reports/Report.h"

@@ -5,7 +5,7 @@
 #include "tickets/supporto/Ambiente.h"
 
 #include "app/frmGuida.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Uffici.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
