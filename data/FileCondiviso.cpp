@@ -154,12 +154,14 @@ TTentativo Tentativo(const QString &nome, qint64 limite, QByteArray &dati, int &
         ::close(d);
         return qint64(dati.size()) == aperto.Dimensione ? TTentativo::Letto : TTentativo::Cambiato;
     }
-    const std::optional<Sistema::TInfo> dopo = Sistema::Info(d);
+    // What stands at the name now, asked of the server: the same file, with
+    // the same length and time as at the open, is one that no replacement
+    // and no change in place touched while it was read.
     const std::optional<Sistema::TInfo> nome_ = Sistema::Info(nome);
     ::close(d);
-    if (!dopo || !nome_)
+    if (!nome_)
         return TTentativo::Cambiato;
-    if (!(Identita(*dopo) == aperto) || !(Identita(*nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
+    if (!(Identita(*nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
         return TTentativo::Cambiato;
     return TTentativo::Letto;
 }
