@@ -304,6 +304,20 @@ private slots:
                                                      QStringLiteral("Rossi"), QStringLiteral("desk"), TestoData(Oggi),
                                                      QStringLiteral("12:00:00")}));
         QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));
+        // A line written and the day read back through the same open: the
+        // day as the file now holds it, the new line included, and a
+        // memory that the next reading still finds right.
+        QList<QByteArray> scritte;
+        letto = false;
+        QVERIFY(Diario::ScriviELeggiGiorno(
+            m_diario,
+            {TVoceDiario{TEvento::Chiamato, QStringLiteral("UFFICIO A"), QStringLiteral("A2"), 2, QStringLiteral("Rossi"),
+                         QStringLiteral("desk"), TestoData(Oggi), QStringLiteral("12:01:00")}},
+            Diario::TScrittore::Libero, Oggi, [&](QByteArrayView r) { scritte << r.toByteArray(); }, &letto));
+        QVERIFY(letto);
+        QCOMPARE(scritte, RigheDelGiornoDaTutte(m_diario, Oggi));
+        QVERIFY(scritte.last().startsWith("CHIAMATO;UFFICIO A;A2;2;"));
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));
     }
 
     void diarioCambiato()
