@@ -81,10 +81,10 @@ bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio,
     return Avvia<TRisultato>(
         [=] {
             TRisultato risultato;
-            // Scratch copies of what the publication moves; a board that
-            // cannot be read gives empty texts, as a missing one does.
-            risultato.first = ProvaLeggiTabellone(cartella).value_or(TTabellone{});
-            risultato.second = Scrivendo([&] { PubblicaChiamata(cartella, ufficio, operatore, servizi, numero); });
+            // Scratch copies of what the publication moved, as it found the
+            // board under its lock.
+            risultato.second = Scrivendo(
+                [&] { risultato.first = PubblicaChiamata(cartella, ufficio, operatore, servizi, numero); });
             return risultato;
         },
         [this](TRisultato risultato) {
@@ -287,12 +287,10 @@ bool TLavoroSportello::ChiamaVolta(const TCartella &cartella, const QString &uff
     return Avvia<TRisultato>(
         [=] {
             TRisultato risultato;
-            std::get<0>(risultato) = ProvaLeggiTabellone(cartella).value_or(TTabellone{});
+            // The board as the publication found it under its lock.
             std::get<1>(risultato) = Scrivendo([&] {
-                if (richiamo)
-                    RichiamaChiamata(cartella, ufficio, operatore, servizi, numero);
-                else
-                    PubblicaChiamata(cartella, ufficio, operatore, servizi, numero);
+                std::get<0>(risultato) = richiamo ? RichiamaChiamata(cartella, ufficio, operatore, servizi, numero)
+                                                  : PubblicaChiamata(cartella, ufficio, operatore, servizi, numero);
             });
             // Only a call that reached the board is one.
             std::get<2>(risultato) = true;

@@ -58,8 +58,13 @@ private slots:
                  QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n[Chiamata Corrente]\r\nUfficio=UFFICIO A\r\n"
                             "Operatore=Rossi\r\nServizi=Paghe\r\nNumero=A12\r\n[Chiamate Recenti]\r\nProgressivo=1\r\n"
                             "Ufficio1=UFFICIO A\r\nOperatore1=Rossi\r\nServizi1=Paghe\r\nNumero1=A12\r\n"));
-        PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
-                         QStringLiteral("B7"));
+        // The board as the second call found it: the first one current.
+        const TTabellone trovato = PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"),
+                                                    QStringLiteral("IVA"), QStringLiteral("B7"));
+        QCOMPARE(Valori(trovato), (QStringList{QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"),
+                                               QStringLiteral("Paghe"), QStringLiteral("A12"), QString(), QString(),
+                                               QString(), QString()}));
+        QCOMPARE(trovato.Progressivo, qint64(1));
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()),
                  QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n[Chiamata Corrente]\r\nUfficio=UFFICIO B\r\n"
                             "Operatore=Bianchi\r\nServizi=IVA\r\nNumero=B7\r\n[Chiamate Recenti]\r\nProgressivo=2\r\n"
