@@ -362,11 +362,24 @@ std::optional<QByteArray> Leggi(const QString &percorso)
 
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)
 {
+    return Rimuovi(percorso, attesaMassimaMs, false);
+}
+
+bool RimuoviCartella(const QString &percorso, int attesaMassimaMs)
+{
+    return Rimuovi(percorso, attesaMassimaMs, true);
+}
+
+bool Rimuovi(const QString &percorso, int attesaMassimaMs, bool cartella)
+{
     QDeadlineTimer scadenza(attesaMassimaMs);
     TPausa pausa;
     for (;;) {
-        // A file, or an empty folder (a lock).
-        if (Sistema::Rimuovi(percorso) || errno == ENOENT)
+        // A file, or an empty folder (a lock); a folder expected there is
+        // removed as one, without first being tried as a file.
+        const bool tolto = cartella ? Sistema::RimuoviCartella(percorso) || (errno == ENOTDIR && Sistema::Rimuovi(percorso))
+                                    : Sistema::Rimuovi(percorso);
+        if (tolto || errno == ENOENT)
             return true;
         if (!Occupato(errno) || scadenza.hasExpired())
             return false;

@@ -134,6 +134,9 @@ bool CartellaRaggiungibile(const QString &cartella);
 // most `attesaMassimaMs`. True when the file is gone (also when it was never
 // there).
 bool Rimuovi(const QString &percorso, int attesaMassimaMs = AttesaRimozioneMs);
+// The same for what should be an empty folder (a lock): asked as a folder first.
+bool RimuoviCartella(const QString &percorso, int attesaMassimaMs = AttesaRimozioneMs);
+bool Rimuovi(const QString &percorso, int attesaMassimaMs, bool cartella);
 
 // Exactly `quanti` bytes from offset `da` of the open file into `dati`
 // (interruptions and short reads resumed); false on an error or the file's end.

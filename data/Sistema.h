@@ -110,6 +110,8 @@ bool ImpostaTempo(const QString &percorso, qint64 secondi);
 
 // Removes a file, or an empty folder.
 bool Rimuovi(const QString &percorso);
+// Removes an empty folder, asking nothing first (ENOTDIR: not a folder).
+bool RimuoviCartella(const QString &percorso);
 
 // Renames `da` over `a`, replacing it, with the rename itself on the device
 // before it returns (MoveFileExW with MOVEFILE_WRITE_THROUGH on Windows).

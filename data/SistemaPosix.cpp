@@ -136,6 +136,11 @@ bool Rimuovi(const QString &percorso)
     return ::remove(QFile::encodeName(percorso).constData()) == 0;
 }
 
+bool RimuoviCartella(const QString &percorso)
+{
+    return ::rmdir(QFile::encodeName(percorso).constData()) == 0;
+}
+
 bool Rinomina(const QString &da, const QString &a)
 {
     return ::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;

@@ -373,6 +373,18 @@ bool Rimuovi(const QString &percorso)
     return Fallito(errore);
 }
 
+bool RimuoviCartella(const QString &percorso)
+{
+    if (RemoveDirectoryW(NomeW(percorso).c_str()))
+        return true;
+    const DWORD errore = GetLastError();
+    if (errore == ERROR_DIRECTORY) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return Fallito(errore);
+}
+
 bool Rinomina(const QString &da, const QString &a)
 {
     const std::wstring nome = NomeW(a);
