@@ -305,6 +305,12 @@ bool NonValido(const QString &percorso, qint64 limite)
     return info && (!info->Regolare || info->Dimensione > limite);
 }
 
+bool Regolare(const QString &percorso)
+{
+    const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
+    return info && info->Regolare;
+}
+
 int ApriRegolare(const QString &percorso, int flags)
 {
     const QDeadlineTimer scadenza(AttesaLetturaMs);
