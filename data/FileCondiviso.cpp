@@ -81,6 +81,12 @@ bool CartellaRaggiungibile(const QString &cartella)
     return Sistema::Elenca(cartella).has_value();
 }
 
+bool Regolare(const QString &percorso)
+{
+    const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
+    return info && info->Regolare;
+}
+
 namespace {
 
 // What a whole-file read found in one attempt.
@@ -303,12 +309,6 @@ bool NonValido(const QString &percorso, qint64 limite)
 {
     const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
     return info && (!info->Regolare || info->Dimensione > limite);
-}
-
-bool Regolare(const QString &percorso)
-{
-    const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
-    return info && info->Regolare;
 }
 
 int ApriRegolare(const QString &percorso, int flags)
