@@ -1,5 +1,6 @@
 #include "calling/frmDisplayChiamate.h"
 
+#include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Logo.h"
@@ -454,7 +455,7 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
         lavTabellone->Leggi(TCartella::Programma());
 }
 
-void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
+void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto, const TAvvisoSonoro &suono)
 {
     // While the settings file cannot be read (the share is away, a write is
     // replacing it) the last board stays up and nothing is compared: the
@@ -496,9 +497,10 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
         panAvviso->raise();
         if (!Trim(m_inVista->Numero).isEmpty())
             Annuncia({TChiamata{Trim(m_inVista->Ufficio), Trim(m_inVista->Numero)}});
-        // A missing file throws from here to the error report, with the
+        // A missing file is told in the error report's words, with the
         // alert already up; the timer goes on.
-        MediaPlayer->Suona(TCartella::Programma().Avviso());
+        if (const TRiuscita suonato = MediaPlayer->Suona(suono); !suonato)
+            MostraErrore(suonato.Errore());
     }
 }
 

@@ -94,7 +94,7 @@ protected:
 
 private:
     TTabellone TabelloneMostrato() const;
-    void TabelloneLetto(const std::optional<TTabellone> &letto);
+    void TabelloneLetto(const std::optional<TTabellone> &letto, const TAvvisoSonoro &suono);
     void IntestazioneLetta(const TDatiEnte &ente, const TFileLetto &logo);
     void Annuncia(const QList<TChiamata> &chiamate);
     void VoceMancante();

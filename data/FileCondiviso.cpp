@@ -83,6 +83,12 @@ bool CartellaRaggiungibile(const QString &cartella)
     return Sistema::Elenca(cartella).has_value();
 }
 
+bool Regolare(const QString &percorso)
+{
+    const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
+    return info && info->Regolare;
+}
+
 namespace {
 
 // What a whole-file read found in one attempt.

@@ -105,6 +105,9 @@ int ApriRegolare(const QString &percorso, int flags, TAperto *aperto = nullptr);
 // larger than `limite`. Asked without opening it; false when nothing is there.
 bool NonValido(const QString &percorso, qint64 limite);
 
+// Whether a regular file (or a link to one) stands at that name now.
+bool Regolare(const QString &percorso);
+
 // The reason a system error stands for.
 TMotivo MotivoErrore(int errore);
 

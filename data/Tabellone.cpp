@@ -1,5 +1,6 @@
 #include "data/Tabellone.h"
 
+#include "data/FileCondiviso.h"
 #include "data/Ini.h"
 #include "data/Uffici.h"
 
@@ -154,4 +155,10 @@ std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella)
     if (!ini)
         return std::nullopt;
     return TabelloneDaInstantanea(*ini);
+}
+
+TAvvisoSonoro CercaAvvisoSonoro(const TCartella &cartella)
+{
+    const QString percorso = cartella.Avviso();
+    return TAvvisoSonoro{percorso, FileCondiviso::Regolare(percorso)};
 }

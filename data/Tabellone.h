@@ -74,3 +74,11 @@ TTabellone LeggiTabellone(const TCartella &cartella);
 // The same, but nothing when the settings file cannot be read at the moment
 // or the program folder cannot be reached: the display keeps its last board.
 std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella);
+
+// The display's alert sound as the board's read found it beside the window,
+// so that the display never asks the folder itself when it alerts.
+struct TAvvisoSonoro {
+    QString Percorso;
+    bool Presente = false;
+};
+TAvvisoSonoro CercaAvvisoSonoro(const TCartella &cartella);

@@ -125,8 +125,19 @@ bool TLavoroSportello::ApriArchivio(const QString &percorso)
 
 bool TLavoroTabellone::Leggi(const TCartella &cartella)
 {
-    return Avvia<std::optional<TTabellone>>([cartella] { return ProvaLeggiTabellone(cartella); },
-                                            [this](std::optional<TTabellone> tabellone) { emit letto(tabellone); });
+    struct TRisultato {
+        std::optional<TTabellone> Tabellone;
+        TAvvisoSonoro Avviso;
+    };
+    return Avvia<TRisultato>(
+        [cartella] {
+            TRisultato risultato{ProvaLeggiTabellone(cartella), {}};
+            // Only a board that was read can bring an alert.
+            if (risultato.Tabellone)
+                risultato.Avviso = CercaAvvisoSonoro(cartella);
+            return risultato;
+        },
+        [this](TRisultato risultato) { emit letto(risultato.Tabellone, risultato.Avviso); });
 }
 
 bool TLavoroImpostazioni::LeggiEnte(const TCartella &cartella, bool conLogo)

@@ -153,7 +153,7 @@ signals:
 };
 
 // The board as the display reads it every second; nothing when it cannot be
-// read at the moment.
+// read at the moment. With it, whether the alert sound is there to play.
 class TLavoroTabellone : public TLavoro {
     Q_OBJECT
 public:
@@ -161,7 +161,7 @@ public:
     bool Leggi(const TCartella &cartella);
 
 signals:
-    void letto(const std::optional<TTabellone> &tabellone);
+    void letto(const std::optional<TTabellone> &tabellone, const TAvvisoSonoro &avviso);
 };
 
 // The settings: the organisation's data with the logo, and an office's.

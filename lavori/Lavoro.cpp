@@ -5,11 +5,18 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
 int Totali = 0;
 std::atomic<int> Attivi{0};
+// Every job object alive (GUI thread).
+std::set<TLavoro *> &Vivi()
+{
+    static std::set<TLavoro *> vivi;
+    return vivi;
+}
 } // namespace
 
 // What a job object shares with its threads: the works waiting their turn,
@@ -24,6 +31,7 @@ struct TLavoro::TCoda {
 TLavoro::TLavoro(QObject *padre) : QObject(padre), m_coda(std::make_shared<TCoda>())
 {
     m_coda->Destinatario = this;
+    Vivi().insert(this);
     m_attesa.setSingleShot(true);
     m_attesa.setInterval(RitardoAttesaMs);
     connect(&m_attesa, &QTimer::timeout, this, &TLavoro::attesaLunga);
@@ -31,6 +39,7 @@ TLavoro::TLavoro(QObject *padre) : QObject(padre), m_coda(std::make_shared<TCoda
 
 TLavoro::~TLavoro()
 {
+    Vivi().erase(this);
     {
         const std::lock_guard<std::mutex> guardia(m_coda->Mutex);
         m_coda->Destinatario = nullptr;
@@ -46,6 +55,17 @@ TLavoro::~TLavoro()
 int TLavoro::InCorsoTotali() { return Totali; }
 
 int TLavoro::ThreadAttivi() { return Attivi.load(); }
+
+void TLavoro::AbbandonaTutti()
+{
+    for (TLavoro *lavoro : Vivi()) {
+        const std::lock_guard<std::mutex> guardia(lavoro->m_coda->Mutex);
+        lavoro->m_coda->Destinatario = nullptr;
+        lavoro->m_coda->Lavori.clear();
+        if (lavoro->m_segnale)
+            lavoro->m_segnale->store(true);
+    }
+}
 
 bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
 {

@@ -35,6 +35,9 @@ public:
     // thread), and works whose thread has not returned yet (any thread).
     static int InCorsoTotali();
     static int ThreadAttivi();
+    // At exit (Uscita.h): every job's work in progress given up, without a
+    // signal to the windows; nothing of it is delivered any more.
+    static void AbbandonaTutti();
 
 signals:
     void iniziato();

@@ -7,7 +7,8 @@
 
 namespace {
 bool terminazioneRichiesta = false;
-}
+int eccezioniAlReport = 0;
+} // namespace
 
 TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -26,16 +27,28 @@ bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
     try {
         return QApplication::notify(destinatario, evento);
     } catch (const std::exception &errore) {
+        ++eccezioniAlReport;
         MostraErrore(errore);
     }
     return false;
 }
+
+int TApplicazione::EccezioniAlReport() { return eccezioniAlReport; }
 
 namespace {
 QString TestoErrore(const std::exception &errore)
 {
     const auto *nostro = dynamic_cast<const EErrore *>(&errore);
     return (nostro ? nostro->Messaggio() : QString::fromUtf8(errore.what())) + QLatin1Char('.');
+}
+
+// "text.\n\nwhy consequence": the error's text, why (when the data layer
+// knows it), and what it left.
+void AvvisaConConseguenza(const QString &testo, TMotivo motivo, const QString &conseguenza)
+{
+    const QString perche = FraseMotivo(motivo);
+    Messaggi::Avviso(nullptr, testo + QStringLiteral("\n\n")
+                                  + (perche.isEmpty() ? QString() : perche + QLatin1Char(' ')) + conseguenza);
 }
 } // namespace
 
@@ -46,11 +59,18 @@ void MostraErrore(const std::exception &errore)
 
 void MostraErrore(const std::exception &errore, const QString &conseguenza)
 {
-    // The error's own text, why (when the data layer knows it), and what it left.
     const auto *nostro = dynamic_cast<const EErrore *>(&errore);
-    const QString perche = nostro ? FraseMotivo(nostro->Motivo()) : QString();
-    Messaggi::Avviso(nullptr, TestoErrore(errore) + QStringLiteral("\n\n")
-                                  + (perche.isEmpty() ? QString() : perche + QLatin1Char(' ')) + conseguenza);
+    AvvisaConConseguenza(TestoErrore(errore), nostro ? nostro->Motivo() : TMotivo::Nessuno, conseguenza);
+}
+
+void MostraErrore(const TFallimento &errore)
+{
+    Messaggi::Avviso(nullptr, errore.Testo + QLatin1Char('.'));
+}
+
+void MostraErrore(const TFallimento &errore, const QString &conseguenza)
+{
+    AvvisaConConseguenza(errore.Testo + QLatin1Char('.'), errore.Motivo, conseguenza);
 }
 
 void TerminaProgramma()

@@ -276,6 +276,7 @@ void TestDisplay::ogniCopiaAvvisaDopoUnSecondo()
 void TestDisplay::avvisoMancanteSegnalato()
 {
     QFile::remove(m_ambiente->File(QStringLiteral("Avviso.mp3")));
+    const int eccezioni = TApplicazione::EccezioniAlReport();
     auto display = Display(true);
     bool avvisoVisibile = false;
     m_ambiente->AllArrivoDiMessaggio(
@@ -301,6 +302,8 @@ void TestDisplay::avvisoMancanteSegnalato()
     QCOMPARE(m_ambiente->Messaggi().size(), 3);
     QCOMPARE(m_ambiente->Messaggi().last().Testo, QStringLiteral("File not found."));
     QVERIFY(!display->panAvviso->isHidden());
+    // Each told by the display itself, none thrown through the timer.
+    QCOMPARE(TApplicazione::EccezioniAlReport(), eccezioni);
 }
 
 void TestDisplay::suonoVeroFinoAllaFine()

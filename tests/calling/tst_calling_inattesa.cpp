@@ -86,6 +86,8 @@ private slots:
     void riepilogo_data();
     void riepilogo();
     void stampaSuPiuPagine();
+    void stampaFallita_data();
+    void stampaFallita();
     void giornoPassatoGrigio();
     void assenteColTastoDestro_data();
     void assenteColTastoDestro();
@@ -522,6 +524,40 @@ void TestInAttesa::stampaSuPiuPagine()
     for (int i = 1; i <= 80; ++i)
         QCOMPARE(stampato.count(QStringLiteral("Biglietto n. B%1 ").arg(i)), 1);
     QCOMPARE(stampato.count(QLatin1Char('\f')), lista->frxReport.NumeroPagine());
+}
+
+void TestInAttesa::stampaFallita_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("stampante che non parte") << "stampante";
+    QTest::newRow("modello mancante") << "modello";
+}
+
+// A print that fails is told in the error report's words by the window
+// itself: nothing is thrown through the click, and the list stays usable.
+void TestInAttesa::stampaFallita()
+{
+    QFETCH(QString, caso);
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbiente::Accoda(archivio, Scheda(QStringLiteral("B1"), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    const QString pdf = m_ambiente->File(QStringLiteral("manca/riepilogo.pdf"));
+    QString atteso = QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(pdf);
+    DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
+    if (caso == QLatin1String("modello")) {
+        lista->frxReport = TReport(QStringLiteral(":/reports/Manca.json"));
+        atteso = QStringLiteral("Modello di stampa \":/reports/Manca.json\" non trovato.");
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    }
+    const int eccezioni = TApplicazione::EccezioniAlReport();
+    QTest::mouseClick(lista->btnStampa, Qt::LeftButton);
+    QCOMPARE(TApplicazione::EccezioniAlReport(), eccezioni);
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(m_ambiente->Messaggi().first().Testo, atteso);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(lista->isVisible());
 }
 
 namespace {

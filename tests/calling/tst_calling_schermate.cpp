@@ -206,7 +206,7 @@ void TestSchermate::riepilogo()
     lista.show();
     TReport report(Layout::Riepilogo);
     lista.PreparaRiepilogo(report);
-    report.Prepara();
+    QVERIFY(report.Prepara());
     QCOMPARE(report.NumeroPagine(), 1);
 
     // The first page at 96 dots per inch, margins included.

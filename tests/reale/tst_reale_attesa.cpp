@@ -68,6 +68,7 @@ private slots:
     void serverFermo_data();
     void serverFermo();
     void displaySenzaServer();
+    void avvisoSulServerFermo();
 
 private:
     TClientSmb m_client;
@@ -277,6 +278,41 @@ void TestAttesaCondivisa::displaySenzaServer()
     QVERIFY(m_condivisione->Riprendi());
     PubblicaChiamata(server, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
     QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), AttesaClient());
+    QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
+}
+
+void TestAttesaCondivisa::avvisoSulServerFermo()
+{
+    // The board is local, its alert sound a link into the share: a new call
+    // while the server is stopped must not hold the GUI thread on the sound.
+    const QString suonoSulServer = m_condivisione->Server() + m_caso + QStringLiteral("Avviso.mp3");
+    QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"), suonoSulServer));
+    const TCartella locale(m_ambiente->Cartella());
+    QVERIFY(QFile::link(m_condivisione->Postazione(0) + m_caso + QStringLiteral("Avviso.mp3"), locale.Avviso()));
+    TCartella::ImpostaProgramma(locale.Percorso());
+    PubblicaChiamata(locale, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    TfrmDisplayChiamate display;
+    display.show();
+    QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("B3"), 10000);
+    m_ambiente->Azzera();
+
+    QVERIFY(m_condivisione->Sospendi());
+    // Past what the share's clients keep of the file's attributes.
+    QTest::qWait(3000);
+    PubblicaChiamata(locale, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
+    TSorveglianza sorveglianza;
+    QTest::qWait(4000);
+    const QString ora = display.txtOra->text();
+    m_ambiente->AvanzaSecondi(7);
+    QTRY_VERIFY_WITH_TIMEOUT(display.txtOra->text() != ora, 1500);
+    QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+
+    // Once the server answers, the call comes up with its sound.
+    QVERIFY(m_condivisione->Riprendi());
+    QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), AttesaClient());
+    QTRY_VERIFY_WITH_TIMEOUT(m_ambiente->Suoni().contains(QStringLiteral("played ") + locale.Avviso()), 10000);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
 }
 
