@@ -31,13 +31,15 @@ private slots:
 
     void cleanupTestCase()
     {
-        const QString spazio = m_condivisione && m_condivisione->Collegamento()
-                                   ? m_condivisione->Collegamento()->Spazio()
-                                   : QString();
+        const TCollegamentoLento *collegamento = m_condivisione ? m_condivisione->Collegamento() : nullptr;
+        const QString spazio = collegamento ? collegamento->Spazio() : QString();
+        const QString tap = collegamento ? collegamento->Interfaccia() : QString();
         m_condivisione.reset();
         // Nothing of the link outlives it.
-        if (!spazio.isEmpty())
+        if (!spazio.isEmpty()) {
             QVERIFY2(!QFileInfo::exists(QStringLiteral("/run/netns/") + spazio), qPrintable(spazio));
+            QVERIFY2(!QFileInfo::exists(QStringLiteral("/sys/class/net/") + tap), qPrintable(tap));
+        }
     }
 
     // A TCP handshake with the server is one round trip: twice the delay,

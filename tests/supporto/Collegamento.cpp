@@ -39,15 +39,16 @@ QString TCollegamentoLento::MotivoSalto()
         return QStringLiteral("a delaying link needs root (network namespace, tap devices)");
     if (::access("/dev/net/tun", R_OK | W_OK) != 0)
         return QStringLiteral("a delaying link needs /dev/net/tun for its tap devices");
-    for (const char *programma : {"vde_switch", "wirefilter", "ip"})
-        if (TServizio::Trova(QString::fromLatin1(programma)).isEmpty())
-            return QString::fromLatin1(programma) + QStringLiteral(" is not installed (scripts/prepara.sh installs vde2)");
     return {};
 }
 
 TCollegamentoLento::TCollegamentoLento(int ritardoMs) : m_ritardo(ritardoMs)
 {
     m_errore = MotivoSalto();
+    // A machine that could but lacks the programs fails: it was set up wrong.
+    for (const char *programma : {"vde_switch", "wirefilter", "ip"})
+        if (m_errore.isEmpty() && TServizio::Trova(QString::fromLatin1(programma)).isEmpty())
+            m_errore = QString::fromLatin1(programma) + QStringLiteral(" is not installed (scripts/prepara.sh installs vde2)");
     if (m_errore.isEmpty())
         Costruisci();
 }

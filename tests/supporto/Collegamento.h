@@ -24,8 +24,8 @@ public:
     TCollegamentoLento(const TCollegamentoLento &) = delete;
     TCollegamentoLento &operator=(const TCollegamentoLento &) = delete;
 
-    // Why this machine cannot build the link (not root, no tap devices, vde2
-    // missing); empty when it can.
+    // Why this machine cannot build the link (not root, no tap devices);
+    // empty when it can.
     static QString MotivoSalto();
 
     bool Pronto() const { return m_errore.isEmpty(); }
@@ -34,7 +34,9 @@ public:
     // The server's address (inside the namespace) and this side's.
     QString IndirizzoServer() const { return m_server; }
     QString IndirizzoLocale() const { return m_locale; }
+    // The namespace's name, and this side's tap device.
     QString Spazio() const { return m_spazio; }
+    QString Interfaccia() const { return m_tapLocale; }
 
     // `programma` with `argomenti` to be started inside the namespace
     // (program first): its pid stays the program's own.
