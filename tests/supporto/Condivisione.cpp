@@ -243,11 +243,13 @@ bool TCondivisione::AvviaServer()
     // Behind a link, the namespace's own address: nobody else is there.
     for (int tentativo = 0; tentativo < (m_collegamento ? 1 : 8); ++tentativo) {
         auto *caso = QRandomGenerator::global();
-        m_indirizzo = m_collegamento ? m_collegamento->IndirizzoServer()
-                                     : QStringLiteral("127.%1.%2.%3")
-                                           .arg(caso->bounded(100, 200))
-                                           .arg(caso->bounded(0, 256))
-                                           .arg(caso->bounded(1, 255));
+        if (m_collegamento)
+            m_indirizzo = m_collegamento->IndirizzoServer();
+        else
+            m_indirizzo = QStringLiteral("127.%1.%2.%3")
+                              .arg(caso->bounded(100, 200))
+                              .arg(caso->bounded(0, 256))
+                              .arg(caso->bounded(1, 255));
         const QByteArray indirizzo = m_indirizzo.toLatin1();
         if (!m_collegamento && !PortaLibera(indirizzo))
             continue;
