@@ -267,10 +267,9 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     imgLogo->setAlignment(Qt::AlignCenter);
     imgSegnaposto = new TImmagine(p, QStringLiteral("imgSegnaposto"));
     imgSegnaposto->setGeometry(18, 18, 70, 70);
-    imgSegnaposto->ImpostaPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(140, 140))));
+    // The placeholder is drawn when the display is first shown: every copy
+    // makes this window at start-up, few ever show it.
     imgSegnaposto->hide();
-    imgLogo->setPixmap(
-        imgSegnaposto->Pixmap().scaled(70, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *testata = Forma(p, "shpTestata", QRect(98, 16, 880, 74), BluAcciaio);
     testata->ImpostaGradiente(BluAcciaio, Qt::white);
     txtDenominazione = EtichettaCrescente(p, "txtDenominazione", QStringLiteral("DENOMINAZIONE"),
@@ -411,6 +410,7 @@ void TfrmDisplayChiamate::showEvent(QShowEvent *evento)
 
 void TfrmDisplayChiamate::FormShow()
 {
+    PreparaSegnaposto();
     txtDataServizio->setText(QStringLiteral("CHIAMATA CLIENTI DEL ") + DataOggi());
     // The header and logo arrive when read; until then the last ones stay.
     lavIntestazione->Annulla();
@@ -428,10 +428,22 @@ void TfrmDisplayChiamate::IntestazioneLetta(const TDatiEnte &ente, const TFileLe
         Disponi(size());
     else
         AdattaTesti();
+    PreparaSegnaposto();
     const QImage immagine = logo.Dati ? LogoDaDati(*logo.Dati) : QImage();
     m_logoSegnaposto = immagine.isNull();
     m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(immagine);
     MostraLogo();
+}
+
+void TfrmDisplayChiamate::PreparaSegnaposto()
+{
+    if (!imgSegnaposto->Pixmap().isNull())
+        return;
+    imgSegnaposto->ImpostaPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(140, 140))));
+    if (m_logoSegnaposto) {
+        m_logo = imgSegnaposto->Pixmap();
+        MostraLogo();
+    }
 }
 
 void TfrmDisplayChiamate::MostraLogo()

@@ -101,6 +101,7 @@ private:
     void ImpostaSchermoIntero(bool attivo);
     void MemorizzaScelte();
     void MostraLogo();
+    void PreparaSegnaposto(); // at the first showing
     // Lays the panel out for the window's size: the design scaled whole on a
     // window of its shape, the screen's own layout on any other.
     void Disponi(QSize finestra);

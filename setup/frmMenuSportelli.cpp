@@ -68,7 +68,7 @@ QLineEdit *NuovoCampo(QWidget *padre, const QString &nome, const QRect &posto)
 TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Impostazione Uffici"),
                       Colori::BluAcciaio, QSize(995, 692), padre),
-      imgBlank(Segnaposto()), imgPuntino(Puntino()), m_logo(imgBlank)
+      imgPuntino(Puntino())
 {
     setObjectName(QStringLiteral("frmMenuSportelli"));
     QWidget *pan = Contenitore();
@@ -79,7 +79,7 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     imgLogo = new TImmagine(pan, QStringLiteral("imgLogo"));
     imgLogo->setGeometry(22, 22, 184, 214);
     imgLogo->ImpostaPittore([this](QPainter &pittore, const QRect &area) {
-        Disegni::DisegnaAdattata(pittore, area, m_logo);
+        Disegni::DisegnaAdattata(pittore, area, Logo());
     });
     imgLogo->RendiCliccabile(QStringLiteral("Carica logo"));
     btnCancLogo = new TImmagine(pan, QStringLiteral("btnCancLogo"));
@@ -357,7 +357,7 @@ void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
             == TEsitoCaricamento::Caricata)
             ImpostaLogo(letta);
         else
-            ImpostaLogo(imgBlank);
+            ImpostaLogo(imgBlank());
     }
     // At first use too the typing goes to the name box, not to the logo
     // picture that the window's activation would otherwise focus.
@@ -420,7 +420,7 @@ void TfrmMenuSportelli::FormClose()
     std::optional<QByteArray> logo;
     m_logoNonCodificato = false;
     if (m_logoCambiato) {
-        logo = CodificaImmagine(m_logo, cartella.Logo());
+        logo = CodificaImmagine(Logo(), cartella.Logo());
         m_logoNonCodificato = !logo;
     }
     std::optional<TDatiEnte> dati;
@@ -434,7 +434,7 @@ void TfrmMenuSportelli::EnteSalvato(bool logoSalvato)
     // A logo that cannot be written leaves the old file whole; the screen
     // shows the placeholder, and the user learns that the logo was not saved.
     if (!logoSalvato || m_logoNonCodificato) {
-        ImpostaLogo(imgBlank);
+        ImpostaLogo(imgBlank());
         Messaggi::Avviso(this, QStringLiteral("Attenzione: il logo non è stato salvato, perché il file "
                                               "\"Logo.jpg\" non può essere scritto in questo momento. "
                                               "La denominazione, l'indirizzo, i recapiti e gli orari sono "
@@ -482,7 +482,7 @@ void TfrmMenuSportelli::ImmagineScelta(const QString &percorso, const TFileLetto
     case TEsitoCaricamento::NonAperta:
         // Nothing was loaded: the stored logo stays, only the screen shows
         // the placeholder.
-        ImpostaLogo(imgBlank);
+        ImpostaLogo(imgBlank());
         break;
     case TEsitoCaricamento::EstensioneIgnota:
         return; // not a picture by its name: never opened
@@ -516,6 +516,13 @@ void TfrmMenuSportelli::imgGuidaClick()
 void TfrmMenuSportelli::imgEsciClick()
 {
     close();
+}
+
+const QImage &TfrmMenuSportelli::imgBlank() const
+{
+    if (m_segnaposto.isNull())
+        m_segnaposto = Segnaposto();
+    return m_segnaposto;
 }
 
 void TfrmMenuSportelli::ImpostaLogo(const QImage &logo)

@@ -23,7 +23,7 @@ public:
     explicit TfrmMenuSportelli(QWidget *padre = nullptr);
 
     // The logo picture as held in memory, at its own pixel size.
-    QImage Logo() const { return m_logo; }
+    QImage Logo() const { return m_logo.isNull() ? imgBlank() : m_logo; }
 
     TImmagine *imgLogo;
     TImmagine *btnCancLogo;
@@ -53,9 +53,10 @@ public:
     QComboBox *cboStampante;
     TLavoroImpostazioni *lavRete; // the pages' address
 
-    // The hidden pictures that serve as values: the placeholder logo and the
+    // The hidden pictures that serve as values: the placeholder logo (drawn
+    // at its first use, not when the window is made at start-up) and the
     // white 2 x 2 picture of an erased logo.
-    const QImage imgBlank;
+    const QImage &imgBlank() const;
     const QImage imgPuntino;
 
     static const QString TitoloDialogo;
@@ -93,7 +94,8 @@ private:
     void EnteSalvato(bool logoSalvato);
     void NonSalvato(const TErroreScrittura &errore);
 
-    QImage m_logo;
+    QImage m_logo; // null: the placeholder
+    mutable QImage m_segnaposto;
     // Whether the user loaded another logo or cleared it since the screen was
     // shown: only then does closing write "Logo.jpg". A logo this program
     // cannot show (cut short, too large to decode, another format) stays as
