@@ -88,6 +88,7 @@ bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
             } catch (const std::exception &errore) {
                 fallimento = FallimentoDa(errore);
             } catch (...) {
+                // Nothing of ours throws other than std::exception; said as a bare one would be.
                 fallimento = Fallimento(TMotivo::Nessuno, QStringLiteral("std::exception"));
             }
         }
