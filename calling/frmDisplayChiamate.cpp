@@ -18,6 +18,8 @@
 #include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroTabellone.h"
 
 #include <QAction>
 #include <QtMath>
@@ -389,8 +391,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     tmrAggiorna->setObjectName(QStringLiteral("tmrAggiorna"));
     tmrAggiorna->setInterval(1000);
     connect(tmrAggiorna, &QTimer::timeout, this, &TfrmDisplayChiamate::tmrAggiornaTimer);
-    lavIntestazione = new TLavoroImpostazioni(this);
-    connect(lavIntestazione, &TLavoroImpostazioni::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
+    lavIntestazione = new TLavoroEnte(this);
+    connect(lavIntestazione, &TLavoroEnte::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
     lavTabellone = new TLavoroTabellone(this);
     connect(lavTabellone, &TLavoroTabellone::letto, this, &TfrmDisplayChiamate::TabelloneLetto);
     // The first read compares with the design texts, so every copy alerts once.

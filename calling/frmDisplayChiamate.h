@@ -10,7 +10,9 @@
 // pointer, and the voice announcement; both are remembered by the workstation.
 
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Impostazioni.h"
+#include "data/Tabellone.h"
+#include "lavori/FileLetto.h"
 
 #include <QPixmap>
 #include <memory>
@@ -20,6 +22,8 @@ class QLabel;
 class QMenu;
 class QTimer;
 class TAvvisoVoce;
+class TLavoroEnte;
+class TLavoroTabellone;
 class TImmagine;
 class TMediaPlayer;
 class TScalaPannello;
@@ -73,7 +77,7 @@ public:
     // Reads the board beside the window: a tick never waits on the share.
     TLavoroTabellone *lavTabellone;
     // Reads the header and the logo beside the window at each showing.
-    TLavoroImpostazioni *lavIntestazione;
+    TLavoroEnte *lavIntestazione;
     QMenu *popDisplay;
     QAction *mnuSchermoIntero;
     QAction *mnuAnnuncioVocale;

@@ -1,5 +1,7 @@
 #include "lavori/Lavoro.h"
 
+#include <QDebug>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
 #include <atomic>
@@ -16,6 +18,12 @@ std::set<TLavoro *> &Vivi()
 {
     static std::set<TLavoro *> vivi;
     return vivi;
+}
+
+std::function<void(const TFallimento &)> &Rapporto()
+{
+    static std::function<void(const TFallimento &)> rapporto;
+    return rapporto;
 }
 } // namespace
 
@@ -67,6 +75,18 @@ void TLavoro::AbbandonaTutti()
     }
 }
 
+void TLavoro::ImpostaRapporto(std::function<void(const TFallimento &)> rapporto)
+{
+    Rapporto() = std::move(rapporto);
+}
+
+TFallimento TLavoro::FallimentoDa(const std::exception &errore)
+{
+    if (const auto *nostro = dynamic_cast<const EErrore *>(&errore))
+        return Fallimento(nostro->Motivo(), nostro->Messaggio());
+    return Fallimento(TMotivo::Nessuno, QString::fromUtf8(errore.what()));
+}
+
 bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
 {
     if (InCorso())
@@ -80,20 +100,25 @@ bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
     const Interruzione::TSegnale segnale = m_segnale;
     auto passo = [coda, segnale, lavoro = std::move(lavoro)] {
         std::function<void()> consegna;
-        std::exception_ptr errore;
+        std::optional<TFallimento> fallimento;
         if (!segnale->load()) {
             const Interruzione::TAmbito ambito(segnale);
             try {
                 consegna = lavoro();
+            } catch (const std::exception &errore) {
+                fallimento = FallimentoDa(errore);
             } catch (...) {
-                errore = std::current_exception();
+                // Nothing of ours throws other than std::exception; said as a bare one would be.
+                fallimento = Fallimento(TMotivo::Nessuno, QStringLiteral("std::exception"));
             }
         }
         const std::lock_guard<std::mutex> guardia(coda->Mutex);
         if (TLavoro *destinatario = coda->Destinatario)
             QMetaObject::invokeMethod(
                 destinatario,
-                [destinatario, segnale, consegna, errore] { destinatario->Consegna(segnale, consegna, errore); },
+                [destinatario, segnale, consegna, fallimento] {
+                    destinatario->Consegna(segnale, consegna, fallimento);
+                },
                 Qt::QueuedConnection);
     };
 
@@ -125,16 +150,23 @@ bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
 }
 
 void TLavoro::Consegna(const Interruzione::TSegnale &segnale, const std::function<void()> &consegna,
-                       const std::exception_ptr &errore)
+                       const std::optional<TFallimento> &fallimento)
 {
     // A work given up, or one before the current, is not applied.
     if (segnale != m_segnale)
         return;
     Termina();
-    if (errore)
-        std::rethrow_exception(errore);
-    if (consegna)
-        consegna();
+    if (!fallimento) {
+        if (consegna)
+            consegna();
+        return;
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&TLavoro::fallito)))
+        emit fallito(*fallimento);
+    else if (Rapporto())
+        Rapporto()(*fallimento);
+    else
+        qWarning().noquote() << "Lavoro fallito:" << fallimento->Testo;
 }
 
 void TLavoro::Annulla()

@@ -18,7 +18,7 @@
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 #include "tickets/frmStampaBiglietti.h"
-#include "lavori/Coda.h"
+#include "lavori/AvvisoDiario.h"
 
 #include <QApplication>
 

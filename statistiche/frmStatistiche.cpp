@@ -9,7 +9,8 @@
 #include "data/Orologio.h"
 #include "data/StatisticheTesti.h"
 #include "data/Uffici.h"
-#include "lavori/Coda.h"
+#include "lavori/LavoroAssenti.h"
+#include "lavori/LavoroStatistiche.h"
 #include "lavori/Esporta.h"
 #include "setup/DialogoFile.h"
 

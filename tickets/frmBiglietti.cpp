@@ -10,6 +10,7 @@
 #include "reports/CodiceQR.h"
 #include "tickets/DisegniBiglietti.h"
 #include "tickets/frmIstruzioni.h"
+#include "lavori/LavoroBiglietto.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -2,13 +2,14 @@
 
 #include "app/kit/Messaggi.h"
 #include "data/Errori.h"
+#include "lavori/Lavoro.h"
 
 #include <QLibraryInfo>
 
 namespace {
 bool terminazioneRichiesta = false;
-int eccezioniAlReport = 0;
-} // namespace
+int erroriIntercettati = 0;
+}
 
 TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -18,6 +19,9 @@ TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv)
     if (m_traduzioni.load(QStringLiteral("qtbase_it"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_traduzioni);
+    // A job's failure that its window does not take itself goes to the
+    // same report as an exception would.
+    TLavoro::ImpostaRapporto([](const TFallimento &fallimento) { MostraErrore(fallimento); });
 }
 
 bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
@@ -27,50 +31,32 @@ bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
     try {
         return QApplication::notify(destinatario, evento);
     } catch (const std::exception &errore) {
-        ++eccezioniAlReport;
+        ++erroriIntercettati;
         MostraErrore(errore);
     }
     return false;
 }
 
-int TApplicazione::EccezioniAlReport() { return eccezioniAlReport; }
+int TApplicazione::ErroriIntercettati() { return erroriIntercettati; }
 
-namespace {
-QString TestoErrore(const std::exception &errore)
-{
-    const auto *nostro = dynamic_cast<const EErrore *>(&errore);
-    return (nostro ? nostro->Messaggio() : QString::fromUtf8(errore.what())) + QLatin1Char('.');
-}
-
-// "text.\n\nwhy consequence": the error's text, why (when the data layer
-// knows it), and what it left.
-void AvvisaConConseguenza(const QString &testo, TMotivo motivo, const QString &conseguenza)
-{
-    const QString perche = FraseMotivo(motivo);
-    Messaggi::Avviso(nullptr, testo + QStringLiteral("\n\n")
-                                  + (perche.isEmpty() ? QString() : perche + QLatin1Char(' ')) + conseguenza);
-}
-} // namespace
-
-void MostraErrore(const std::exception &errore)
-{
-    Messaggi::Avviso(nullptr, TestoErrore(errore));
-}
+void MostraErrore(const std::exception &errore) { MostraErrore(TLavoro::FallimentoDa(errore)); }
 
 void MostraErrore(const std::exception &errore, const QString &conseguenza)
 {
-    const auto *nostro = dynamic_cast<const EErrore *>(&errore);
-    AvvisaConConseguenza(TestoErrore(errore), nostro ? nostro->Motivo() : TMotivo::Nessuno, conseguenza);
+    MostraErrore(TLavoro::FallimentoDa(errore), conseguenza);
 }
 
-void MostraErrore(const TFallimento &errore)
+void MostraErrore(const TFallimento &fallimento)
 {
-    Messaggi::Avviso(nullptr, errore.Testo + QLatin1Char('.'));
+    Messaggi::Avviso(nullptr, fallimento.Testo + QLatin1Char('.'));
 }
 
-void MostraErrore(const TFallimento &errore, const QString &conseguenza)
+void MostraErrore(const TFallimento &fallimento, const QString &conseguenza)
 {
-    AvvisaConConseguenza(errore.Testo + QLatin1Char('.'), errore.Motivo, conseguenza);
+    // The error's own text, why (when the data layer knows it), and what it left.
+    const QString perche = FraseMotivo(fallimento.Motivo);
+    Messaggi::Avviso(nullptr, fallimento.Testo + QStringLiteral(".\n\n")
+                                  + (perche.isEmpty() ? QString() : perche + QLatin1Char(' ')) + conseguenza);
 }
 
 void TerminaProgramma()

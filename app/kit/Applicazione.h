@@ -18,9 +18,9 @@ public:
     TApplicazione(int &argc, char **argv);
     bool notify(QObject *destinatario, QEvent *evento) override;
 
-    // How many exceptions reached the error report here since the start
-    // (tests: every failure of ours arrives as a value, none by this net).
-    static int EccezioniAlReport();
+    // How many exceptions reached notify() in this run: none of the
+    // program's own paths should (tests).
+    static int ErroriIntercettati();
 
 private:
     TDoppioClic m_doppioClic;
@@ -32,10 +32,10 @@ void MostraErrore(const std::exception &errore);
 // The same notice, with what the failure left undone said in Italian after an
 // empty line: "text.\n\nconseguenza". One box, not two.
 void MostraErrore(const std::exception &errore, const QString &conseguenza);
-// The same two notices for a failure handed back by value: its text as the
-// error's own text, its reason before `conseguenza`.
-void MostraErrore(const TFallimento &errore);
-void MostraErrore(const TFallimento &errore, const QString &conseguenza);
+// The same two notices for a failure handed back as a value (a job's): its
+// text as the exception's, its reason as an EErrore's.
+void MostraErrore(const TFallimento &fallimento);
+void MostraErrore(const TFallimento &fallimento, const QString &conseguenza);
 
 // Ends the program: the event loop stops and the process exits. No window is
 // asked whether it may close, so nothing is written on the way out.
@@ -45,3 +45,13 @@ void TerminaProgramma();
 bool TerminazioneRichiesta();
 void AzzeraTerminazione();
 
+// Tests build the real application object so the error report is in place.
+#define SM_TEST_MAIN(ClasseTest)                                                                   \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        TApplicazione app(argc, argv);                                                             \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        ClasseTest test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

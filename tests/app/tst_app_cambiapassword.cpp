@@ -90,6 +90,8 @@ private slots:
         delete m_cambia;
         delete m_login;
         delete m_avvio;
+        // Failures reach the window as values, never the event loop's report.
+        QCOMPARE(TApplicazione::ErroriIntercettati(), 0);
     }
 
     void regolaOK_data()

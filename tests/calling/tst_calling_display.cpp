@@ -276,7 +276,7 @@ void TestDisplay::ogniCopiaAvvisaDopoUnSecondo()
 void TestDisplay::avvisoMancanteSegnalato()
 {
     QFile::remove(m_ambiente->File(QStringLiteral("Avviso.mp3")));
-    const int eccezioni = TApplicazione::EccezioniAlReport();
+    const int eccezioni = TApplicazione::ErroriIntercettati();
     auto display = Display(true);
     bool avvisoVisibile = false;
     m_ambiente->AllArrivoDiMessaggio(
@@ -303,7 +303,7 @@ void TestDisplay::avvisoMancanteSegnalato()
     QCOMPARE(m_ambiente->Messaggi().last().Testo, QStringLiteral("File not found."));
     QVERIFY(!display->panAvviso->isHidden());
     // Each told by the display itself, none thrown through the timer.
-    QCOMPARE(TApplicazione::EccezioniAlReport(), eccezioni);
+    QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
 }
 
 void TestDisplay::suonoVeroFinoAllaFine()

@@ -539,7 +539,7 @@ void TestInAttesa::stampaFallita()
 {
     QFETCH(QString, caso);
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda(QStringLiteral("B1"), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda(QStringLiteral("B1"), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     const QString pdf = m_ambiente->File(QStringLiteral("manca/riepilogo.pdf"));
     QString atteso = QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(pdf);
@@ -550,9 +550,9 @@ void TestInAttesa::stampaFallita()
     } else {
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     }
-    const int eccezioni = TApplicazione::EccezioniAlReport();
+    const int eccezioni = TApplicazione::ErroriIntercettati();
     QTest::mouseClick(lista->btnStampa, Qt::LeftButton);
-    QCOMPARE(TApplicazione::EccezioniAlReport(), eccezioni);
+    QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
     QCOMPARE(m_ambiente->Messaggi().first().Testo, atteso);

@@ -266,10 +266,13 @@ void TestSportelli::passo2ImpostazioniNonScrivibili()
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
     TAmbienteChiamata::SolaLettura(m_ambiente->Ini());
-    // Clicked, so the error travels through the application's error report.
+    // Clicked, so the error travels to the error report's notice; as a value
+    // from the job, never as an exception through the event loop.
+    const int intercettati = TApplicazione::ErroriIntercettati();
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
     AttendiLavori();
     TAmbienteChiamata::Scrivibile(m_ambiente->Ini());
+    QCOMPARE(TApplicazione::ErroriIntercettati(), intercettati);
 
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);

@@ -17,7 +17,14 @@
 #include "data/Password.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
-#include "lavori/Coda.h"
+#include "lavori/AvvisoDiario.h"
+#include "lavori/LavoroAssenti.h"
+#include "lavori/LavoroAttesa.h"
+#include "lavori/LavoroBiglietto.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroPassword.h"
+#include "lavori/LavoroSportello.h"
+#include "lavori/LavoroUffici.h"
 #include "lavori/ListaAttesa.h"
 #include "lavori/RigaAttesa.h"
 
@@ -30,6 +37,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -102,7 +110,9 @@ private slots:
     void annullatoDietroUnBloccoNonScrive();
     void lavoroDistruttoNonScrive();
     void threadBloccatoTrattieneIlSuccessivo();
-    void eccezioneAlRapportoErrori();
+    void eccezioneConsegnataComeFallimento_data();
+    void eccezioneConsegnataComeFallimento();
+    void fallimentoSenzaDestinatarioAlRapporto();
     void chiamataEServizio();
     void impostazioniEPassword();
     void listaAttesaModello();
@@ -226,17 +236,62 @@ void TestLavori::threadBloccatoTrattieneIlSuccessivo()
     QCOMPARE(consegnati, QList<int>{2});
 }
 
-void TestLavori::eccezioneAlRapportoErrori()
+void TestLavori::eccezioneConsegnataComeFallimento_data()
 {
+    QTest::addColumn<bool>("nostro");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<TMotivo>("motivo");
+    QTest::newRow("EErrore") << true << QStringLiteral("Unable to write to X") << TMotivo::SolaLettura;
+    QTest::newRow("std::exception") << false << QStringLiteral("vector::reserve") << TMotivo::Nessuno;
+}
+
+// A work that throws: nothing reaches the event loop; the failure arrives
+// as a value, with the error's text and reason, after terminato().
+void TestLavori::eccezioneConsegnataComeFallimento()
+{
+    QFETCH(bool, nostro);
+    QFETCH(QString, testo);
+    QFETCH(TMotivo, motivo);
     auto *app = static_cast<TApplicazioneProva *>(QCoreApplication::instance());
     app->Errori.clear();
     TLavoroProva lavoro;
+    QStringList ordine;
+    connect(&lavoro, &TLavoro::terminato, &lavoro, [&ordine] { ordine << QStringLiteral("terminato"); });
+    connect(&lavoro, &TLavoro::fallito, &lavoro, [&ordine] { ordine << QStringLiteral("fallito"); });
+    QSignalSpy falliti(&lavoro, &TLavoro::fallito);
     bool consegnato = false;
-    QVERIFY(lavoro.Avvia<int>([]() -> int { throw EErrore(QStringLiteral("Unable to write to X")); },
-                              [&](int) { consegnato = true; }));
-    QTRY_COMPARE(app->Errori, QStringList{QStringLiteral("Unable to write to X")});
+    QVERIFY(lavoro.Avvia<int>(
+        [nostro, testo, motivo]() -> int {
+            if (nostro)
+                throw EErrore(testo, motivo);
+            throw std::length_error(testo.toStdString());
+        },
+        [&consegnato](int) { consegnato = true; }));
+    QTRY_COMPARE(falliti.size(), 1);
+    const auto fallimento = falliti.first().first().value<TFallimento>();
+    QCOMPARE(fallimento.Testo, testo);
+    QCOMPARE(fallimento.Motivo, motivo);
+    QCOMPARE(ordine, (QStringList{QStringLiteral("terminato"), QStringLiteral("fallito")}));
     QVERIFY(!consegnato);
     QVERIFY(!lavoro.InCorso());
+    QCOMPARE(app->Errori, QStringList());
+}
+
+// With nobody taking fallito(), the failure goes to the program's report.
+void TestLavori::fallimentoSenzaDestinatarioAlRapporto()
+{
+    auto *app = static_cast<TApplicazioneProva *>(QCoreApplication::instance());
+    app->Errori.clear();
+    QList<TFallimento> riportati;
+    TLavoro::ImpostaRapporto([&riportati](const TFallimento &fallimento) { riportati << fallimento; });
+    TLavoroProva lavoro;
+    QVERIFY(lavoro.Avvia<int>([]() -> int { throw EErrore(QStringLiteral("Unable to write to Y"), TMotivo::DiscoPieno); },
+                              [](int) {}));
+    QTRY_COMPARE(riportati.size(), 1);
+    TLavoro::ImpostaRapporto({});
+    QCOMPARE(riportati.first().Testo, QStringLiteral("Unable to write to Y"));
+    QCOMPARE(riportati.first().Motivo, TMotivo::DiscoPieno);
+    QCOMPARE(app->Errori, QStringList());
 }
 
 void TestLavori::chiamataEServizio()
@@ -260,8 +315,8 @@ void TestLavori::chiamataEServizio()
     QVERIFY(FileProva::SolaLettura(cartella.Impostazioni()));
     QVERIFY(lavoro.Chiama(cartella, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A2")));
     QTRY_COMPARE(nonChiamati.size(), 1);
-    const auto errore = nonChiamati.first().first().value<TErroreScrittura>();
-    QCOMPARE(errore.Messaggio, QStringLiteral("Unable to write to ") + cartella.Impostazioni());
+    const auto errore = nonChiamati.first().first().value<TFallimento>();
+    QCOMPARE(errore.Testo, QStringLiteral("Unable to write to ") + cartella.Impostazioni());
     QCOMPARE(errore.Motivo, TMotivo::SolaLettura);
     QVERIFY(FileProva::Scrivibile(cartella.Impostazioni()));
 
@@ -280,10 +335,11 @@ void TestLavori::chiamataEServizio()
 void TestLavori::impostazioniEPassword()
 {
     const TCartella cartella = Cartella();
-    TLavoroImpostazioni impostazioni;
-    QSignalSpy salvati(&impostazioni, &TLavoroImpostazioni::enteSalvato);
-    QSignalSpy letti(&impostazioni, &TLavoroImpostazioni::enteLetto);
-    QSignalSpy uffici(&impostazioni, &TLavoroImpostazioni::ufficiLetti);
+    TLavoroEnte impostazioni;
+    QSignalSpy salvati(&impostazioni, &TLavoroEnte::enteSalvato);
+    QSignalSpy letti(&impostazioni, &TLavoroEnte::enteLetto);
+    TLavoroUffici lavoroUffici;
+    QSignalSpy uffici(&lavoroUffici, &TLavoroUffici::ufficiLetti);
     QVERIFY(impostazioni.SalvaEnte(cartella, TDatiEnte{QStringLiteral(" Studio "), QString(), QString(), QString()},
                                    QByteArray("JPEG")));
     QTRY_COMPARE(salvati.size(), 1);
@@ -298,7 +354,7 @@ void TestLavori::impostazioniEPassword()
     QCOMPARE(TImpostazioni(cartella).LeggiDatiEnte().Denominazione, QStringLiteral("Studio"));
     QCOMPARE(FileProva::Leggi(cartella.Logo()), QByteArray("PNG"));
     TImpostazioni(cartella).ScriviUfficio(*Uffici::PerLettera(QLatin1Char('L')), {QStringLiteral("Anna"), QString()});
-    QVERIFY(impostazioni.LeggiUffici(cartella));
+    QVERIFY(lavoroUffici.LeggiUffici(cartella));
     QTRY_COMPARE(uffici.size(), 1);
     const auto dieci = uffici.first().first().value<QList<TDatiUfficio>>();
     QCOMPARE(dieci.size(), 10);

@@ -19,7 +19,7 @@
 #include "data/Password.h"
 #include "data/ProvaCartella.h"
 #include "data/TestiGuida.h"
-#include "lavori/Coda.h"
+#include "lavori/AvvisoDiario.h"
 #include "statistiche/frmStatistiche.h"
 #include "supporto/Lavori.h"
 #include "supporto/Modale.h"

@@ -10,7 +10,8 @@
 #include "data/Archivio.h"
 #include "data/Orologio.h"
 #include "data/Statistiche.h"
-#include "lavori/Coda.h"
+#include "lavori/LavoroBiglietto.h"
+#include "lavori/LavoroStatistiche.h"
 #include "lavori/ListaAttesa.h"
 
 #include <QCoreApplication>

@@ -204,6 +204,7 @@ void TestAttesaCondivisa::serverFermo()
     m_ambiente->Azzera();
 
     QVERIFY(m_condivisione->Sospendi());
+    const int intercettati = TApplicazione::ErroriIntercettati();
     TSorveglianza sorveglianza;
     premi();
     // One press, one work: the button is off, and the window answers at once.
@@ -238,6 +239,8 @@ void TestAttesaCondivisa::serverFermo()
     }
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
     QVERIFY(!fatto());
+    // The failure came back from the job as a value, not through the event loop.
+    QCOMPARE(TApplicazione::ErroriIntercettati(), intercettati);
 
     // The server goes on: whatever was given up or failed wrote nothing, and
     // the same button now does the work, once.

@@ -39,6 +39,12 @@ class TestImpostaSportelli : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup()
+    {
+        // Failures reach the window as values, never the event loop's report.
+        QCOMPARE(TApplicazione::ErroriIntercettati(), 0);
+    }
+
     // Showing reads the office named by the heading, trimmed and compared exactly.
     void lettura_data()
     {

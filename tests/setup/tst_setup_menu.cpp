@@ -60,6 +60,8 @@ private slots:
     void cleanup()
     {
         DialogoFile::RimuoviRisponditore();
+        // Failures reach the window as values, never the event loop's report.
+        QCOMPARE(TApplicazione::ErroriIntercettati(), 0);
     }
 
     // First use: nothing in the folder.

@@ -656,11 +656,11 @@ private slots:
         DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         m_cartella->Azzera();
-        const int eccezioni = TApplicazione::EccezioniAlReport();
+        const int eccezioni = TApplicazione::ErroriIntercettati();
         QTest::mouseClick(finestra->btnStampa, Qt::LeftButton);
         AttendiLavori();
         DialogoStampa::RimuoviRisponditore();
-        QCOMPARE(TApplicazione::EccezioniAlReport(), eccezioni);
+        QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
         QCOMPARE(m_cartella->Testi(), QStringList{QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(pdf)});
         QVERIFY(!QFileInfo::exists(pdf));
     }

@@ -21,6 +21,7 @@ set(SM_SUPPORTO_BASE
   ${sm_supporto}/Piantagione.h
   ${sm_supporto}/Voci.h)
 set(SM_SUPPORTO_BASE_LINUX
+  ${sm_supporto}/Collegamento.cpp ${sm_supporto}/Collegamento.h
   ${sm_supporto}/Condivisione.cpp ${sm_supporto}/Condivisione.h
   ${sm_supporto}/Parlato.cpp ${sm_supporto}/Parlato.h
   ${sm_supporto}/PrefissoWine.cpp ${sm_supporto}/PrefissoWine.h

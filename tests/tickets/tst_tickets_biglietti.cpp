@@ -302,11 +302,11 @@ void TestBiglietti::stampaFallita()
     const QString destinazione = ambiente.File(QStringLiteral("manca/biglietto.pdf"));
     ambiente.StampaSu(destinazione);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    const int eccezioni = TApplicazione::EccezioniAlReport();
+    const int eccezioni = TApplicazione::ErroriIntercettati();
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
     AttendiLavori();
     // Told by the window itself: nothing was thrown through the click.
-    QCOMPARE(TApplicazione::EccezioniAlReport(), eccezioni);
+    QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
     // The standard error report: the error's text and a full stop; the hands stay.
     QCOMPARE(ambiente.Messaggi().size(), 1);
     QCOMPARE(ambiente.Messaggi().at(0).Tipo, Messaggi::TTipo::Avviso);
