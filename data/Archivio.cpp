@@ -465,7 +465,7 @@ std::optional<qint64> TArchivio::InAttesaDelGiornoPrima(qint64 prima, const QDat
         return std::nullopt;
     qint64 davanti = 0;
     QByteArray blocco;
-    qint64 quanti = 64; // a quiet day costs one small read
+    qint64 quanti = 16; // a quiet day costs one small read, a busy one a few more
     for (qint64 fine = prima - 1; fine > 0;) {
         const qint64 inizio = qMax<qint64>(0, fine - quanti);
         blocco.resize((fine - inizio) * DimensioneScheda);
