@@ -1,9 +1,13 @@
 #pragma once
-// The yearly ticket archive of an office: a plain sequence of 217-byte records.
+// The yearly ticket archive of an office: a plain sequence of 217-byte records
+// (Scheda.h). The file's own reading and writing are in Archivio.cpp; the
+// changes made under the archive's lock, with their journal lines, in
+// Transazioni.cpp.
 
 #include "data/Diario.h"
 #include "data/Errori.h"
 #include "data/FileCondiviso.h"
+#include "data/Scheda.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,41 +17,12 @@
 #include <functional>
 #include <optional>
 
-inline constexpr int DimensioneScheda = 217;
-inline const QString StatoPrenotato = QStringLiteral("PRENOTATO");
-inline const QString StatoServito = QStringLiteral("SERVITO");
-// A customer who never came when called: every reader counts it as not waiting.
-inline const QString StatoAssente = QStringLiteral("ASSENTE");
-
 // No office issues this many tickets in a year: an archive with more records
 // is damaged (or planted), and is refused rather than read.
 inline constexpr qint64 MassimoSchede = 10'000'000;
 // Nor leaves this many waiting: beyond it the waiting list would only fill
 // memory with garbage.
 inline constexpr qint64 MassimoInAttesa = 200'000;
-
-// One ticket record: seven length-prefixed Windows-1252 text fields.
-struct TScheda {
-    QString Operatore; // 60
-    QString Servizi;   // 60
-    QString Numero;    // 20
-    QString Ufficio;   // 30
-    QString Data;      // 10
-    QString Ora;       // 10
-    QString Stato;     // 20
-
-    // Each text trimmed, converted to Windows-1252 (closest equivalent or
-    // "?"), cut to its capacity. Always 217 bytes.
-    QByteArray Codifica() const;
-    // `dati` must hold at least 217 bytes. A length byte over the capacity
-    // is read as the capacity. Texts are returned as stored (not trimmed).
-    static TScheda Decodifica(const char *dati);
-};
-
-struct TSchedaPosizionata {
-    qint64 Posizione; // 1-based
-    TScheda Scheda;
-};
 
 // Result of the locked count-and-append.
 struct TAssegnazione {
@@ -197,6 +172,7 @@ public:
     int UltimoErrore() const { return m_ultimoErrore; }
 
 private:
+    friend class TSottoBlocco; // the locked changes' common opening
     std::optional<qint64> Dimensione();
     std::optional<FileCondiviso::TIdentitaFile> Identita();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
