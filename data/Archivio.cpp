@@ -109,6 +109,8 @@ bool TArchivio::Apri()
         m_soloInCoda = lettura >= 0
                        && m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered,
                                       QFileDevice::AutoCloseHandle);
+        if (lettura >= 0 && !m_soloInCoda)
+            m_motivoApertura = TMotivo::Irraggiungibile;
         return m_soloInCoda;
     }
     m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
@@ -123,8 +125,10 @@ bool TArchivio::Apri()
         m_motivoApertura = TMotivo::SolaLettura;
         return false;
     }
-    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        m_motivoApertura = TMotivo::Irraggiungibile;
         return false;
+    }
     m_dimensioneApertura = aperto.Stato.Dimensione;
     return true;
 }

@@ -45,7 +45,8 @@ enum class TEsitoLettura {
 };
 
 enum class TEsitoServito {
-    Servito,    // record rewritten in place (as served, or as not present)
+    Servito,    // record rewritten as served
+    Assente,    // record rewritten as not present (SegnaAssente's only success)
     Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
     Errore      // the archive could not be opened, read or written
 };
@@ -147,7 +148,7 @@ public:
 
     // Under the same lock: rewrites record `posizione` with status
     // "ASSENTE", its other fields as they are, only if it still equals
-    // `scelta` (seven fields, trimmed) and waits. Servito when marked.
+    // `scelta` (seven fields, trimmed) and waits. Assente when marked.
     static TEsitoServito SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
                                       TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
     // Under the same lock: every ticket still waiting that was issued before

@@ -21,9 +21,9 @@ public:
     TMotivo Inizia(bool chiediDimensione)
     {
         if (!Blocco.Acquisito())
-            return Blocco.Motivo();
+            return Motivato(Blocco.Motivo());
         if (!Archivio.Apri())
-            return Archivio.MotivoApertura();
+            return Motivato(Archivio.MotivoApertura());
         if (!chiediDimensione)
             return TMotivo::Nessuno;
         const std::optional<qint64> dimensione = Archivio.Dimensione();
@@ -36,6 +36,13 @@ public:
     TBlocco Blocco;
     TArchivio Archivio;
     qint64 Dimensione = 0;
+
+private:
+    // A failure always names a reason, so a window never words an empty one.
+    static TMotivo Motivato(TMotivo motivo)
+    {
+        return motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : motivo;
+    }
 };
 
 namespace {
@@ -199,8 +206,11 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
         // replaced with the record changed. Closed first, as a share refuses to
         // replace a file its own client holds open.
         archivio.Chiudi();
-        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
+        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche)) {
+            if (perche == TMotivo::Nessuno)
+                perche = TMotivo::Irraggiungibile;
             return TEsitoServito::Errore;
+        }
     }
     archivio.Chiudi();
     // The served record's date and time are the moment of service; a record
@@ -211,7 +221,7 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
         Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce, Diario::TScrittore::SottoBloccoArchivio);
     if (diarioScritto)
         *diarioScritto = diario;
-    return TEsitoServito::Servito;
+    return evento == TEvento::Servito ? TEsitoServito::Servito : TEsitoServito::Assente;
 }
 
 std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi, TMotivo *motivo,

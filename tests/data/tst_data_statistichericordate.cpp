@@ -180,7 +180,7 @@ private slots:
 
         // Not present, and yesterday's still waiting marked not present.
         QVERIFY(chiama(7, "Rossi"));
-        QCOMPARE(TArchivio::SegnaAssente(a, 7, schede.at(6)), TEsitoServito::Servito);
+        QCOMPARE(TArchivio::SegnaAssente(a, 7, schede.at(6)), TEsitoServito::Assente);
         QVERIFY(controlla(QStringLiteral("not present")));
         QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi), std::optional<qint64>(1));
         QVERIFY(controlla(QStringLiteral("marked not present before today")));

@@ -115,6 +115,7 @@ int Servi(const QString &archivio, int quanti)
             break;
         case TEsitoServito::Cambiato:
             break; // served by another desk meanwhile
+        case TEsitoServito::Assente: // never an answer of serving
         case TEsitoServito::Errore:
             std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(scelta->Scheda.Numero), int(motivo));
             return 1;
