@@ -6,6 +6,7 @@
 
 #include "data/Diario.h"
 #include "data/Errori.h"
+#include "data/Esito.h"
 #include "data/FileCondiviso.h"
 #include "data/Scheda.h"
 
@@ -112,17 +113,14 @@ public:
 
     // Opens, and under an exclusive lock shared by processes and machines,
     // counts the records, asks `crea` for the record of counter count+1,
-    // appends it and closes. Two desks never get the same number.
-    // `motivo`, when given, says why nothing was appended.
-    static std::optional<TAssegnazione>
-    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
-                  TMotivo *motivo = nullptr);
-    // The same, and while the archive is still open the people ahead of the
-    // new ticket are counted (InAttesaDelGiornoPrima, for `oggi`) into
-    // Davanti: one read more under the lock instead of a new opening after it.
-    static std::optional<TAssegnazione>
-    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
-                  const QDate &oggi, TMotivo *motivo = nullptr);
+    // appends it and closes. Two desks never get the same number. A failure
+    // says why nothing was appended.
+    // Given `oggi`, while the archive is still open the people ahead of the
+    // new ticket are counted (InAttesaDelGiornoPrima) into Davanti: one read
+    // more under the lock instead of a new opening after it.
+    static TEsito<TAssegnazione> AssegnaNumero(const QString &percorso,
+                                               const std::function<TScheda(qint64 contatore)> &crea,
+                                               const QDate &oggi = QDate());
 
     // Under the same lock: rewrites record `posizione` as served with the
     // given date and time, only if it still holds ticket `numero` of office

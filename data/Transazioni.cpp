@@ -70,38 +70,25 @@ bool UgualeAllaScelta(const TScheda &letta, const TScheda &scelta)
 
 } // namespace
 
-std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
-                                                      const std::function<TScheda(qint64)> &crea, TMotivo *motivo)
+TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64)> &crea,
+                                               const QDate &oggi)
 {
-    return AssegnaNumero(percorso, crea, QDate(), motivo);
-}
-
-std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
-                                                      const std::function<TScheda(qint64)> &crea,
-                                                      const QDate &oggi, TMotivo *motivo)
-{
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
     TSottoBlocco sotto(percorso);
-    if ((perche = sotto.Inizia(true)) != TMotivo::Nessuno)
-        return std::nullopt;
+    if (const TMotivo perche = sotto.Inizia(true); perche != TMotivo::Nessuno)
+        return Fallimento(perche);
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     const qint64 dimensione = sotto.Dimensione;
     const qint64 conteggio = dimensione / DimensioneScheda;
     const TScheda scheda = crea(conteggio + 1);
     // A holder whose lock was broken while it stood still writes nothing.
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return std::nullopt;
-    }
+    if (!blocco.AncoraMio())
+        return Fallimento(TMotivo::Occupato);
     // The length just asked under the lock still holds: every writer takes it.
     const std::optional<qint64> posizione = archivio.Accoda(scheda, dimensione);
-    if (!posizione || *posizione != conteggio + 1) {
-        perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
-        return std::nullopt;
-    }
+    if (!posizione || *posizione != conteggio + 1)
+        return Fallimento(FileCondiviso::MotivoErrore(archivio.UltimoErrore()),
+                          archivio.UltimoErrore() ? qt_error_string(archivio.UltimoErrore()) : QString());
     // Only the records before the new one: a ticket issued a moment later
     // elsewhere is never ahead.
     const qint64 davanti =

@@ -32,7 +32,6 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
     using TRisultato = std::pair<std::optional<TAssegnazione>, TMotivo>;
     return Avvia<TRisultato>(
         [percorso, modello, lettera] {
-            TMotivo motivo = TMotivo::Nessuno;
             // Today's tickets waiting before this one: counted while the
             // archive is open for the number; one left from a past day is
             // ahead of nobody.
@@ -44,19 +43,19 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                     scheda.Numero = QString(lettera) + QString::number(contatore);
                     return scheda;
                 },
-                oggi, &motivo);
-            if (assegnato) {
-                // A settings file that cannot be read leaves the A4 ticket as it always was.
-                try {
-                    const TSceltaBiglietto scelta =
-                        TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiSceltaBiglietto();
-                    assegnato->AttesaSuA4 = scelta.AttesaSuA4;
-                    assegnato->IndirizzoWeb = scelta.IndirizzoWeb;
-                } catch (const std::exception &) {
-                    assegnato->AttesaSuA4 = false;
-                }
+                oggi);
+            if (!assegnato)
+                return TRisultato{std::nullopt, assegnato.Motivo()};
+            // A settings file that cannot be read leaves the A4 ticket as it always was.
+            try {
+                const TSceltaBiglietto scelta =
+                    TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiSceltaBiglietto();
+                assegnato->AttesaSuA4 = scelta.AttesaSuA4;
+                assegnato->IndirizzoWeb = scelta.IndirizzoWeb;
+            } catch (const std::exception &) {
+                assegnato->AttesaSuA4 = false;
             }
-            return TRisultato{std::move(assegnato), motivo};
+            return TRisultato{std::move(*assegnato), TMotivo::Nessuno};
         },
         [this](TRisultato risultato) {
             if (risultato.first && !risultato.first->DiarioScritto)

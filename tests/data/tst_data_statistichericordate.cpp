@@ -126,7 +126,7 @@ private slots:
             });
             if (assegnato && archivio == a)
                 schede << assegnato->Scheda;
-            return assegnato.has_value();
+            return assegnato.Riuscito();
         };
         const auto chiama = [&](qint64 posizione, const char *operatore) {
             Avanza(2);
