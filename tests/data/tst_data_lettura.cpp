@@ -7,6 +7,7 @@
 
 #include "data/Archivio.h"
 #include "data/FileCondiviso.h"
+#include "data/Sistema.h" // ESTALE where the system lacks it
 #include "data/Uffici.h"
 
 #include <QFileInfo>
