@@ -403,7 +403,8 @@ void TfrmSportelli::AssenteSegnato(TEsitoServito esito, TMotivo motivo)
     case TEsitoServito::Cambiato:
         NonPiuInAttesa();
         return;
-    case TEsitoServito::Servito:
+    case TEsitoServito::Assente:
+    case TEsitoServito::Servito: // not an answer of marking
         break;
     }
     EntraIdle();
@@ -517,6 +518,7 @@ void TfrmSportelli::Servito(TEsitoServito esito, TMotivo motivo)
         NonPiuInAttesa();
         return;
     case TEsitoServito::Servito:
+    case TEsitoServito::Assente: // not an answer of serving
         break;
     }
     Messaggi::Informazione(this, QStringLiteral("La chiamata corrente è stata archiviata.") +

@@ -2,10 +2,8 @@
 #include "data/Archivio.h"
 
 #include "data/Blocco.h"
-#include "data/Cp1252.h"
 #include "data/FileCondiviso.h"
 #include "data/Orologio.h"
-#include "data/Statistiche.h"
 #include "data/Uffici.h"
 
 #include <QDeadlineTimer>
@@ -21,67 +19,8 @@
 
 namespace {
 
-struct TCampo {
-    int Posizione; // of the length byte
-    int Capacita;
-};
-
-// Operatore, Servizi, Numero, Ufficio, Data, Ora, Stato.
-constexpr TCampo Campi[7] = {{0, 60}, {61, 60}, {122, 20}, {143, 30}, {174, 10}, {185, 10}, {196, 20}};
-static_assert(Campi[6].Posizione + 1 + Campi[6].Capacita == DimensioneScheda);
-
 // Records read per block when reading the whole archive.
 constexpr qint64 SchedePerBlocco = 4096;
-
-void ScriviCampo(char *scheda, const TCampo &campo, const QString &testo)
-{
-    const QByteArray byte = Cp1252::Codifica(Trim(testo)).left(campo.Capacita);
-    scheda[campo.Posizione] = char(byte.size());
-    memcpy(scheda + campo.Posizione + 1, byte.constData(), size_t(byte.size()));
-}
-
-// Whether the record's status, trimmed, is "PRENOTATO", told from its bytes
-// alone: Windows-1252 keeps the codes up to the blank and the ASCII letters
-// as they are, so this agrees with decoding, trimming and comparing.
-bool StatoInAttesa(const char *scheda)
-{
-    static const QByteArray prenotato = StatoPrenotato.toLatin1();
-    const TCampo &stato = Campi[6];
-    const char *inizio = scheda + stato.Posizione + 1;
-    const char *fine = inizio + qMin(int(static_cast<unsigned char>(scheda[stato.Posizione])), stato.Capacita);
-    while (inizio < fine && static_cast<unsigned char>(*inizio) <= 0x20)
-        ++inizio;
-    while (fine > inizio && static_cast<unsigned char>(fine[-1]) <= 0x20)
-        --fine;
-    return fine - inizio == prenotato.size() && memcmp(inizio, prenotato.constData(), size_t(prenotato.size())) == 0;
-}
-
-QString LeggiCampo(const char *scheda, const TCampo &campo)
-{
-    // A damaged length byte never reaches into the next field.
-    const int lunghezza = qMin(int(static_cast<unsigned char>(scheda[campo.Posizione])), campo.Capacita);
-    return Cp1252::Decodifica(scheda + campo.Posizione + 1, lunghezza);
-}
-
-TVoceDiario Voce(TEvento evento, const TScheda &scheda, qint64 posizione, const QString &data, const QString &ora)
-{
-    return TVoceDiario{evento, Trim(scheda.Ufficio), Trim(scheda.Numero), posizione, Trim(scheda.Operatore),
-                       Diario::Postazione(), data, ora};
-}
-
-TVoceDiario VoceAdesso(TEvento evento, const TScheda &scheda, qint64 posizione)
-{
-    const QDateTime adesso = Orologio::Adesso();
-    return Voce(evento, scheda, posizione, TestoData(adesso.date()), TestoOra(adesso.time()));
-}
-
-bool UgualeAllaScelta(const TScheda &letta, const TScheda &scelta)
-{
-    return Trim(letta.Stato) == StatoPrenotato && Trim(scelta.Stato) == StatoPrenotato
-           && Trim(letta.Operatore) == Trim(scelta.Operatore) && Trim(letta.Servizi) == Trim(scelta.Servizi)
-           && Trim(letta.Numero) == Trim(scelta.Numero) && Trim(letta.Ufficio) == Trim(scelta.Ufficio)
-           && Trim(letta.Data) == Trim(scelta.Data) && Trim(letta.Ora) == Trim(scelta.Ora);
-}
 
 // Where waiting begins in an archive, as this desk last read it. A record
 // before the first waiting one never waits again (serving and marking only
@@ -140,33 +79,6 @@ void RicordaInizio(const QString &chiave, const TInizioAttesa &inizio)
 
 } // namespace
 
-QByteArray TScheda::Codifica() const
-{
-    QByteArray dati(DimensioneScheda, '\0');
-    char *p = dati.data();
-    ScriviCampo(p, Campi[0], Operatore);
-    ScriviCampo(p, Campi[1], Servizi);
-    ScriviCampo(p, Campi[2], Numero);
-    ScriviCampo(p, Campi[3], Ufficio);
-    ScriviCampo(p, Campi[4], Data);
-    ScriviCampo(p, Campi[5], Ora);
-    ScriviCampo(p, Campi[6], Stato);
-    return dati;
-}
-
-TScheda TScheda::Decodifica(const char *dati)
-{
-    TScheda s;
-    s.Operatore = LeggiCampo(dati, Campi[0]);
-    s.Servizi = LeggiCampo(dati, Campi[1]);
-    s.Numero = LeggiCampo(dati, Campi[2]);
-    s.Ufficio = LeggiCampo(dati, Campi[3]);
-    s.Data = LeggiCampo(dati, Campi[4]);
-    s.Ora = LeggiCampo(dati, Campi[5]);
-    s.Stato = LeggiCampo(dati, Campi[6]);
-    return s;
-}
-
 TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
 
 TArchivio::~TArchivio()
@@ -197,6 +109,8 @@ bool TArchivio::Apri()
         m_soloInCoda = lettura >= 0
                        && m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered,
                                       QFileDevice::AutoCloseHandle);
+        if (lettura >= 0 && !m_soloInCoda)
+            m_motivoApertura = TMotivo::Irraggiungibile;
         return m_soloInCoda;
     }
     m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
@@ -211,8 +125,10 @@ bool TArchivio::Apri()
         m_motivoApertura = TMotivo::SolaLettura;
         return false;
     }
-    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        m_motivoApertura = TMotivo::Irraggiungibile;
         return false;
+    }
     m_dimensioneApertura = aperto.Stato.Dimensione;
     return true;
 }
@@ -430,7 +346,7 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
         for (qint64 i = 0; i < quanti; ++i) {
             const char *dati = blocco.constData() + i * DimensioneScheda;
             if (soloInAttesa) {
-                if (!StatoInAttesa(dati))
+                if (!TScheda::InAttesa(dati))
                     continue;
                 if (inizio.Posizione == 0) {
                     inizio.Posizione = letti + i + 1;
@@ -473,10 +389,10 @@ std::optional<qint64> TArchivio::InAttesaDelGiornoPrima(qint64 prima, const QDat
             return std::nullopt;
         for (qint64 i = fine - inizio - 1; i >= 0; --i) {
             const char *dati = blocco.constData() + i * DimensioneScheda;
-            const QDate giorno = DataDaTesto(Trim(LeggiCampo(dati, Campi[4])));
+            const QDate giorno = DataDaTesto(Trim(TScheda::DataCodificata(dati)));
             if (giorno.isValid() && giorno < oggi)
                 return davanti;
-            davanti += StatoInAttesa(dati);
+            davanti += TScheda::InAttesa(dati);
         }
         fine = inizio;
         quanti = qMin(quanti * 2, SchedePerBlocco);
@@ -505,274 +421,4 @@ bool TArchivio::Elimina(const QString &percorso)
     // A waiting list reading it at this moment holds it open, and a share
     // refuses to delete an open file: try again for a while.
     return FileCondiviso::Rimuovi(percorso) && !QFileInfo::exists(percorso);
-}
-
-std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
-                                                      const std::function<TScheda(qint64)> &crea, TMotivo *motivo)
-{
-    return AssegnaNumero(percorso, crea, QDate(), motivo);
-}
-
-std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
-                                                      const std::function<TScheda(qint64)> &crea,
-                                                      const QDate &oggi, TMotivo *motivo)
-{
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    // Declared first, released last: the archive is closed before the lock goes.
-    TBlocco blocco(percorso);
-    if (!blocco.Acquisito()) {
-        perche = blocco.Motivo();
-        return std::nullopt;
-    }
-    TArchivio archivio(percorso);
-    if (!archivio.Apri()) {
-        perche = archivio.MotivoApertura();
-        return std::nullopt;
-    }
-    const std::optional<qint64> dimensione = archivio.Dimensione();
-    if (!dimensione) {
-        perche = TMotivo::Irraggiungibile;
-        return std::nullopt;
-    }
-    const qint64 conteggio = *dimensione / DimensioneScheda;
-    const TScheda scheda = crea(conteggio + 1);
-    // A holder whose lock was broken while it stood still writes nothing.
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return std::nullopt;
-    }
-    // The length just asked under the lock still holds: every writer takes it.
-    const std::optional<qint64> posizione = archivio.Accoda(scheda, dimensione);
-    if (!posizione || *posizione != conteggio + 1) {
-        perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
-        return std::nullopt;
-    }
-    // Only the records before the new one: a ticket issued a moment later
-    // elsewhere is never ahead.
-    const qint64 davanti =
-        oggi.isValid() ? archivio.InAttesaDelGiornoPrima(*posizione, oggi).value_or(-1) : -1;
-    archivio.Chiudi();
-    // Still under the archive's lock, so the journal's order is the archive's;
-    // today's part of it, for the estimated wait, read through the same open.
-    Statistiche::TStimaAttesa stima(percorso, oggi);
-    bool giornoLetto = false;
-    const bool diario = Diario::ScriviELeggiGiorno(
-        Diario::PercorsoPerArchivio(percorso), {VoceAdesso(TEvento::Emesso, scheda, *posizione)},
-        Diario::TScrittore::SottoBloccoArchivio, davanti >= 0 ? oggi : QDate(),
-        [&stima](QByteArrayView riga) { stima.Riga(riga); }, &giornoLetto);
-    TAssegnazione assegnazione;
-    assegnazione.Posizione = *posizione;
-    assegnazione.Scheda = scheda;
-    assegnazione.DiarioScritto = diario;
-    assegnazione.Davanti = davanti;
-    if (davanti >= 0)
-        assegnazione.AttesaMinuti = giornoLetto ? stima.Minuti(davanti)
-                                                : Statistiche::AttesaStimataMinuti(percorso, oggi, davanti);
-    return assegnazione;
-}
-
-TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
-                                      const QString &ufficio, const QString &data, const QString &ora)
-{
-    return SegnaServitoSe(
-        percorso, posizione,
-        [&](const TScheda &letta) {
-            return Trim(letta.Numero) == Trim(numero) && Trim(letta.Ufficio) == Trim(ufficio)
-                   && Trim(letta.Stato) == StatoPrenotato;
-        },
-        [&](TScheda &scheda) {
-            scheda.Stato = StatoServito;
-            scheda.Data = data;
-            scheda.Ora = ora;
-        },
-        TEvento::Servito, nullptr, nullptr);
-}
-
-TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      const QString &data, const QString &ora, TMotivo *motivo, bool *diarioScritto)
-{
-    return SegnaServitoSe(
-        percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
-        [&](TScheda &scheda) {
-            scheda.Stato = StatoServito;
-            scheda.Data = data;
-            scheda.Ora = ora;
-        },
-        TEvento::Servito, motivo, diarioScritto);
-}
-
-TEsitoServito TArchivio::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      TMotivo *motivo, bool *diarioScritto)
-{
-    // Date and time stay those of issue: the journal has the moment of marking.
-    return SegnaServitoSe(
-        percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
-        [](TScheda &scheda) { scheda.Stato = StatoAssente; }, TEvento::Assente, motivo, diarioScritto);
-}
-
-TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
-                                        const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
-                                        TMotivo *motivo, bool *diarioScritto)
-{
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    if (diarioScritto)
-        *diarioScritto = true;
-    TBlocco blocco(percorso);
-    if (!blocco.Acquisito()) {
-        perche = blocco.Motivo();
-        return TEsitoServito::Errore;
-    }
-    TArchivio archivio(percorso);
-    if (!archivio.Apri()) {
-        perche = archivio.MotivoApertura();
-        return TEsitoServito::Errore;
-    }
-    const std::optional<qint64> conteggio = archivio.Conta();
-    if (!conteggio) {
-        perche = TMotivo::Irraggiungibile;
-        return TEsitoServito::Errore;
-    }
-    if (posizione < 1 || posizione > *conteggio)
-        return TEsitoServito::Cambiato;
-    std::optional<TScheda> scheda = archivio.Leggi(posizione);
-    if (!scheda) {
-        perche = TMotivo::Irraggiungibile;
-        return TEsitoServito::Errore;
-    }
-    // Served elsewhere meanwhile, or the archive was reset and refilled.
-    if (!ancoraScelta(*scheda))
-        return TEsitoServito::Cambiato;
-    cambia(*scheda);
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return TEsitoServito::Errore;
-    }
-    bool scritta = archivio.Riscrivi(posizione, *scheda);
-    if (!scritta) {
-        if (!FileCondiviso::SoloInCoda(archivio.UltimoErrore())) {
-            perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
-            return TEsitoServito::Errore;
-        }
-        // The client writes only whole files or at their end: the archive is
-        // replaced with the record changed. Closed first, as a share refuses to
-        // replace a file its own client holds open.
-        archivio.Chiudi();
-        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
-            return TEsitoServito::Errore;
-    }
-    archivio.Chiudi();
-    // The served record's date and time are the moment of service; a record
-    // marked not present keeps those of issue, so the journal takes the clock.
-    const TVoceDiario voce = evento == TEvento::Servito ? Voce(evento, *scheda, posizione, Trim(scheda->Data), Trim(scheda->Ora))
-                                                       : VoceAdesso(evento, *scheda, posizione);
-    const bool diario =
-        Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce, Diario::TScrittore::SottoBloccoArchivio);
-    if (diarioScritto)
-        *diarioScritto = diario;
-    return TEsitoServito::Servito;
-}
-
-std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi, TMotivo *motivo,
-                                                   bool *diarioScritto)
-{
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    if (diarioScritto)
-        *diarioScritto = true;
-    TBlocco blocco(percorso);
-    if (!blocco.Acquisito()) {
-        perche = blocco.Motivo();
-        return std::nullopt;
-    }
-    TArchivio archivio(percorso);
-    if (!archivio.Apri()) {
-        perche = archivio.MotivoApertura();
-        return std::nullopt;
-    }
-    QList<qint64> posizioni;
-    QList<TScheda> schede;
-    const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &letta) {
-        // A date that cannot be read says nothing about the day: left alone.
-        const QDate giorno = DataDaTesto(Trim(letta.Scheda.Data));
-        if (giorno.isValid() && giorno < oggi) {
-            posizioni.append(letta.Posizione);
-            schede.append(letta.Scheda);
-            schede.last().Stato = StatoAssente;
-        }
-        return true;
-    });
-    if (esito != TEsitoLettura::Letto) {
-        perche = esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile;
-        return std::nullopt;
-    }
-    if (posizioni.isEmpty())
-        return 0;
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return std::nullopt;
-    }
-    // In place, record by record; where the client cannot, or a write fails
-    // half-way, the whole archive is replaced with every change at once.
-    bool inPosto = true;
-    for (qsizetype i = 0; i < posizioni.size() && inPosto; ++i)
-        inPosto = archivio.Riscrivi(posizioni.at(i), schede.at(i));
-    if (!inPosto) {
-        // Those already rewritten stay so; the replacement carries them too.
-        const int errore = archivio.UltimoErrore();
-        archivio.Chiudi();
-        if (!SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); }, &perche)) {
-            if (perche == TMotivo::Nessuno)
-                perche = FileCondiviso::MotivoErrore(errore);
-            return std::nullopt;
-        }
-    }
-    archivio.Chiudi();
-    QList<TVoceDiario> voci;
-    for (qsizetype i = 0; i < posizioni.size(); ++i)
-        voci.append(VoceAdesso(TEvento::Assente, schede.at(i), posizioni.at(i)));
-    const bool diario =
-        Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci, Diario::TScrittore::SottoBloccoArchivio);
-    if (diarioScritto)
-        *diarioScritto = diario;
-    return posizioni.size();
-}
-
-bool TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
-                                    const std::function<bool()> &ancoraMio, TMotivo *motivo)
-{
-    return SostituisciSchede(percorso, {posizione}, {scheda}, ancoraMio, motivo);
-}
-
-bool TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
-                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
-                                  TMotivo *motivo)
-{
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(
-        percorso, MassimoSchede * DimensioneScheda, FileCondiviso::TContesto::SottoBlocco);
-    if (!letta.Dati) {
-        perche = letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo;
-        return false;
-    }
-    const qint64 conteggio = letta.Dati->size() / DimensioneScheda;
-    for (const qint64 posizione : posizioni) {
-        if (posizione < 1 || posizione > conteggio) {
-            perche = TMotivo::NonValido;
-            return false;
-        }
-    }
-    // Whole records only: a dead desk's part of a record is left out, as
-    // the next append would cut it anyway.
-    QByteArray dati = letta.Dati->left(conteggio * DimensioneScheda);
-    for (qsizetype i = 0; i < posizioni.size(); ++i)
-        dati.replace((posizioni.at(i) - 1) * DimensioneScheda, DimensioneScheda, schede.at(i).Codifica());
-    return FileCondiviso::Sostituisci(percorso, dati, &perche, ancoraMio);
 }

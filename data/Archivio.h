@@ -1,9 +1,14 @@
 #pragma once
-// The yearly ticket archive of an office: a plain sequence of 217-byte records.
+// The yearly ticket archive of an office: a plain sequence of 217-byte records
+// (Scheda.h). The file's own reading and writing are in Archivio.cpp; the
+// changes made under the archive's lock, with their journal lines, in
+// Transazioni.cpp.
 
 #include "data/Diario.h"
 #include "data/Errori.h"
+#include "data/Esito.h"
 #include "data/FileCondiviso.h"
+#include "data/Scheda.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -13,41 +18,12 @@
 #include <functional>
 #include <optional>
 
-inline constexpr int DimensioneScheda = 217;
-inline const QString StatoPrenotato = QStringLiteral("PRENOTATO");
-inline const QString StatoServito = QStringLiteral("SERVITO");
-// A customer who never came when called: every reader counts it as not waiting.
-inline const QString StatoAssente = QStringLiteral("ASSENTE");
-
 // No office issues this many tickets in a year: an archive with more records
 // is damaged (or planted), and is refused rather than read.
 inline constexpr qint64 MassimoSchede = 10'000'000;
 // Nor leaves this many waiting: beyond it the waiting list would only fill
 // memory with garbage.
 inline constexpr qint64 MassimoInAttesa = 200'000;
-
-// One ticket record: seven length-prefixed Windows-1252 text fields.
-struct TScheda {
-    QString Operatore; // 60
-    QString Servizi;   // 60
-    QString Numero;    // 20
-    QString Ufficio;   // 30
-    QString Data;      // 10
-    QString Ora;       // 10
-    QString Stato;     // 20
-
-    // Each text trimmed, converted to Windows-1252 (closest equivalent or
-    // "?"), cut to its capacity. Always 217 bytes.
-    QByteArray Codifica() const;
-    // `dati` must hold at least 217 bytes. A length byte over the capacity
-    // is read as the capacity. Texts are returned as stored (not trimmed).
-    static TScheda Decodifica(const char *dati);
-};
-
-struct TSchedaPosizionata {
-    qint64 Posizione; // 1-based
-    TScheda Scheda;
-};
 
 // Result of the locked count-and-append.
 struct TAssegnazione {
@@ -70,7 +46,8 @@ enum class TEsitoLettura {
 };
 
 enum class TEsitoServito {
-    Servito,    // record rewritten in place (as served, or as not present)
+    Servito,    // record rewritten as served
+    Assente,    // record rewritten as not present (SegnaAssente's only success)
     Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
     Errore      // the archive could not be opened, read or written
 };
@@ -136,17 +113,14 @@ public:
 
     // Opens, and under an exclusive lock shared by processes and machines,
     // counts the records, asks `crea` for the record of counter count+1,
-    // appends it and closes. Two desks never get the same number.
-    // `motivo`, when given, says why nothing was appended.
-    static std::optional<TAssegnazione>
-    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
-                  TMotivo *motivo = nullptr);
-    // The same, and while the archive is still open the people ahead of the
-    // new ticket are counted (InAttesaDelGiornoPrima, for `oggi`) into
-    // Davanti: one read more under the lock instead of a new opening after it.
-    static std::optional<TAssegnazione>
-    AssegnaNumero(const QString &percorso, const std::function<TScheda(qint64 contatore)> &crea,
-                  const QDate &oggi, TMotivo *motivo = nullptr);
+    // appends it and closes. Two desks never get the same number. A failure
+    // says why nothing was appended.
+    // Given `oggi`, while the archive is still open the people ahead of the
+    // new ticket are counted (InAttesaDelGiornoPrima) into Davanti: one read
+    // more under the lock instead of a new opening after it.
+    static TEsito<TAssegnazione> AssegnaNumero(const QString &percorso,
+                                               const std::function<TScheda(qint64 contatore)> &crea,
+                                               const QDate &oggi = QDate());
 
     // Under the same lock: rewrites record `posizione` as served with the
     // given date and time, only if it still holds ticket `numero` of office
@@ -172,7 +146,7 @@ public:
 
     // Under the same lock: rewrites record `posizione` with status
     // "ASSENTE", its other fields as they are, only if it still equals
-    // `scelta` (seven fields, trimmed) and waits. Servito when marked.
+    // `scelta` (seven fields, trimmed) and waits. Assente when marked.
     static TEsitoServito SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
                                       TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
     // Under the same lock: every ticket still waiting that was issued before
@@ -197,6 +171,7 @@ public:
     int UltimoErrore() const { return m_ultimoErrore; }
 
 private:
+    friend class TSottoBlocco; // the locked changes' common opening
     std::optional<qint64> Dimensione();
     std::optional<FileCondiviso::TIdentitaFile> Identita();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);

@@ -22,10 +22,13 @@ enum class TMotivo {
 // reason; empty for Nessuno.
 QString FraseMotivo(TMotivo motivo);
 
-// Whether trying again in a moment may succeed: the share away or busy.
+// Whether a failure for this reason may pass if the user tries again in a
+// moment: the share away or busy. Never for Nessuno, which is no failure.
+// FileCondiviso::Passeggero, the system errors worth another try at once,
+// are of these reasons only.
 inline bool MotivoPassaggero(TMotivo motivo)
 {
-    return motivo == TMotivo::Irraggiungibile || motivo == TMotivo::Occupato || motivo == TMotivo::Nessuno;
+    return motivo == TMotivo::Irraggiungibile || motivo == TMotivo::Occupato;
 }
 
 class EErrore : public std::exception {

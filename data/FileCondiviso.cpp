@@ -280,7 +280,9 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
 
 bool Passeggero(int errore)
 {
-    return errore == EIO || errore == EBUSY || errore == EAGAIN || errore == EINTR || errore == ESTALE;
+    const bool momentaneo =
+        errore == EIO || errore == EBUSY || errore == EAGAIN || errore == EINTR || errore == ESTALE;
+    return momentaneo && MotivoPassaggero(MotivoErrore(errore));
 }
 
 bool SoloInCoda(int errore)

@@ -111,7 +111,10 @@ bool Regolare(const QString &percorso);
 // The reason a system error stands for.
 TMotivo MotivoErrore(int errore);
 
-// An error that a busy share client gives for a moment, worth another try.
+// An error that a busy share client gives for a moment, worth another try at
+// once. Always of a passing reason (MotivoPassaggero of MotivoErrore), though
+// not every error of one: a missing name or a server timing out is not asked
+// again within the same action.
 bool Passeggero(int errore);
 
 // A share client that writes a file only whole or at its end (GNOME's gvfs

@@ -12,7 +12,6 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
 {
     return Avvia<TEsito<TAssegnazione>>(
         [percorso, modello, lettera]() -> TEsito<TAssegnazione> {
-            TMotivo motivo = TMotivo::Nessuno;
             // Today's tickets waiting before this one: counted while the
             // archive is open for the number; one left from a past day is
             // ahead of nobody.
@@ -24,9 +23,9 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                     scheda.Numero = QString(lettera) + QString::number(contatore);
                     return scheda;
                 },
-                oggi, &motivo);
+                oggi);
             if (!assegnato)
-                return Fallimento(motivo);
+                return assegnato.Errore();
             // A settings file that cannot be read leaves the A4 ticket as it always was.
             try {
                 const TSceltaBiglietto scelta =

@@ -191,7 +191,7 @@ void BenchReale::bigliettoSuCondivisione()
     const QList<double> m = Mediane(41, {[&] { LetturaSemplice(archivio); }, [&] {
                                              tutti &= TArchivio::AssegnaNumero(archivio, [](qint64 n) {
                                                           return Biglietto(n);
-                                                      }).has_value();
+                                                      }).Riuscito();
                                          }});
     QVERIFY(tutti);
     Riporta("one ticket issued", m[1], m[0], "open+read+close", 10);
@@ -314,7 +314,7 @@ void BenchReale::syncSuDiscoLocale()
             ::fsync(f.handle());
     };
     const QList<double> a = Mediane(101, {[&] { accodaSemplice(false); }, [&] { accodaSemplice(true); }, [&] {
-                                              TArchivio::AssegnaNumero(archivio, [](qint64 n) { return Biglietto(n); });
+                                              (void)TArchivio::AssegnaNumero(archivio, [](qint64 n) { return Biglietto(n); });
                                           }});
     Riporta("local: ticket issued (AssegnaNumero)", a[2], a[0], "plain append, no sync", 0);
     Riporta("local: plain append + fsync", a[1], a[0], "plain append, no sync", 0);
@@ -377,7 +377,7 @@ void BenchReale::clicFinoAlCiclo()
         const QString numero = biglietti.lblNumero->text();
         QVERIFY2(numero.startsWith(QLatin1Char('D')), qPrintable(numero));
         solo(soloAssegna, [&] {
-            TArchivio::AssegnaNumero(archivio, [&](qint64 n) {
+            (void)TArchivio::AssegnaNumero(archivio, [&](qint64 n) {
                 TScheda s = modello;
                 s.Numero = QStringLiteral("D%1").arg(n);
                 return s;

@@ -138,7 +138,7 @@ private slots:
 
     void biglietto()
     {
-        std::optional<TAssegnazione> assegnato;
+        TEsito<TAssegnazione> assegnato = Fallimento(TMotivo::Irraggiungibile); // until one is issued
         Conta("ticket, as a desk issues it (the whole job)", [&] {
             assegnato = TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); }, Adesso.date());
             TImpostazioni(TCartella(m_cartella)).LeggiSceltaBiglietto();

@@ -355,10 +355,15 @@ private slots:
         QVERIFY(!a.Apri());
         QVERIFY(!a.Conta());
         int chiamate = 0;
-        QVERIFY(!TArchivio::AssegnaNumero(percorso, [&](qint64 n) {
+        const TEsito<TAssegnazione> assegnato = TArchivio::AssegnaNumero(percorso, [&](qint64 n) {
             ++chiamate;
             return Scheda(QStringLiteral("A") + QString::number(n));
-        }));
+        });
+        QVERIFY(!assegnato);
+        // The failure names its reason, for the window to word.
+        QVERIFY(assegnato.Motivo() != TMotivo::Nessuno);
+        if (caso == QLatin1String("file"))
+            QCOMPARE(assegnato.Motivo(), TMotivo::SolaLettura);
         QCOMPARE(chiamate, 0);
         QCOMPARE(TArchivio::SegnaServito(percorso, 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
                                          QStringLiteral("x"), QStringLiteral("y")),

@@ -141,7 +141,7 @@ private slots:
         QVERIFY(diario);
         Adesso("10/03/2026 11:00:00");
         diario = false;
-        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 2, a2->Scheda, nullptr, &diario), TEsitoServito::Servito);
+        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 2, a2->Scheda, nullptr, &diario), TEsitoServito::Assente);
         QVERIFY(diario);
         // Served or marked already: nothing changes, nothing is journaled.
         QCOMPARE(TArchivio::SegnaServito(Archivio(), 2, a2->Scheda, QStringLiteral("10/03/2026"),
@@ -231,7 +231,7 @@ private slots:
     {
         Pianta({Scheda(QStringLiteral("A1"), QStringLiteral("09/03/2026"))});
         const TScheda scelta = Schede().value(0);
-        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 1, scelta), TEsitoServito::Servito);
+        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 1, scelta), TEsitoServito::Assente);
         QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, scelta, QStringLiteral("10/03/2026"), QStringLiteral("09:00:00")),
                  TEsitoServito::Cambiato);
         QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),

@@ -6,10 +6,14 @@
 #include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
+#include "data/FileCondiviso.h"
+#include "data/Sistema.h" // ESTALE where the system lacks it
 #include "data/Uffici.h"
 
 #include <QFileInfo>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -62,6 +66,37 @@ class TestLettura : public QObject {
     }
 
 private slots:
+    // A failure worth another try at once is one the user may also try again
+    // a moment later, and an action that did not fail is never "passing".
+    void motiviPassaggeri_data()
+    {
+        QTest::addColumn<int>("errore");
+        QTest::addColumn<bool>("subito");  // tried again within the action
+        QTest::addColumn<bool>("dopo");    // the user asked to press again
+        QTest::newRow("EIO") << EIO << true << true;
+        QTest::newRow("EBUSY") << EBUSY << true << true;
+        QTest::newRow("EAGAIN") << EAGAIN << true << true;
+        QTest::newRow("ESTALE") << ESTALE << true << true;
+        QTest::newRow("ENOENT") << ENOENT << false << true;
+        QTest::newRow("ETXTBSY") << ETXTBSY << false << true;
+        QTest::newRow("EACCES") << EACCES << false << false;
+        QTest::newRow("ENOSPC") << ENOSPC << false << false;
+        QTest::newRow("EISDIR") << EISDIR << false << false;
+    }
+
+    void motiviPassaggeri()
+    {
+        QFETCH(int, errore);
+        QFETCH(bool, subito);
+        QFETCH(bool, dopo);
+        QCOMPARE(FileCondiviso::Passeggero(errore), subito);
+        QCOMPARE(MotivoPassaggero(FileCondiviso::MotivoErrore(errore)), dopo);
+        QVERIFY(!MotivoPassaggero(TMotivo::Nessuno));
+        for (int e = 1; e < 200; ++e)
+            QVERIFY2(!FileCondiviso::Passeggero(e) || MotivoPassaggero(FileCondiviso::MotivoErrore(e)),
+                     qPrintable(QString::number(e)));
+    }
+
     void init()
     {
         m_temporanea = std::make_unique<TCartellaTemporanea>();

@@ -126,7 +126,7 @@ private slots:
             });
             if (assegnato && archivio == a)
                 schede << assegnato->Scheda;
-            return assegnato.has_value();
+            return assegnato.Riuscito();
         };
         const auto chiama = [&](qint64 posizione, const char *operatore) {
             Avanza(2);
@@ -180,7 +180,7 @@ private slots:
 
         // Not present, and yesterday's still waiting marked not present.
         QVERIFY(chiama(7, "Rossi"));
-        QCOMPARE(TArchivio::SegnaAssente(a, 7, schede.at(6)), TEsitoServito::Servito);
+        QCOMPARE(TArchivio::SegnaAssente(a, 7, schede.at(6)), TEsitoServito::Assente);
         QVERIFY(controlla(QStringLiteral("not present")));
         QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi), std::optional<qint64>(1));
         QVERIFY(controlla(QStringLiteral("marked not present before today")));

@@ -494,7 +494,7 @@ void TestLavori::giorniPassatiEAssenti()
 
     QVERIFY(lista.SegnaAssente(Archivio(), RigaAttesa(schede[1])));
     QTRY_COMPARE(segnati.size(), 1);
-    QCOMPARE(segnati.first().first().value<TEsitoServito>(), TEsitoServito::Servito);
+    QCOMPARE(segnati.first().first().value<TEsitoServito>(), TEsitoServito::Assente);
     // The same line again: no longer waiting.
     QVERIFY(lista.SegnaAssente(Archivio(), RigaAttesa(schede[1])));
     QTRY_COMPARE(segnati.size(), 2);

@@ -21,12 +21,12 @@
 Q_DECLARE_METATYPE(TClientSmb)
 
 namespace {
-struct TEsito {
+struct TEsitoComando {
     int Codice = -1;
     QByteArray Uscita;
 };
 
-TEsito Esegui(const QString &programma, const QStringList &argomenti,
+TEsitoComando Esegui(const QString &programma, const QStringList &argomenti,
               const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment(),
               int entroMs = 300000)
 {
@@ -116,7 +116,7 @@ void TestPacchetto::costruitoEVerificato()
 
     // Its dependencies: the libraries the binary links (from shlibdeps) and
     // what it loads at run time.
-    const TEsito campo = Esegui(QStringLiteral("dpkg-deb"),
+    const TEsitoComando campo = Esegui(QStringLiteral("dpkg-deb"),
                                 {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
     QCOMPARE(campo.Codice, 0);
     for (const char *dipendenza :
@@ -126,7 +126,7 @@ void TestPacchetto::costruitoEVerificato()
         QVERIFY2(campo.Uscita.contains(dipendenza), campo.Uscita.constData());
 
     // What it lays down.
-    const TEsito contenuto = Esegui(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
+    const TEsitoComando contenuto = Esegui(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), m_deb});
     QCOMPARE(contenuto.Codice, 0);
     for (const char *file :
          {"./usr/lib/smistaturni/Smistaturni", "./usr/share/smistaturni/Avviso.mp3",
@@ -141,14 +141,14 @@ void TestPacchetto::costruitoEVerificato()
         QVERIFY2(contenuto.Uscita.contains(file), file);
 
     // The service's settings survive an upgrade; the service is off until enabled.
-    const TEsito controllo = Esegui(QStringLiteral("dpkg-deb"),
+    const TEsitoComando controllo = Esegui(QStringLiteral("dpkg-deb"),
                                     {QStringLiteral("--ctrl-tarfile"), m_deb});
     QCOMPARE(controllo.Codice, 0);
     QVERIFY(controllo.Uscita.contains("/etc/default/smistaturni-web"));
     QVERIFY(!controllo.Uscita.contains("systemctl enable"));
 
     // lintian: no errors (warnings are reported, not failed).
-    const TEsito lintian = Esegui(QStringLiteral("lintian"),
+    const TEsitoComando lintian = Esegui(QStringLiteral("lintian"),
                                   {QStringLiteral("--fail-on"), QStringLiteral("error"), m_deb});
     qInfo("lintian: %s", lintian.Uscita.trimmed().isEmpty() ? "clean" : lintian.Uscita.constData());
     QVERIFY2(lintian.Codice == 0, lintian.Uscita.constData());
@@ -174,7 +174,7 @@ void TestPacchetto::installatoSullaCondivisione()
     TCondivisione condivisione(client);
     QVERIFY2(condivisione.Pronta(), qPrintable(condivisione.Errore()));
 
-    const TEsito apt = Esegui(QStringLiteral("apt-get"),
+    const TEsitoComando apt = Esegui(QStringLiteral("apt-get"),
                               {QStringLiteral("install"), QStringLiteral("-y"), m_deb}, SenzaDomande());
     QVERIFY2(apt.Codice == 0, apt.Uscita.right(3000).constData());
     m_installato = true;
@@ -184,7 +184,7 @@ void TestPacchetto::installatoSullaCondivisione()
     const QString nome = condivisione.NuovaCartella(QStringLiteral("studio"));
     QVERIFY(!nome.isEmpty());
     const QString cartella = condivisione.Postazione(0) + nome;
-    const TEsito posa = Esegui(QStringLiteral("smistaturni-cartella"), {cartella});
+    const TEsitoComando posa = Esegui(QStringLiteral("smistaturni-cartella"), {cartella});
     QVERIFY2(posa.Codice == 0, posa.Uscita.constData());
     const QString server = condivisione.Server() + nome + QLatin1Char('/');
     QCOMPARE(Byte(server + QStringLiteral("Smistaturni")),
@@ -250,7 +250,7 @@ void TestPacchetto::installatoSullaCondivisione()
     const QByteArray vecchio = Byte(server + QStringLiteral("Smistaturni"));
     const QByteArray nuovo = vecchio + QByteArray(1, '\0'); // a newer build, as far as the folder can tell
     QVERIFY(Scrivi(QStringLiteral("/usr/lib/smistaturni/Smistaturni"), nuovo));
-    const TEsito aggiorna = Esegui(QStringLiteral("smistaturni-cartella"), {cartella});
+    const TEsitoComando aggiorna = Esegui(QStringLiteral("smistaturni-cartella"), {cartella});
     QVERIFY2(aggiorna.Codice == 0, aggiorna.Uscita.constData());
     const bool rinominato = QDir(server).entryList({QStringLiteral("Smistaturni.vecchio-*")}, QDir::Files).size() == 1;
     qInfo("the share %s the running executable", rinominato ? "renamed" : "refused to rename");
@@ -286,7 +286,7 @@ void TestPacchetto::installatoSullaCondivisione()
     dopo.waitForFinished();
 
     // Removed: the commands go, the folder on the share stays.
-    const TEsito rimuovi = Esegui(QStringLiteral("apt-get"),
+    const TEsitoComando rimuovi = Esegui(QStringLiteral("apt-get"),
                                   {QStringLiteral("remove"), QStringLiteral("-y"), QStringLiteral("smistaturni")},
                                   SenzaDomande());
     QVERIFY2(rimuovi.Codice == 0, rimuovi.Uscita.right(3000).constData());

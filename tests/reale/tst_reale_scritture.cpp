@@ -209,7 +209,7 @@ TScrittore Scrittore(const QString &nome)
         return {QStringLiteral("2021.ufa"), [](const TCartella &c) { return ScriviArchivio(ArchivioDi(c), SchedeArchivio); },
                 [](const TCartella &c) {
                     return TArchivio::AssegnaNumero(ArchivioDi(c), [](qint64 n) { return Biglietto(n); })
-                        .has_value();
+                        .Riuscito();
                 },
                 [](const TCartella &c) {
                     QByteArray atteso;

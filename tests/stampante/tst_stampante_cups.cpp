@@ -249,7 +249,7 @@ class TestStampanteCups : public QObject {
         b.lblData->setText(QStringLiteral("14/12/2021"));
         b.lblOra->setText(QStringLiteral("09:05:33"));
         for (int i = 1; i <= 6; ++i)
-            TArchivio::AssegnaNumero(b.lblFile->text(), [i](qint64) {
+            (void)TArchivio::AssegnaNumero(b.lblFile->text(), [i](qint64) {
                 return TScheda{QStringLiteral("Dott. Mario Rossi"), QStringLiteral("Paghe"), QStringLiteral("B%1").arg(i),
                                QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"), QStringLiteral("08:00:00"),
                                StatoPrenotato};
@@ -378,7 +378,7 @@ private slots:
         TBanco banco;
         const QString archivio = banco.File(QStringLiteral("2021.ufb"));
         for (int i = 1; i <= 70; ++i)
-            TArchivio::AssegnaNumero(archivio, [i](qint64) {
+            (void)TArchivio::AssegnaNumero(archivio, [i](qint64) {
                 return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe e contributi"), QStringLiteral("B%1").arg(i),
                                QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"), QStringLiteral("09:00:00"),
                                StatoPrenotato};

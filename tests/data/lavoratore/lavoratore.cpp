@@ -71,19 +71,17 @@ int Biglietti(const QString &archivio, int quanti, const TUfficio *ufficio)
     for (int i = 0; i < quanti; ++i) {
         QElapsedTimer durata;
         durata.start();
-        TMotivo motivo = TMotivo::Nessuno;
         const auto assegnazione = TArchivio::AssegnaNumero(
             archivio,
             [&](qint64 contatore) {
                 return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
                                QString(ufficio->Lettera) + QString::number(contatore), ufficio->NomeVisualizzato,
                                QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
-            },
-            &motivo);
+            });
         if (!assegnazione) {
             const int errore = errno;
             std::fprintf(stderr, "ticket %d failed after %lld ms: %s (last error: %s)\n", i,
-                         qint64(durata.elapsed()), qPrintable(FraseMotivo(motivo)), std::strerror(errore));
+                         qint64(durata.elapsed()), qPrintable(FraseMotivo(assegnazione.Motivo())), std::strerror(errore));
             return 1;
         }
     }
@@ -115,6 +113,7 @@ int Servi(const QString &archivio, int quanti)
             break;
         case TEsitoServito::Cambiato:
             break; // served by another desk meanwhile
+        case TEsitoServito::Assente: // never an answer of serving
         case TEsitoServito::Errore:
             std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(scelta->Scheda.Numero), int(motivo));
             return 1;

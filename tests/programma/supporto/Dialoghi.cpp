@@ -27,7 +27,7 @@ QString Prepara(const QString &cartella)
 {
     const QString archivio = cartella + QStringLiteral("2021.ufb");
     for (int i = 1; i <= 2; ++i)
-        TArchivio::AssegnaNumero(archivio, [i](qint64) {
+        (void)TArchivio::AssegnaNumero(archivio, [i](qint64) {
             return TScheda{QStringLiteral("Anna"), QStringLiteral("Paghe"), QStringLiteral("B%1").arg(i),
                            QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"), QStringLiteral("09:00:00"),
                            StatoPrenotato};
