@@ -8,13 +8,18 @@
 #include "supporto/Condivisione.h"
 
 #include "data/Archivio.h"
+#include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
 #include "data/Statistiche.h"
+#include "data/Uffici.h"
 #include "lavori/Coda.h"
 #include "lavori/ListaAttesa.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -48,6 +53,9 @@ private slots:
     {
         if (!TCondivisione::MotivoSalto().isEmpty())
             QSKIP(qPrintable(TCondivisione::MotivoSalto()));
+        // This desk's own settings, where it keeps what it remembers across starts.
+        QVERIFY(m_utente.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_utente.path());
         m_condivisione = std::make_unique<TCondivisione>(m_client);
         SM_RICHIEDI_CONDIVISIONE(m_condivisione);
         const QString nome = m_condivisione->NuovaCartella(QStringLiteral("anno"));
@@ -63,6 +71,9 @@ private slots:
     {
         Orologio::Ripristina();
         m_condivisione.reset();
+        MemoriaAttesa::Dimentica();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
     // Reception issues a ticket: the number, the people ahead (today's five
@@ -95,29 +106,52 @@ private slots:
     // only from where waiting begins.
     void listaAttesa()
     {
-        const auto carica = [&](int attese) -> qint64 {
-            const auto prima = m_condivisione->Traffico();
-            TListaAttesa lista;
-            QSignalSpy caricate(&lista, &TListaAttesa::caricata);
-            if (!prima || !lista.Carica(m_archivio[0]))
-                return -1;
-            if (!caricate.wait(30000) || caricate.first().first().value<TEsitoLettura>() != TEsitoLettura::Letto
-                || lista.Righe().size() != attese)
-                return -1;
-            const auto dopo = m_condivisione->Traffico();
-            return dopo ? dopo->ByteLetti - prima->ByteLetti : -1;
-        };
-        const qint64 prima = carica(InAttesa + 1);
-        QVERIFY(prima >= 0);
-        TLavoroBiglietto lavoro;
-        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
-        QVERIFY(lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A')));
-        QTRY_COMPARE_WITH_TIMEOUT(assegnati.size(), 1, 30000);
-        const qint64 seconda = carica(InAttesa + 2);
+        qint64 prima = -1;
+        QCOMPARE(ListaA(&prima).value_or(QStringList()).size(), qsizetype(InAttesa + 1));
+        QVERIFY(Assegna());
+        qint64 seconda = -1;
+        QCOMPARE(ListaA(&seconda).value_or(QStringList()).size(), qsizetype(InAttesa + 2));
         qInfo("waiting list: first opening %lld bytes, the next %lld (archive %lld)", prima, seconda,
               m_anno.ByteArchivio);
-        QVERIFY(seconda >= 0);
         QVERIFY2(seconda <= MassimoByte, qPrintable(QString::number(seconda)));
+    }
+
+    // The next morning, or after any restart: what this desk stored in its
+    // own settings (this process's memory forgotten) lets the first opening
+    // read from where waiting begins, with a ticket issued meanwhile by
+    // another desk; and it finds what a desk that remembers nothing finds by
+    // reading the whole year.
+    void listaAttesaDopoUnAvvio()
+    {
+        QVERIFY(ListaA(nullptr));
+        MemoriaAttesa::Dimentica();
+        QVERIFY(Assegna());
+        qint64 letti = -1;
+        const std::optional<QStringList> dopoUnAvvio = ListaA(&letti);
+        QVERIFY(dopoUnAvvio);
+        MemoriaAttesa::Dimentica();
+        QVERIFY(QFile::remove(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Smistaturni"),
+                                        QStringLiteral("Memoria"))
+                                  .fileName()));
+        qint64 tutti = -1;
+        const std::optional<QStringList> intera = ListaA(&tutti);
+        QVERIFY(intera);
+        qInfo("waiting list: first opening after a start %lld bytes (%lld waiting; a desk that remembers "
+              "nothing %lld, archive %lld)",
+              letti, qint64(dopoUnAvvio->size()), tutti, m_anno.ByteArchivio);
+        QCOMPARE(*dopoUnAvvio, *intera);
+        QVERIFY2(tutti >= m_anno.ByteArchivio, "the desk that remembers nothing reads the year");
+        // Every waiting record, counted from all of them.
+        TArchivio archivio(m_archivio[0]);
+        QVERIFY(archivio.ApriInLettura());
+        qsizetype attese = 0;
+        QCOMPARE(archivio.Scorri([&](const TSchedaPosizionata &s) {
+            attese += Trim(s.Scheda.Stato) == StatoPrenotato;
+            return true;
+        }),
+                 TEsitoLettura::Letto);
+        QCOMPARE(dopoUnAvvio->size(), attese);
+        QVERIFY2(letti <= MassimoByte, qPrintable(QString::number(letti)));
     }
 
     // The statistics of today, all offices, opened twice at a desk with a
@@ -147,10 +181,7 @@ private slots:
         };
         const std::optional<TStatistiche> prima = apri(nullptr);
         QVERIFY(prima && prima->Completa);
-        TLavoroBiglietto lavoro;
-        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
-        QVERIFY(lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A')));
-        QTRY_COMPARE_WITH_TIMEOUT(assegnati.size(), 1, 30000);
+        QVERIFY(Assegna());
         qint64 secondaLettura = -1;
         const std::optional<TStatistiche> seconda = apri(&secondaLettura);
         qInfo("statistics: the second opening read %lld bytes (archive %lld, journal %lld)", secondaLettura,
@@ -162,6 +193,34 @@ private slots:
     }
 
 private:
+    // Office A's waiting list opened at workstation 0, and the bytes the
+    // server read for it.
+    std::optional<QStringList> ListaA(qint64 *letti)
+    {
+        const auto prima = m_condivisione->Traffico();
+        TListaAttesa lista;
+        QSignalSpy caricate(&lista, &TListaAttesa::caricata);
+        if (!prima || !lista.Carica(m_archivio[0]) || !caricate.wait(30000)
+            || caricate.first().first().value<TEsitoLettura>() != TEsitoLettura::Letto)
+            return std::nullopt;
+        const auto dopo = m_condivisione->Traffico();
+        if (!dopo)
+            return std::nullopt;
+        if (letti)
+            *letti = dopo->ByteLetti - prima->ByteLetti;
+        return lista.Righe();
+    }
+
+    // A ticket of office A issued at workstation 1.
+    bool Assegna()
+    {
+        TLavoroBiglietto lavoro;
+        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+        return lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A'))
+               && QTest::qWaitFor([&] { return assegnati.size() == 1; }, 30000);
+    }
+
+    QTemporaryDir m_utente;
     TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
     TAnnoPiantato m_anno;
