@@ -6,6 +6,7 @@
 // kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
+#include "supporto/FileProva.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/FileCondiviso.h"
@@ -136,12 +137,6 @@ QString FileMemoria()
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Smistaturni"),
                      QStringLiteral("Memoria"))
         .fileName();
-}
-
-QByteArray Contenuto(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The stored entry's `chiave` set to `valore` (the line dropped when empty).
@@ -349,16 +344,13 @@ private slots:
         QVERIFY(Scrivi(m_archivio, Anno(300, 20, {5, 6, 19})));
         QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
         MemoriaAttesa::Dimentica();
-        QByteArray ini = Contenuto(FileMemoria());
+        QByteArray ini = FileProva::Leggi(FileMemoria());
         QVERIFY(ini.contains("1\\Posizione=305\n"));
         if (chiave == "size")
             ini.replace("size=1", QByteArray(QByteArray("size=") + valore));
         else
             ini = chiave.isEmpty() ? valore : ConValore(ini, QString::fromLatin1(chiave), valore);
-        QFile f(FileMemoria());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(ini), ini.size());
-        f.close();
+        QVERIFY(FileProva::Scrivi(FileMemoria(), ini));
         const qint64 prima = ByteLetti();
         QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
         const qint64 letti = ByteLetti() - prima;
