@@ -56,6 +56,7 @@ private slots:
         // This desk's own settings, where it keeps what it remembers across starts.
         QVERIFY(m_utente.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_utente.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_utente.filePath(QStringLiteral("cache"))));
         m_condivisione = std::make_unique<TCondivisione>(m_client);
         SM_RICHIEDI_CONDIVISIONE(m_condivisione);
         const QString nome = m_condivisione->NuovaCartella(QStringLiteral("anno"));
@@ -159,31 +160,11 @@ private slots:
     // changed, not the year again, and sees the new ticket.
     void statistiche()
     {
-        const QString cartella = QFileInfo(m_archivio[0]).path();
-        QList<int> uffici;
-        for (int u = 1; u <= 10; ++u)
-            uffici << u;
-        // Bytes read are counted only where they matter: each count asks the server.
-        const auto apri = [&](qint64 *letti) -> std::optional<TStatistiche> {
-            const auto prima = letti ? m_condivisione->Traffico() : std::nullopt;
-            TLavoroStatistiche lavoro;
-            QSignalSpy calcolate(&lavoro, &TLavoroStatistiche::calcolate);
-            if ((letti && !prima) || !lavoro.Calcola(TCartella(cartella), Adesso.date(), Adesso.date(), uffici)
-                || !calcolate.wait(60000))
-                return std::nullopt;
-            if (letti) {
-                const auto dopo = m_condivisione->Traffico();
-                if (!dopo)
-                    return std::nullopt;
-                *letti = dopo->ByteLetti - prima->ByteLetti;
-            }
-            return calcolate.first().first().value<TStatistiche>();
-        };
-        const std::optional<TStatistiche> prima = apri(nullptr);
+        const std::optional<TStatistiche> prima = Oggi(nullptr);
         QVERIFY(prima && prima->Completa);
         QVERIFY(Assegna());
         qint64 secondaLettura = -1;
-        const std::optional<TStatistiche> seconda = apri(&secondaLettura);
+        const std::optional<TStatistiche> seconda = Oggi(&secondaLettura);
         qInfo("statistics: the second opening read %lld bytes (archive %lld, journal %lld)", secondaLettura,
               m_anno.ByteArchivio, m_anno.ByteDiario);
         QVERIFY(seconda && seconda->Completa);
@@ -192,7 +173,65 @@ private slots:
         QVERIFY2(secondaLettura <= MassimoByteStatistiche, qPrintable(QString::number(secondaLettura)));
     }
 
+    // The program started again, a ticket issued meanwhile at another desk:
+    // "Oggi" reads what changed since the last run, through what this desk
+    // keeps in its cache folder, and gives the figures of a reading from the
+    // start.
+    void statisticheDopoUnAvvio()
+    {
+        QVERIFY(Oggi(nullptr));
+        Statistiche::AttendiMemoria();
+        Statistiche::NuovoAvvio();
+        QVERIFY(Assegna());
+        qint64 letti = -1;
+        const std::optional<TStatistiche> dopoUnAvvio = Oggi(&letti);
+        Statistiche::DimenticaLetture();
+        qint64 tutti = -1;
+        const std::optional<TStatistiche> intera = Oggi(&tutti);
+        qInfo("statistics: the first opening after a start read %lld bytes (from the start %lld)", letti, tutti);
+        QVERIFY(dopoUnAvvio && dopoUnAvvio->Completa && intera && intera->Completa);
+        const auto uguali = [](const TConteggi &a, const TConteggi &b) {
+            const auto tempi = [](const TTempi &x, const TTempi &y) {
+                return x.Campioni == y.Campioni && x.Media == y.Media && x.Mediana == y.Mediana
+                       && x.Percentile90 == y.Percentile90;
+            };
+            return a.Emessi == b.Emessi && a.Serviti == b.Serviti && a.Assenti == b.Assenti && a.InAttesa == b.InAttesa
+                   && a.ChiamatiDopo == b.ChiamatiDopo && tempi(a.Attesa, b.Attesa) && tempi(a.Servizio, b.Servizio)
+                   && a.PerOra == b.PerOra && a.PerGiorno == b.PerGiorno;
+        };
+        QVERIFY(uguali(dopoUnAvvio->Totale, intera->Totale));
+        QCOMPARE(dopoUnAvvio->Uffici.size(), intera->Uffici.size());
+        for (qsizetype i = 0; i < intera->Uffici.size(); ++i)
+            QVERIFY(uguali(dopoUnAvvio->Uffici.at(i).Conteggi, intera->Uffici.at(i).Conteggi));
+        QCOMPARE(dopoUnAvvio->Operatori.size(), intera->Operatori.size());
+        QVERIFY2(tutti >= m_anno.ByteArchivio + m_anno.ByteDiario, "the reading from the start reads the year");
+        QVERIFY2(letti <= MassimoByteStatistiche, qPrintable(QString::number(letti)));
+    }
+
 private:
+    // Today's statistics of every office at workstation 0; bytes read are
+    // counted only where asked: each count asks the server.
+    std::optional<TStatistiche> Oggi(qint64 *letti)
+    {
+        QList<int> uffici;
+        for (int u = 1; u <= 10; ++u)
+            uffici << u;
+        const auto prima = letti ? m_condivisione->Traffico() : std::nullopt;
+        TLavoroStatistiche lavoro;
+        QSignalSpy calcolate(&lavoro, &TLavoroStatistiche::calcolate);
+        if ((letti && !prima)
+            || !lavoro.Calcola(TCartella(QFileInfo(m_archivio[0]).path()), Adesso.date(), Adesso.date(), uffici)
+            || !calcolate.wait(60000))
+            return std::nullopt;
+        if (letti) {
+            const auto dopo = m_condivisione->Traffico();
+            if (!dopo)
+                return std::nullopt;
+            *letti = dopo->ByteLetti - prima->ByteLetti;
+        }
+        return calcolate.first().first().value<TStatistiche>();
+    }
+
     // Office A's waiting list opened at workstation 0, and the bytes the
     // server read for it.
     std::optional<QStringList> ListaA(qint64 *letti)
