@@ -13,6 +13,13 @@
 // back is done on a worker thread, only when a place moved; a failed write
 // costs nothing but the memory, and stored entries that do not read back as
 // sound are ignored (the archive is then read from its first record).
+//
+// What no check can see: a record before the place, other than the one just
+// before it, rewritten to waiting by hand in the same file (no copy of the
+// program ever does that). Such a ticket stays out of this desk's list until
+// the file is replaced (a new file id) or this desk's Memoria.ini deleted.
+// Where a share gives no creation time and reuses file ids, a reset archive
+// is told from the old one by the record before the place and its length.
 
 #include "data/FileCondiviso.h"
 
