@@ -6,10 +6,12 @@
 #include "data/FileCondiviso.h"
 #include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
+#include "data/Statistiche.h"
 #include "data/Uffici.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -142,7 +144,8 @@ bool TArchivio::Apri()
     // for reading and writing never truncates: an existing file that cannot
     // be opened is never replaced by an empty one.
     m_motivoApertura = TMotivo::SolaLettura;
-    const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT);
+    FileCondiviso::TAperto aperto;
+    const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT, &aperto);
     if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
         if (FileCondiviso::InSolaLettura(m_percorso))
             return false;
@@ -170,7 +173,10 @@ bool TArchivio::Apri()
         m_motivoApertura = TMotivo::SolaLettura;
         return false;
     }
-    return m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return false;
+    m_dimensioneApertura = aperto.Stato.Dimensione;
+    return true;
 }
 
 bool TArchivio::ApriInLettura()
@@ -179,14 +185,18 @@ bool TArchivio::ApriInLettura()
     m_file.setFileName(m_percorso);
     // A missing archive is created empty, and only if it is still missing at
     // that moment: a file another desk has just created is never truncated.
-    int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+    FileCondiviso::TAperto aperto;
+    int d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY, &aperto);
     if (d < 0 && errno == ENOENT) {
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
         if (nuovo >= 0)
             ::close(nuovo);
-        d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+        d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY, &aperto);
     }
-    return d >= 0 && m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    if (d < 0 || !m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return false;
+    m_dimensioneApertura = aperto.Stato.Dimensione;
+    return true;
 }
 
 std::optional<qint64> TArchivio::Conta()
@@ -201,6 +211,8 @@ std::optional<qint64> TArchivio::Dimensione()
 {
     if (!m_file.isOpen())
         return std::nullopt;
+    if (const std::optional<qint64> aperta = std::exchange(m_dimensioneApertura, std::nullopt))
+        return aperta;
     // The length the file server has now, not the one this client cached:
     // another desk may have appended a moment ago.
     const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
@@ -437,6 +449,7 @@ std::optional<qint64> TArchivio::InAttesaDelGiornoPrima(qint64 prima, const QDat
 void TArchivio::Chiudi()
 {
     m_soloInCoda = false;
+    m_dimensioneApertura.reset();
     if (m_file.isOpen())
         m_file.close();
 }
@@ -500,17 +513,25 @@ std::optional<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso,
     }
     // Only the records before the new one: a ticket issued a moment later
     // elsewhere is never ahead.
-    const std::optional<qint64> davanti =
-        oggi.isValid() ? archivio.InAttesaDelGiornoPrima(*posizione, oggi) : std::nullopt;
+    const qint64 davanti =
+        oggi.isValid() ? archivio.InAttesaDelGiornoPrima(*posizione, oggi).value_or(-1) : -1;
     archivio.Chiudi();
-    // Still under the archive's lock, so the journal's order is the archive's.
-    const bool diario = Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), VoceAdesso(TEvento::Emesso, scheda, *posizione),
-                                      Diario::TScrittore::SottoBloccoArchivio);
+    // Still under the archive's lock, so the journal's order is the archive's;
+    // today's part of it, for the estimated wait, read through the same open.
+    Statistiche::TStimaAttesa stima(percorso, oggi);
+    bool giornoLetto = false;
+    const bool diario = Diario::ScriviELeggiGiorno(
+        Diario::PercorsoPerArchivio(percorso), {VoceAdesso(TEvento::Emesso, scheda, *posizione)},
+        Diario::TScrittore::SottoBloccoArchivio, davanti >= 0 ? oggi : QDate(),
+        [&stima](QByteArrayView riga) { stima.Riga(riga); }, &giornoLetto);
     TAssegnazione assegnazione;
     assegnazione.Posizione = *posizione;
     assegnazione.Scheda = scheda;
     assegnazione.DiarioScritto = diario;
-    assegnazione.Davanti = davanti.value_or(-1);
+    assegnazione.Davanti = davanti;
+    if (davanti >= 0)
+        assegnazione.AttesaMinuti = giornoLetto ? stima.Minuti(davanti)
+                                                : Statistiche::AttesaStimataMinuti(percorso, oggi, davanti);
     return assegnazione;
 }
 

@@ -55,7 +55,8 @@ struct TAssegnazione {
     TScheda Scheda;   // as built by the caller for that counter
     bool DiarioScritto = true; // false: the ticket stands, the journal misses its issue
     // The office's tickets of the day still waiting before this one (-1:
-    // unknown), and the estimated wait.
+    // unknown), and the estimated wait, both worked out by AssegnaNumero
+    // when it is given the day.
     qint64 Davanti = -1;
     std::optional<int> AttesaMinuti;
     bool AttesaSuA4 = false; // the practice's choice, read with them
@@ -216,5 +217,8 @@ private:
     // Opened by Apri() for reading only because the client writes an existing
     // file only at its end: appends go through an append-only open.
     bool m_soloInCoda = false;
+    // The length the server gave at the open, for the first Dimensione()
+    // after it: the same action asks it once.
+    std::optional<qint64> m_dimensioneApertura;
     int m_ultimoErrore = 0;
 };

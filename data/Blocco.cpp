@@ -42,6 +42,15 @@ TImpronta ImprontaDelTitolare(const QString &percorso)
     }
 }
 
+// The lock's time right after this desk created it, as the share client
+// learnt it from that creation (a client that knows nothing asks the server).
+TImpronta ImprontaDopoCreazione(const QString &percorso)
+{
+    if (const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false))
+        return FileCondiviso::TStato{info->Dimensione, info->Secondi, info->Nanosecondi};
+    return ImprontaDelTitolare(percorso);
+}
+
 std::optional<qint64> Tempo(const TImpronta &impronta)
 {
     if (!impronta)
@@ -151,11 +160,16 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
 {
     const QString cartella = QFileInfo(percorsoFile).absolutePath();
     // A read-only folder fails at once; one that does not answer for the
-    // moment (a busy share client's I/O error) is waited for below.
-    if (provata == TCartella::DaProvare && FileCondiviso::InSolaLettura(cartella)) {
+    // moment (a busy share client's I/O error) is waited for below. Only a
+    // privileged user's creation would pass a folder's permissions: anyone
+    // else learns it from a refused creation, asked about it only then.
+    const bool daProvare = provata == TCartella::DaProvare;
+    const bool primaDiCreare = daProvare && Sistema::ScriveOltreIPermessi();
+    if (primaDiCreare && FileCondiviso::InSolaLettura(cartella)) {
         m_motivo = TMotivo::SolaLettura;
         return;
     }
+    bool domandaFatta = !daProvare || primaDiCreare;
     // A desk that has just released the lock gives the waiting ones a fair
     // chance before it takes it again.
     if (Conteso() && UltimoRilascio().isValid() && !UltimoRilascio().hasExpired(PausaDopoRilascioMs))
@@ -167,7 +181,11 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
     TOsservazione bloccoVisto;
     std::optional<qint64> campione;
     FileCondiviso::TPausa pausa;
+    // This desk's watch before each attempt (read once per look: a test's
+    // watch moves at every reading).
+    m_cambiatoAlle = inizio;
     for (bool atteso = false;; atteso = true) {
+        m_cambiatoAlleSospensione = Sistema::OrologioConSospensioneMs();
         if (CreaCartella(m_percorso)) {
             Conteso() = atteso;
             Acquisisci();
@@ -175,6 +193,7 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
         }
         const int errore = errno;
         const qint64 ora = m_orologio();
+        m_cambiatoAlle = ora;
         // Refusals that waiting cannot mend.
         if (errore == EACCES || errore == EPERM || errore == EROFS) {
             m_motivo = TMotivo::SolaLettura;
@@ -189,6 +208,15 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
         if (errore == ENOENT || errore == ENOTDIR) {
             m_motivo = TMotivo::Irraggiungibile;
             return;
+        }
+        // A client may hide a read-only folder behind another error, or a
+        // lock left there: asked once.
+        if (!domandaFatta) {
+            domandaFatta = true;
+            if (FileCondiviso::InSolaLettura(cartella)) {
+                m_motivo = TMotivo::SolaLettura;
+                return;
+            }
         }
         // Some share clients answer an existing lock with an I/O error, and
         // the same error when the share is gone: the server still showing
@@ -232,7 +260,9 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
 void TBlocco::Acquisisci()
 {
     m_acquisito = true;
-    m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
+    // The folder just made: the client's view of it is the server's answer
+    // to the creation itself, so it need not be asked again.
+    m_ultimoBattito = Tempo(ImprontaDopoCreazione(m_percorso));
     m_presaAlle = Nanosecondi();
     // Without the server's answer, this machine's clock is the best guess.
     m_tempoPresa = m_ultimoBattito ? *m_ultimoBattito : QDateTime::currentMSecsSinceEpoch() * 1000000;
@@ -246,7 +276,15 @@ bool TBlocco::AncoraMioSottoMutex()
     const std::optional<qint64> adesso = Tempo(ImprontaDelTitolare(m_percorso));
     if (!adesso || !m_ultimoBattito || *adesso != *m_ultimoBattito)
         m_perso = true;
+    m_confermato = !m_perso;
     return !m_perso;
+}
+
+bool TBlocco::RecenteEConfermato()
+{
+    constexpr qint64 Margine = TempoScadenzaMs / 2;
+    return m_confermato && m_orologio() - m_cambiatoAlle < Margine
+           && Sistema::OrologioConSospensioneMs() - m_cambiatoAlleSospensione < Margine;
 }
 
 bool TBlocco::AncoraMio()
@@ -284,8 +322,14 @@ void TBlocco::Battito()
         // another desk's lock, or a stranger's, looking alive.
         if (!AncoraMioSottoMutex())
             return;
-        if (Sistema::ImpostaTempo(m_percorso, qint64(TempoBattito()->tv_sec)))
+        const qint64 prima = m_orologio();
+        const qint64 primaSospensione = Sistema::OrologioConSospensioneMs();
+        if (Sistema::ImpostaTempo(m_percorso, qint64(TempoBattito()->tv_sec))) {
             m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
+            m_cambiatoAlle = prima;
+            m_cambiatoAlleSospensione = primaSospensione;
+            m_confermato = false;
+        }
     }
 }
 
@@ -306,9 +350,13 @@ TBlocco::~TBlocco()
     // that: the removal is tried, as it fails harmlessly when nothing is there.
     if (m_perso)
         return;
-    const std::optional<qint64> adesso = Tempo(ImprontaDelTitolare(m_percorso));
-    if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
-        return;
+    // Shown ours a moment ago, and changed by us too recently for any
+    // waiter to have found it stale: removed without asking again.
+    if (!RecenteEConfermato()) {
+        const std::optional<qint64> adesso = Tempo(ImprontaDelTitolare(m_percorso));
+        if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
+            return;
+    }
     FileCondiviso::Rimuovi(m_percorso);
     UltimoRilascio().start();
 }

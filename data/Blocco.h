@@ -89,6 +89,14 @@ private:
     // and this desk's steady watch then: what the beats count from.
     qint64 m_tempoPresa = 0;
     qint64 m_presaAlle = 0;
+    // When the lock's time last changed by our hand (the take, a beat), by
+    // both watches read just before it, and whether the server showed it
+    // ours since: a waiter breaks a lock only after watching it unchanged
+    // for TempoScadenzaMs, so well inside that the release need not ask.
+    qint64 m_cambiatoAlle = 0;
+    qint64 m_cambiatoAlleSospensione = 0;
+    bool m_confermato = false;
+    bool RecenteEConfermato();
     struct timespec m_tempi[2] {};
     std::thread m_battito;
     std::mutex m_mutex;

@@ -139,6 +139,26 @@ std::optional<QByteArray> ParteDelGiorno(int d, const QString &chiave, const Fil
     return dati.sliced(*trovato);
 }
 
+// Hands `visita` the whole lines of `giorno`'s part of the open journal `d`.
+bool VisitaGiorno(int d, const QString &chiave, const FileCondiviso::TIdentitaFile &identita, const QDate &giorno,
+                  const std::function<void(QByteArrayView)> &visita)
+{
+    qint64 inizio = 0;
+    const std::optional<QByteArray> dati = ParteDelGiorno(d, chiave, identita, giorno, inizio);
+    if (!dati)
+        return false;
+    QByteArrayView resto(*dati);
+    // From the start of the file: its heading is no day's line.
+    if (inizio == 0 && resto.startsWith("\xEF\xBB\xBF")) {
+        const qsizetype fine = resto.indexOf('\n');
+        resto = fine < 0 ? QByteArrayView() : resto.sliced(fine + 1);
+    }
+    // A last line without its end is a desk that died writing it: skipped.
+    for (qsizetype fine; (fine = resto.indexOf('\n')) >= 0; resto = resto.sliced(fine + 1))
+        visita(resto.first(fine));
+    return true;
+}
+
 } // namespace
 
 QString TestoEvento(TEvento evento)
@@ -212,6 +232,14 @@ bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore s
 
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore)
 {
+    return ScriviELeggiGiorno(percorsoDiario, voci, scrittore, QDate(), {}, nullptr);
+}
+
+bool ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
+                        const QDate &giorno, const std::function<void(QByteArrayView)> &visita, bool *letto)
+{
+    if (letto)
+        *letto = false;
     if (voci.isEmpty())
         return true;
     TBlocco blocco(percorsoDiario, scrittore == TScrittore::SottoBloccoArchivio ? TBlocco::TCartella::GiaProvata
@@ -221,27 +249,26 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScri
     // Written at its end through a read-write open; a client that writes an
     // existing file only at its end gets an append-only one.
     bool inCoda = false;
-    int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDWR | O_CREAT);
+    FileCondiviso::TAperto aperto;
+    int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDWR | O_CREAT, &aperto);
     if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
         inCoda = true;
-        d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND | O_CREAT);
+        d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND | O_CREAT, &aperto);
     }
     if (d < 0)
         return false;
-    // A share client busy with other desks may fail one question or one
-    // write: asked again, and written again at the same place, the line
-    // still lands once.
+    // A share client busy with other desks may fail one write: written
+    // again at the same place, the line still lands once.
     const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
     FileCondiviso::TPausa pausa;
-    std::optional<FileCondiviso::TStato> stato;
-    while (!(stato = FileCondiviso::StatoAggiornato(d)) && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
-        pausa();
-    bool scritto = stato.has_value();
-    const qint64 dimensione = stato ? stato->Dimensione : 0;
+    // The length the server gave at the open, under the lock: no writer has
+    // moved it since.
+    const qint64 dimensione = aperto.Stato.Dimensione;
+    bool scritto = true;
     QByteArray dati;
-    if (scritto && dimensione == 0) {
+    if (dimensione == 0) {
         dati = Intestazione();
-    } else if (scritto) {
+    } else {
         // A desk that died mid-line left it open: closed here, so the new
         // line is not glued to it. Read through the open file where it can be.
         std::optional<char> ultimo;
@@ -266,8 +293,15 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScri
             pausa();
     }
     // Bytes written on a full disk go again where the client allows it.
-    if (!scritto && stato && !inCoda)
+    if (!scritto && !inCoda)
         (void)!Sistema::Tronca(d, dimensione);
+    // The day's part through the same open, still under the lock: no
+    // second open and size of the file the same action has just written.
+    if (scritto && !inCoda && giorno.isValid() && letto) {
+        FileCondiviso::TIdentitaFile identita = aperto.Identita;
+        identita.Dimensione = dimensione + dati.size();
+        *letto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), identita, giorno, visita);
+    }
     if (::close(d) != 0)
         scritto = false;
     return scritto;
@@ -335,32 +369,13 @@ QDate DataDellaRiga(QByteArrayView riga)
 
 bool ScorriGiorno(const QString &percorsoDiario, const QDate &giorno, const std::function<void(QByteArrayView)> &visita)
 {
-    const int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDONLY);
+    FileCondiviso::TAperto aperto;
+    const int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDONLY, &aperto);
     if (d < 0)
         return errno == ENOENT;
-    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
-    FileCondiviso::TPausa pausa;
-    std::optional<FileCondiviso::TIdentitaFile> identita;
-    while (!(identita = FileCondiviso::IdentitaAggiornata(d)) && FileCondiviso::Passeggero(errno)
-           && !scadenza.hasExpired())
-        pausa();
-    qint64 inizio = 0;
-    const std::optional<QByteArray> dati =
-        identita ? ParteDelGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), *identita, giorno, inizio)
-                 : std::nullopt;
+    const bool letto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), aperto.Identita, giorno, visita);
     ::close(d);
-    if (!dati)
-        return false;
-    QByteArrayView resto(*dati);
-    // From the start of the file: its heading is no day's line.
-    if (inizio == 0 && resto.startsWith("\xEF\xBB\xBF")) {
-        const qsizetype fine = resto.indexOf('\n');
-        resto = fine < 0 ? QByteArrayView() : resto.sliced(fine + 1);
-    }
-    // A last line without its end is a desk that died writing it: skipped.
-    for (qsizetype fine; (fine = resto.indexOf('\n')) >= 0; resto = resto.sliced(fine + 1))
-        visita(resto.first(fine));
-    return true;
+    return letto;
 }
 
 } // namespace Diario

@@ -59,6 +59,13 @@ enum class TScrittore { Libero, SottoBloccoArchivio };
 bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore scrittore);
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore);
 
+// Scrivi, and then, while the file is still open under the lock, hands
+// `visita` the lines of `giorno`'s part as ScorriGiorno does (the new lines
+// among them). `letto` says whether the day was read: not when the line was
+// not written, or the client only appends.
+bool ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
+                        const QDate &giorno, const std::function<void(QByteArrayView)> &visita, bool *letto);
+
 // Splits one line (without its line end) into fields, undoing the quoting.
 QList<QByteArray> Campi(QByteArrayView riga);
 

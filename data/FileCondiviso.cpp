@@ -305,7 +305,7 @@ bool NonValido(const QString &percorso, qint64 limite)
     return info && (!info->Regolare || info->Dimensione > limite);
 }
 
-int ApriRegolare(const QString &percorso, int flags)
+int ApriRegolare(const QString &percorso, int flags, TAperto *aperto)
 {
     const QDeadlineTimer scadenza(AttesaLetturaMs);
     const QDeadlineTimer scadenzaCreazione(AttesaSostituzioneMs);
@@ -339,6 +339,9 @@ int ApriRegolare(const QString &percorso, int flags)
     // Regular files never block anyway; the flag goes so that reads and
     // writes behave as on any open file.
     Sistema::Bloccante(d);
+    if (aperto)
+        *aperto = TAperto{TStato{info->Dimensione, info->Secondi, info->Nanosecondi},
+                          TIdentitaFile{info->Dimensione, info->Identita, info->Nascita}};
     return d;
 }
 

@@ -92,8 +92,13 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TCon
 // Opens a regular file with `flags` (O_RDONLY, O_RDWR, optionally O_CREAT)
 // without ever blocking: a named pipe, a device or a folder at that name, or
 // a link to one, is refused (errno EINVAL) before anything is read. Returns
-// the descriptor, or -1 with errno set.
-int ApriRegolare(const QString &percorso, int flags);
+// the descriptor, or -1 with errno set. `aperto`, when given, gets what the
+// server said of the file at the open: asked once in an action, not again.
+struct TAperto {
+    TStato Stato;
+    TIdentitaFile Identita;
+};
+int ApriRegolare(const QString &percorso, int flags, TAperto *aperto = nullptr);
 
 // Whether what stands at that name can never be read as a file of its kind:
 // not a regular file (a pipe, a device, a folder, or a link to one), or

@@ -87,6 +87,13 @@ QString TImpostazioni::LeggiIndirizzoWeb() const
     return TIniFile(m_percorso).Instantanea().ReadString(SezioneRete, ChiaveIndirizzoWeb);
 }
 
+TSceltaBiglietto TImpostazioni::LeggiSceltaBiglietto() const
+{
+    const auto ini = TIniFile(m_percorso).Instantanea();
+    return TSceltaBiglietto{ini.ReadString(SezioneBiglietto, ChiaveAttesaSuA4) == QLatin1String("1"),
+                            ini.ReadString(SezioneRete, ChiaveIndirizzoWeb)};
+}
+
 void TImpostazioni::ScriviIndirizzoWeb(const QString &indirizzo)
 {
     TIniFile(m_percorso).WriteString(SezioneRete, ChiaveIndirizzoWeb, Trim(indirizzo));

@@ -21,6 +21,12 @@ struct TDatiUfficio {
     QString Servizi;
 };
 
+// How tickets are printed: LeggiAttesaSuA4 and LeggiIndirizzoWeb at once.
+struct TSceltaBiglietto {
+    bool AttesaSuA4 = false;
+    QString IndirizzoWeb;
+};
+
 class TImpostazioni {
 public:
     explicit TImpostazioni(const TCartella &cartella);
@@ -50,6 +56,9 @@ public:
     QString LeggiIndirizzoWeb() const;
     // Trimmed. Throws EErrore on failure.
     void ScriviIndirizzoWeb(const QString &indirizzo);
+
+    // What a new ticket needs of the settings, from one reading of them.
+    TSceltaBiglietto LeggiSceltaBiglietto() const;
 
     QString Percorso() const;
 

@@ -125,4 +125,13 @@ struct TProprieta {
 std::optional<TProprieta> Proprieta(const QString &percorso);
 void Assegna(int descrittore, const TProprieta &proprieta);
 
+// Whether this process writes where permissions say no (root on Linux), so
+// that a read-only folder must be asked for before writing into it.
+bool ScriveOltreIPermessi();
+
+// A watch in milliseconds that keeps counting while the machine sleeps
+// (CLOCK_BOOTTIME; GetTickCount64 on Windows): a suspended desk sees the
+// time it was away.
+qint64 OrologioConSospensioneMs();
+
 } // namespace Sistema

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,18 @@ void Assegna(int descrittore, const TProprieta &proprieta)
     if (::fchown(descrittore, uid_t(proprieta.Utente), gid_t(proprieta.Gruppo)) != 0)
         (void)!::fchown(descrittore, uid_t(-1), gid_t(proprieta.Gruppo));
     (void)!::fchmod(descrittore, proprieta.Modo & 07777);
+}
+
+qint64 OrologioConSospensioneMs()
+{
+    struct timespec t {};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+bool ScriveOltreIPermessi()
+{
+    return ::geteuid() == 0;
 }
 
 } // namespace Sistema

@@ -415,4 +415,15 @@ void Assegna(int, const TProprieta &)
 {
 }
 
+qint64 OrologioConSospensioneMs()
+{
+    return qint64(GetTickCount64());
+}
+
+bool ScriveOltreIPermessi()
+{
+    // A share's refusal holds for administrators too.
+    return false;
+}
+
 } // namespace Sistema

@@ -1073,41 +1073,52 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
     return risultato;
 }
 
-std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QDate &oggi, qint64 davanti)
+TStimaAttesa::TStimaAttesa(const QString &percorsoArchivio, const QDate &oggi) : m_giorno(qint32(oggi.toJulianDay()))
 {
     const QString nome = QFileInfo(percorsoArchivio).fileName();
-    const TUfficio *ufficio = nullptr;
     for (const TUfficio &u : Uffici::Tutti())
         if (nome.endsWith(u.Estensione))
-            ufficio = &u;
-    if (!ufficio || davanti < 0)
-        return std::nullopt;
-    const qint32 giorno = qint32(oggi.toJulianDay());
+            m_ufficio = &u;
+}
+
+void TStimaAttesa::Riga(QByteArrayView testo)
+{
+    if (!m_ufficio)
+        return;
     // Today's calls of the office by the record's place; each service that
     // follows a call is one sample.
-    QMap<qint64, qint64> chiamate;
-    qint64 somma = 0, quanti = 0;
-    QList<QByteArray> lente;
-    // Only today's part of the journal, found from its end.
-    Diario::ScorriGiorno(Diario::PercorsoPerArchivio(percorsoArchivio), oggi, [&](QByteArrayView testo) {
-        const std::optional<TRigaDiario> riga = LeggiRiga(testo, lente);
-        if (!riga || riga->Ufficio != ufficio || riga->Giorno != giorno)
-            return;
-        if (riga->Evento == TEvento::Chiamato) {
-            chiamate[riga->Posizione] = riga->Momento;
-        } else if (riga->Evento == TEvento::Servito) {
-            const auto chiamata = chiamate.constFind(riga->Posizione);
-            if (chiamata != chiamate.cend() && riga->Momento >= chiamata.value()) {
-                somma += riga->Momento - chiamata.value();
-                ++quanti;
-            }
-            chiamate.remove(riga->Posizione);
+    const std::optional<TRigaDiario> riga = LeggiRiga(testo, m_lente);
+    if (!riga || riga->Ufficio != m_ufficio || riga->Giorno != m_giorno)
+        return;
+    if (riga->Evento == TEvento::Chiamato) {
+        m_chiamate[riga->Posizione] = riga->Momento;
+    } else if (riga->Evento == TEvento::Servito) {
+        const auto chiamata = m_chiamate.constFind(riga->Posizione);
+        if (chiamata != m_chiamate.cend() && riga->Momento >= chiamata.value()) {
+            m_somma += riga->Momento - chiamata.value();
+            ++m_quanti;
         }
-    });
-    if (quanti == 0)
+        m_chiamate.remove(riga->Posizione);
+    }
+}
+
+std::optional<int> TStimaAttesa::Minuti(qint64 davanti) const
+{
+    if (!m_ufficio || davanti < 0 || m_quanti == 0)
         return std::nullopt;
-    const double secondi = double(somma) / double(quanti) * double(davanti);
+    const double secondi = double(m_somma) / double(m_quanti) * double(davanti);
     return int(std::ceil(secondi / 60.0));
+}
+
+std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QDate &oggi, qint64 davanti)
+{
+    TStimaAttesa stima(percorsoArchivio, oggi);
+    if (!stima.Ufficio() || davanti < 0)
+        return std::nullopt;
+    // Only today's part of the journal, found from its end.
+    Diario::ScorriGiorno(Diario::PercorsoPerArchivio(percorsoArchivio), oggi,
+                         [&](QByteArrayView testo) { stima.Riga(testo); });
+    return stima.Minuti(davanti);
 }
 
 } // namespace Statistiche

@@ -112,4 +112,22 @@ TTempi Misura(std::vector<qint32> &valori);
 // tickets ahead, in whole minutes rounded up. Nothing when today's journal
 // has no served ticket of that office with its call.
 std::optional<int> AttesaStimataMinuti(const QString &percorsoArchivio, const QDate &oggi, qint64 davanti);
+
+// The same worked out from lines handed one by one (today's part of the
+// journal, however it was read).
+class TStimaAttesa {
+public:
+    TStimaAttesa(const QString &percorsoArchivio, const QDate &oggi);
+    const TUfficio *Ufficio() const { return m_ufficio; } // none: not an office's archive
+    void Riga(QByteArrayView testo);
+    std::optional<int> Minuti(qint64 davanti) const;
+
+private:
+    const TUfficio *m_ufficio = nullptr;
+    qint32 m_giorno;
+    QMap<qint64, qint64> m_chiamate;
+    QList<QByteArray> m_lente; // the fields of a line, kept between lines
+    qint64 m_somma = 0;
+    qint64 m_quanti = 0;
+};
 } // namespace Statistiche

@@ -46,13 +46,12 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 },
                 oggi, &motivo);
             if (assegnato) {
-                if (assegnato->Davanti >= 0)
-                    assegnato->AttesaMinuti = Statistiche::AttesaStimataMinuti(percorso, oggi, assegnato->Davanti);
                 // A settings file that cannot be read leaves the A4 ticket as it always was.
                 try {
-                    const TImpostazioni impostazioni(TCartella(QFileInfo(percorso).absolutePath()));
-                    assegnato->AttesaSuA4 = impostazioni.LeggiAttesaSuA4();
-                    assegnato->IndirizzoWeb = impostazioni.LeggiIndirizzoWeb();
+                    const TSceltaBiglietto scelta =
+                        TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiSceltaBiglietto();
+                    assegnato->AttesaSuA4 = scelta.AttesaSuA4;
+                    assegnato->IndirizzoWeb = scelta.IndirizzoWeb;
                 } catch (const std::exception &) {
                     assegnato->AttesaSuA4 = false;
                 }

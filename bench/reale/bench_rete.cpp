@@ -147,11 +147,17 @@ private slots:
     void biglietto()
     {
         std::optional<TAssegnazione> assegnato;
-        Conta("ticket: number, people ahead, journal (locked)", [&] {
+        Conta("ticket, as a desk issues it (the whole job)", [&] {
             assegnato = TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); }, Adesso.date());
+            TImpostazioni(TCartella(m_cartella)).LeggiSceltaBiglietto();
         });
         QVERIFY(assegnato);
         QCOMPARE(assegnato->Davanti, qint64(InAttesa));
+        Conta("ticket: number, people ahead, wait, journal (locked)", [&] {
+            assegnato = TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); }, Adesso.date());
+        });
+        QVERIFY(assegnato);
+        QCOMPARE(assegnato->Davanti, qint64(InAttesa + 1));
         Conta("ticket: lock taken and released alone", [&] { TBlocco blocco(m_archivio); });
         Conta("ticket: a journal line alone", [&] {
             Diario::Scrivi(Diario::PercorsoPerArchivio(m_archivio),
@@ -165,14 +171,16 @@ private slots:
             if (a.ApriInLettura())
                 davanti = a.InAttesaDelGiornoPrima(assegnato->Posizione, Adesso.date());
         });
-        QCOMPARE(davanti, std::optional<qint64>(InAttesa));
+        QCOMPARE(davanti, std::optional<qint64>(InAttesa + 1));
         Conta("ticket: estimated wait (first, second time)", [&] {
             Statistiche::AttesaStimataMinuti(m_archivio, Adesso.date(), *davanti);
         });
         Conta("ticket: estimated wait (again)", [&] {
             Statistiche::AttesaStimataMinuti(m_archivio, Adesso.date(), *davanti);
         });
-        Conta("ticket: the A4 choice in the settings", [&] { TImpostazioni(TCartella(m_cartella)).LeggiAttesaSuA4(); });
+        Conta("ticket: its settings (A4 choice, web address)", [&] {
+            TImpostazioni(TCartella(m_cartella)).LeggiSceltaBiglietto();
+        });
     }
 
     void listaAttesa()

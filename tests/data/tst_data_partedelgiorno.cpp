@@ -418,7 +418,11 @@ private slots:
         QCOMPARE(InAttesa(m_archivio), QList<qint64>{3});
         MemoriaAttesa::Dimentica();
         QCOMPARE(InAttesa(m_archivio), QList<qint64>{3});
+#ifndef Q_OS_WIN
+        // Under Windows what could not be written still reads back in this
+        // process: there only the readings are checked.
         QVERIFY(MemoriaAttesa::Leggi().isEmpty());
+#endif
     }
 
     // People ahead: today's waiting records before the new one, read back

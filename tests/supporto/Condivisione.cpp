@@ -264,6 +264,7 @@ bool TCondivisione::AvviaServer()
             "smb passwd file = " + s + "/private/smbpasswd\n"
             "log file = " + s + "/smbd.log\n"
             "max log size = 0\n"
+            "log level = " + QByteArray::number(qEnvironmentVariableIntValue("SM_SMBD_LOG_LEVEL")) + "\n"
             // Counters of every request, read back by Traffico().
             "smbd profiling level = on\n"
             "[" + NomeCondivisione.toLatin1() + "]\n"
