@@ -11,6 +11,7 @@
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
 #include "data/Installazione.h"
+#include "lavori/LavoroCartella.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -89,15 +90,15 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
 {
     setObjectName(QStringLiteral("frmAvvio"));
     QWidget *c = Contenitore();
-    m_verifica = new TLavoroImpostazioni(this);
-    connect(m_verifica, &TLavoroImpostazioni::verificata, this, [this](bool nonValida) {
+    m_verifica = new TLavoroCartella(this);
+    connect(m_verifica, &TLavoroCartella::verificata, this, [this](bool nonValida) {
         if (!nonValida || m_impostazioniNonValideDette)
             return;
         m_impostazioniNonValideDette = true;
         Messaggi::Avviso(this, MessaggioImpostazioniNonValide());
     });
-    m_prova = new TLavoroImpostazioni(this);
-    connect(m_prova, &TLavoroImpostazioni::cartellaProvata, this, [this](const QString &messaggio) {
+    m_prova = new TLavoroCartella(this);
+    connect(m_prova, &TLavoroCartella::cartellaProvata, this, [this](const QString &messaggio) {
         if (m_cartellaProvata)
             return;
         m_cartellaProvata = true;

@@ -5,7 +5,8 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+
+class TLavoroCartella;
 
 class TfrmAvvio : public TFinestraLavoro {
     Q_OBJECT
@@ -65,7 +66,7 @@ private:
     bool m_impostazioniNonValideDette = false;
     bool m_cartellaProvata = false;
     // Looks at the settings file beside the window.
-    TLavoroImpostazioni *m_verifica;
+    TLavoroCartella *m_verifica;
     // Tries what the folder's file client can do, once per run.
-    TLavoroImpostazioni *m_prova;
+    TLavoroCartella *m_prova;
 };

@@ -88,7 +88,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *padre)
     connect(m_lavoro, &TLavoroPassword::verificata, this, &TfrmCambiaPassword::VecchiaVerificata);
     connect(m_lavoro, &TLavoroPassword::scritta, this, &TfrmCambiaPassword::Scritta);
     connect(m_lavoro, &TLavoroPassword::nonScritta, this,
-            [this](const TErroreScrittura &errore) { ErroreModifica(true, errore.Motivo); });
+            [this](const TFallimento &errore) { ErroreModifica(true, errore.Motivo); });
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
 }
 

@@ -6,7 +6,7 @@
 #include "data/Errori.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "lavori/LavoroPassword.h"
 
 class QLineEdit;
 class QPushButton;

@@ -5,7 +5,7 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "lavori/LavoroPassword.h"
 
 class QLineEdit;
 class QPushButton;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -33,20 +34,66 @@ void Svg(QPainter &pittore, const QString &nome, const QRectF &area)
     disegno.render(&pittore, posto);
 }
 
+namespace {
+// The icon's two pixmaps are drawn the first time the icon is asked for one,
+// not when the window that carries it is made: windows created hidden at
+// start-up pay for their artwork only once shown.
+class TIconaDifferita final : public QIconEngine {
+public:
+    TIconaDifferita(const QString &nome, int lato, int spazio) : m_nome(nome), m_lato(lato), m_spazio(spazio) {}
+
+    QIconEngine *clone() const override { return new TIconaDifferita(*this); }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("TIconaDifferita"); }
+    void paint(QPainter *pittore, const QRect &area, QIcon::Mode modo, QIcon::State stato) override
+    {
+        Pronta().paint(pittore, area, Qt::AlignCenter, modo, stato);
+    }
+    QPixmap pixmap(const QSize &dimensione, QIcon::Mode modo, QIcon::State stato) override
+    {
+        return Pronta().pixmap(dimensione, modo, stato);
+    }
+    QPixmap scaledPixmap(const QSize &dimensione, QIcon::Mode modo, QIcon::State stato, qreal scala) override
+    {
+        return Pronta().pixmap(dimensione, scala, modo, stato);
+    }
+    QSize actualSize(const QSize &dimensione, QIcon::Mode modo, QIcon::State stato) override
+    {
+        return Pronta().actualSize(dimensione, modo, stato);
+    }
+    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State stato) override
+    {
+        return Pronta().availableSizes(modo, stato);
+    }
+
+private:
+    const QIcon &Pronta()
+    {
+        if (m_icona.isNull()) {
+            for (int scala : {1, 2}) {
+                QPixmap immagine((m_lato + m_spazio) * scala, m_lato * scala);
+                immagine.fill(Qt::transparent);
+                QPainter pittore(&immagine);
+                pittore.setRenderHint(QPainter::Antialiasing);
+                Svg(pittore, m_nome, QRectF(0, 0, m_lato * scala, m_lato * scala));
+                pittore.end();
+                immagine.setDevicePixelRatio(scala);
+                m_icona.addPixmap(immagine);
+            }
+        }
+        return m_icona;
+    }
+
+    QString m_nome;
+    int m_lato;
+    int m_spazio;
+    QIcon m_icona;
+};
+} // namespace
+
 QIcon Icona(const QString &nome, int lato, int spazio)
 {
-    QIcon icona;
-    for (int scala : {1, 2}) {
-        QPixmap immagine((lato + spazio) * scala, lato * scala);
-        immagine.fill(Qt::transparent);
-        QPainter pittore(&immagine);
-        pittore.setRenderHint(QPainter::Antialiasing);
-        Svg(pittore, nome, QRectF(0, 0, lato * scala, lato * scala));
-        pittore.end();
-        immagine.setDevicePixelRatio(scala);
-        icona.addPixmap(immagine);
-    }
-    return icona;
+    return QIcon(new TIconaDifferita(nome, lato, spazio));
 }
 
 void Titolo(QPainter &pittore, const QRect &area, const QString &titolo, const QString &descrizione,

@@ -1,9 +1,6 @@
 #include "calling/MediaPlayer.h"
 
-#include "data/Errori.h"
-
 #include <QAudioOutput>
-#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <utility>
@@ -35,10 +32,16 @@ bool TMediaPlayer::Suonando() const
     return m_lettore && m_lettore->playbackState() == QMediaPlayer::PlayingState;
 }
 
+TRiuscita TMediaPlayer::Suona(const TAvvisoSonoro &avviso)
+{
+    if (!avviso.Presente)
+        return Fallimento(TMotivo::NonValido, QStringLiteral("File not found"));
+    Suona(avviso.Percorso);
+    return {};
+}
+
 void TMediaPlayer::Suona(const QString &percorso)
 {
-    if (!QFileInfo(percorso).isFile())
-        throw EErrore(QStringLiteral("File not found"));
     if (Osservatore()) {
         Osservatore()(QStringLiteral("played ") + percorso);
         return;

@@ -1,7 +1,12 @@
 #pragma once
 // The display's media player, behind a seam: tests receive "played <path>"
 // instead of sound. A missing file is reported here, before the player is
-// asked, because the player itself never says "File not found".
+// asked, because the player itself never says "File not found". Whether the
+// file is there comes with the board's read (TAvvisoSonoro): the player never
+// asks the folder on the GUI thread.
+
+#include "data/Esito.h"
+#include "data/Tabellone.h"
 
 #include <QObject>
 #include <QString>
@@ -15,9 +20,11 @@ class TMediaPlayer final : public QObject {
 public:
     explicit TMediaPlayer(QObject *padre = nullptr);
 
-    // Loads `percorso` afresh and plays it from the beginning. Throws
-    // EErrore("File not found") when the file does not exist. A file the
+    // Loads the sound afresh and plays it from the beginning; a failure
+    // ("File not found", nothing played) when it was not there. A file the
     // player cannot decode plays nothing and says nothing.
+    TRiuscita Suona(const TAvvisoSonoro &avviso);
+    // The same for a file known to be there.
     void Suona(const QString &percorso);
 
     // The player behind the sound, once one has been played (tests).

@@ -1,5 +1,6 @@
 #include "calling/frmDisplayChiamate.h"
 
+#include "app/kit/Applicazione.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestre.h"
 #include "app/kit/Logo.h"
@@ -17,6 +18,8 @@
 #include "data/PreferenzeLocali.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroTabellone.h"
 
 #include <QAction>
 #include <QtMath>
@@ -266,10 +269,9 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     imgLogo->setAlignment(Qt::AlignCenter);
     imgSegnaposto = new TImmagine(p, QStringLiteral("imgSegnaposto"));
     imgSegnaposto->setGeometry(18, 18, 70, 70);
-    imgSegnaposto->ImpostaPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(140, 140))));
+    // The placeholder is drawn when the display is first shown: every copy
+    // makes this window at start-up, few ever show it.
     imgSegnaposto->hide();
-    imgLogo->setPixmap(
-        imgSegnaposto->Pixmap().scaled(70, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *testata = Forma(p, "shpTestata", QRect(98, 16, 880, 74), BluAcciaio);
     testata->ImpostaGradiente(BluAcciaio, Qt::white);
     txtDenominazione = EtichettaCrescente(p, "txtDenominazione", QStringLiteral("DENOMINAZIONE"),
@@ -389,8 +391,8 @@ TfrmDisplayChiamate::TfrmDisplayChiamate(QWidget *padre)
     tmrAggiorna->setObjectName(QStringLiteral("tmrAggiorna"));
     tmrAggiorna->setInterval(1000);
     connect(tmrAggiorna, &QTimer::timeout, this, &TfrmDisplayChiamate::tmrAggiornaTimer);
-    lavIntestazione = new TLavoroImpostazioni(this);
-    connect(lavIntestazione, &TLavoroImpostazioni::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
+    lavIntestazione = new TLavoroEnte(this);
+    connect(lavIntestazione, &TLavoroEnte::enteLetto, this, &TfrmDisplayChiamate::IntestazioneLetta);
     lavTabellone = new TLavoroTabellone(this);
     connect(lavTabellone, &TLavoroTabellone::letto, this, &TfrmDisplayChiamate::TabelloneLetto);
     // The first read compares with the design texts, so every copy alerts once.
@@ -410,6 +412,7 @@ void TfrmDisplayChiamate::showEvent(QShowEvent *evento)
 
 void TfrmDisplayChiamate::FormShow()
 {
+    PreparaSegnaposto();
     txtDataServizio->setText(QStringLiteral("CHIAMATA CLIENTI DEL ") + DataOggi());
     // The header and logo arrive when read; until then the last ones stay.
     lavIntestazione->Annulla();
@@ -427,10 +430,22 @@ void TfrmDisplayChiamate::IntestazioneLetta(const TDatiEnte &ente, const TFileLe
         Disponi(size());
     else
         AdattaTesti();
+    PreparaSegnaposto();
     const QImage immagine = logo.Dati ? LogoDaDati(*logo.Dati) : QImage();
     m_logoSegnaposto = immagine.isNull();
     m_logo = m_logoSegnaposto ? imgSegnaposto->Pixmap() : QPixmap::fromImage(immagine);
     MostraLogo();
+}
+
+void TfrmDisplayChiamate::PreparaSegnaposto()
+{
+    if (!imgSegnaposto->Pixmap().isNull())
+        return;
+    imgSegnaposto->ImpostaPixmap(QPixmap::fromImage(LogoSegnaposto(QSize(140, 140))));
+    if (m_logoSegnaposto) {
+        m_logo = imgSegnaposto->Pixmap();
+        MostraLogo();
+    }
 }
 
 void TfrmDisplayChiamate::MostraLogo()
@@ -454,7 +469,7 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
         lavTabellone->Leggi(TCartella::Programma());
 }
 
-void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
+void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto, const TAvvisoSonoro &suono)
 {
     // While the settings file cannot be read (the share is away, a write is
     // replacing it) the last board stays up and nothing is compared: the
@@ -496,9 +511,10 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto)
         panAvviso->raise();
         if (!Trim(m_inVista->Numero).isEmpty())
             Annuncia({TChiamata{Trim(m_inVista->Ufficio), Trim(m_inVista->Numero)}});
-        // A missing file throws from here to the error report, with the
+        // A missing file is told in the error report's words, with the
         // alert already up; the timer goes on.
-        MediaPlayer->Suona(TCartella::Programma().Avviso());
+        if (const TRiuscita suonato = MediaPlayer->Suona(suono); !suonato)
+            MostraErrore(suonato.Errore());
     }
 }
 

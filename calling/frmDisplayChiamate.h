@@ -10,7 +10,9 @@
 // pointer, and the voice announcement; both are remembered by the workstation.
 
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Impostazioni.h"
+#include "data/Tabellone.h"
+#include "lavori/FileLetto.h"
 
 #include <QPixmap>
 #include <memory>
@@ -20,6 +22,8 @@ class QLabel;
 class QMenu;
 class QTimer;
 class TAvvisoVoce;
+class TLavoroEnte;
+class TLavoroTabellone;
 class TImmagine;
 class TMediaPlayer;
 class TScalaPannello;
@@ -73,7 +77,7 @@ public:
     // Reads the board beside the window: a tick never waits on the share.
     TLavoroTabellone *lavTabellone;
     // Reads the header and the logo beside the window at each showing.
-    TLavoroImpostazioni *lavIntestazione;
+    TLavoroEnte *lavIntestazione;
     QMenu *popDisplay;
     QAction *mnuSchermoIntero;
     QAction *mnuAnnuncioVocale;
@@ -94,13 +98,14 @@ protected:
 
 private:
     TTabellone TabelloneMostrato() const;
-    void TabelloneLetto(const std::optional<TTabellone> &letto);
+    void TabelloneLetto(const std::optional<TTabellone> &letto, const TAvvisoSonoro &suono);
     void IntestazioneLetta(const TDatiEnte &ente, const TFileLetto &logo);
     void Annuncia(const QList<TChiamata> &chiamate);
     void VoceMancante();
     void ImpostaSchermoIntero(bool attivo);
     void MemorizzaScelte();
     void MostraLogo();
+    void PreparaSegnaposto(); // at the first showing
     // Lays the panel out for the window's size: the design scaled whole on a
     // window of its shape, the screen's own layout on any other.
     void Disponi(QSize finestra);

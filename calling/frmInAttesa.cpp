@@ -1,5 +1,6 @@
 #include "calling/frmInAttesa.h"
 
+#include "app/kit/Applicazione.h"
 #include "app/kit/Attesa.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Messaggi.h"
@@ -344,9 +345,12 @@ void TfrmInAttesa::PreparaRiepilogo(TReport &report) const
 void TfrmInAttesa::btnStampaClick()
 {
     PreparaRiepilogo(frxReport);
-    frxReport.Prepara();
-    // Failures of the engine or the printer throw to the error report.
-    frxReport.Stampa(this);
+    // Failures of the engine or the printer are shown in the error report's words.
+    TRiuscita stampato = frxReport.Prepara();
+    if (stampato)
+        stampato = frxReport.Stampa(this);
+    if (!stampato)
+        MostraErrore(stampato.Errore());
 }
 
 void TfrmInAttesa::hideEvent(QHideEvent *evento)

@@ -13,6 +13,9 @@
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "lavori/LavoroAssenti.h"
+#include "lavori/LavoroSportello.h"
+#include "lavori/LavoroUffici.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -167,8 +170,8 @@ TfrmSportelli::TfrmSportelli(QWidget *padre)
 
     lavSportello = new TLavoroSportello(this);
     frmAttesa = new TAvvisoAttesa(this, lavSportello, QString());
-    lavIntestazione = new TLavoroImpostazioni(this);
-    connect(lavIntestazione, &TLavoroImpostazioni::ufficioLetto, this, &TfrmSportelli::IntestazioneLetta);
+    lavIntestazione = new TLavoroUffici(this);
+    connect(lavIntestazione, &TLavoroUffici::ufficioLetto, this, &TfrmSportelli::IntestazioneLetta);
     connect(lavSportello, &TLavoroSportello::chiamato, this, &TfrmSportelli::Chiamato);
     connect(lavSportello, &TLavoroSportello::nonChiamato, this, &TfrmSportelli::NonChiamato);
     connect(lavSportello, &TLavoroSportello::servito, this, &TfrmSportelli::Servito);
@@ -449,19 +452,19 @@ void TfrmSportelli::ProssimoTrovato(const std::optional<TSchedaPosizionata> &sch
     btnChiamaClienteClick();
 }
 
-void TfrmSportelli::NonChiamato(const TErroreScrittura &errore)
+void TfrmSportelli::NonChiamato(const TFallimento &errore)
 {
     // Reported with the error's own text and what it means here; the window
     // stays in its state (Ticket loaded, or Called for a recall), ready to
     // call again.
     if (m_stato == TStato::Chiamato) {
-        MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la nuova chiamata del biglietto %1 non è stata "
+        MostraErrore(errore, QStringLiteral("Attenzione: la nuova chiamata del biglietto %1 non è stata "
                                                      "pubblicata sul display. Premere di nuovo \"RICHIAMA\" tra "
                                                      "qualche istante.")
                                           .arg(Trim(txtNumeroNew->text())));
         return;
     }
-    MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la chiamata del biglietto %1 non è stata "
+    MostraErrore(errore, QStringLiteral("Attenzione: la chiamata del biglietto %1 non è stata "
                                                  "pubblicata sul display. Premere di nuovo \"CHIAMA CLIENTE "
                                                  "SUL DISPLAY\" tra qualche istante.")
                                       .arg(Trim(txtNumeroNew->text())));

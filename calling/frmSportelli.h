@@ -3,7 +3,10 @@
 // choose a waiting ticket, call it on the display, mark it served.
 
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Esito.h"
+#include "data/Impostazioni.h"
+#include "data/Tabellone.h"
+#include "lavori/LavoroAttesa.h"
 
 #include <QtGlobal>
 
@@ -11,6 +14,9 @@ class QLabel;
 class QPushButton;
 class TAvvisoAttesa;
 class TImmagine;
+class TLavoroAssenti;
+class TLavoroSportello;
+class TLavoroUffici;
 
 class TfrmSportelli : public TFinestraLavoro {
     Q_OBJECT
@@ -76,7 +82,7 @@ public:
     TLavoroSportello *lavSportello;
     TAvvisoAttesa *frmAttesa;
     // Reads the header's operator and services at each showing.
-    TLavoroImpostazioni *lavIntestazione;
+    TLavoroUffici *lavIntestazione;
     // Counts the office's waiting tickets after every step; finds today's next.
     TLavoroAttesa *lavConteggio;
     TLavoroAttesa *lavProssimo;
@@ -92,7 +98,7 @@ private:
     void ImpostaPassi(TStato stato);
     void IntestazioneLetta(const TDatiUfficio &dati);
     void Chiamato(const TTabellone &prima);
-    void NonChiamato(const TErroreScrittura &errore);
+    void NonChiamato(const TFallimento &errore);
     void Servito(TEsitoServito esito, TMotivo motivo);
     void AssenteSegnato(TEsitoServito esito, TMotivo motivo);
     void ProssimoTrovato(const std::optional<TSchedaPosizionata> &scheda, bool letto, TMotivo motivo);

@@ -357,7 +357,7 @@ TBlocco::~TBlocco()
         if (adesso && m_ultimoBattito && *adesso != *m_ultimoBattito)
             return;
     }
-    FileCondiviso::Rimuovi(m_percorso);
+    FileCondiviso::RimuoviCartella(m_percorso);
     UltimoRilascio().start();
 }
 

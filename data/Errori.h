@@ -1,7 +1,7 @@
 #pragma once
-// The one exception type of the system. Thrown only where an error must reach
-// the standard error report (settings write, printing, missing alert sound);
-// everything else reports failure by value.
+// The one exception type of the system. Thrown only by the settings writes,
+// inside the jobs that catch it; everything else reports failure by value
+// (Esito.h).
 
 #include <QString>
 #include <exception>

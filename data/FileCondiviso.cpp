@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QRandomGenerator>
@@ -81,6 +83,12 @@ bool CartellaRaggiungibile(const QString &cartella)
     return Sistema::Elenca(cartella).has_value();
 }
 
+bool Regolare(const QString &percorso)
+{
+    const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);
+    return info && info->Regolare;
+}
+
 namespace {
 
 // What a whole-file read found in one attempt.
@@ -106,7 +114,9 @@ TIdentita Identita(const Sistema::TInfo &s)
 // asked (forced past the client's cache) for the open file's identity before
 // and after the read, and for the name's after it: a length cached by the
 // client can stop a read short, a replacement can land meanwhile.
-TTentativo Tentativo(const QString &nome, qint64 limite, QByteArray &dati, int &errore)
+// `sottoBlocco`: nobody else may replace the file meanwhile, so the read
+// needs no second look at it afterwards.
+TTentativo Tentativo(const QString &nome, qint64 limite, QByteArray &dati, int &errore, bool sottoBlocco)
 {
     // Non-blocking: a named pipe would otherwise wait in open() for a writer.
     const int d = Sistema::Apri(nome, O_RDONLY | Sistema::SenzaAttesa);
@@ -145,13 +155,19 @@ TTentativo Tentativo(const QString &nome, qint64 limite, QByteArray &dati, int &
         }
         dati.append(blocco, letti);
     }
-    const std::optional<Sistema::TInfo> dopo = Sistema::Info(d);
+    const TIdentita aperto = Identita(*prima);
+    if (sottoBlocco) {
+        ::close(d);
+        return qint64(dati.size()) == aperto.Dimensione ? TTentativo::Letto : TTentativo::Cambiato;
+    }
+    // What stands at the name now, asked of the server: the same file, with
+    // the same length and time as at the open, is one that no replacement
+    // and no change in place touched while it was read.
     const std::optional<Sistema::TInfo> nome_ = Sistema::Info(nome);
     ::close(d);
-    if (!dopo || !nome_)
+    if (!nome_)
         return TTentativo::Cambiato;
-    const TIdentita aperto = Identita(*prima);
-    if (!(Identita(*dopo) == aperto) || !(Identita(*nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
+    if (!(Identita(*nome_) == aperto) || qint64(dati.size()) != aperto.Dimensione)
         return TTentativo::Cambiato;
     return TTentativo::Letto;
 }
@@ -209,7 +225,7 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
     for (;;) {
         QByteArray dati;
         int errore = 0;
-        switch (Tentativo(percorso, limite, dati, errore)) {
+        switch (Tentativo(percorso, limite, dati, errore, contesto == TContesto::SottoBlocco)) {
         case TTentativo::Letto:
             GiaVisto(percorso, true);
             esito.Dati = std::move(dati);
@@ -352,11 +368,24 @@ std::optional<QByteArray> Leggi(const QString &percorso)
 
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)
 {
+    return Rimuovi(percorso, attesaMassimaMs, false);
+}
+
+bool RimuoviCartella(const QString &percorso, int attesaMassimaMs)
+{
+    return Rimuovi(percorso, attesaMassimaMs, true);
+}
+
+bool Rimuovi(const QString &percorso, int attesaMassimaMs, bool cartella)
+{
     QDeadlineTimer scadenza(attesaMassimaMs);
     TPausa pausa;
     for (;;) {
-        // A file, or an empty folder (a lock).
-        if (Sistema::Rimuovi(percorso) || errno == ENOENT)
+        // A file, or an empty folder (a lock); a folder expected there is
+        // removed as one, without first being tried as a file.
+        const bool tolto = cartella ? Sistema::RimuoviCartella(percorso) || (errno == ENOTDIR && Sistema::Rimuovi(percorso))
+                                    : Sistema::Rimuovi(percorso);
+        if (tolto || errno == ENOENT)
             return true;
         if (!Occupato(errno) || scadenza.hasExpired())
             return false;
@@ -409,7 +438,18 @@ bool SuDisco(int descrittore)
 
 void CartellaSuDisco(const QString &cartella)
 {
-    Sistema::SincronizzaCartella(cartella);
+    // Asked once per folder whether a sync can do anything there.
+    static QMutex mutex;
+    static QSet<QString> inutile;
+    {
+        const QMutexLocker guardia(&mutex);
+        if (inutile.contains(cartella))
+            return;
+    }
+    if (!Sistema::SincronizzaCartella(cartella)) {
+        const QMutexLocker guardia(&mutex);
+        inutile.insert(cartella);
+    }
 }
 
 namespace {
@@ -440,6 +480,22 @@ void RimuoviAvanzi(const QFileInfo &info, const QString &nostro)
     }
 }
 
+// Whether this process looks for dead writers' leftovers beside the file at
+// this replacement: at its first one, then every few minutes. Leftovers cost
+// only room, and a listing of the program folder costs every replacement
+// many requests.
+bool AvanziDaCercare(const QString &destinazione)
+{
+    static QMutex mutex;
+    static QHash<QString, QElapsedTimer> cercati;
+    const QMutexLocker guardia(&mutex);
+    QElapsedTimer &ultimo = cercati[destinazione];
+    if (ultimo.isValid() && !ultimo.hasExpired(IntervalloAvanziMs))
+        return false;
+    ultimo.start();
+    return true;
+}
+
 } // namespace
 
 bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo,
@@ -450,8 +506,9 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
     perche = TMotivo::Nessuno;
     const QFileInfo info(percorso);
     const QString cartella = info.absolutePath();
-    // A rename would replace a read-only file as well.
-    if (InSolaLettura(cartella) || InSolaLettura(percorso)) {
+    // A rename would replace a read-only file as well. A read-only folder
+    // refuses the temporary file to anyone but a privileged user.
+    if ((Sistema::ScriveOltreIPermessi() && InSolaLettura(cartella)) || InSolaLettura(percorso)) {
         perche = TMotivo::SolaLettura;
         return false;
     }
@@ -471,7 +528,8 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
             continue;
         }
         if (d < 0 && errno != EEXIST) {
-            perche = MotivoErrore(errno);
+            // A client may hide a read-only folder behind another error.
+            perche = InSolaLettura(cartella) ? TMotivo::SolaLettura : MotivoErrore(errno);
             return false;
         }
     }
@@ -494,7 +552,8 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
     }
 
     if (riuscito) {
-        RimuoviAvanzi(info, temporaneo);
+        if (AvanziDaCercare(destinazione))
+            RimuoviAvanzi(info, temporaneo);
         QDeadlineTimer scadenza(AttesaSostituzioneMs);
         for (;;) {
             if (ancoraMio && !ancoraMio()) {

@@ -105,6 +105,9 @@ int ApriRegolare(const QString &percorso, int flags, TAperto *aperto = nullptr);
 // larger than `limite`. Asked without opening it; false when nothing is there.
 bool NonValido(const QString &percorso, qint64 limite);
 
+// Whether a regular file (or a link to one) stands at that name now.
+bool Regolare(const QString &percorso);
+
 // The reason a system error stands for.
 TMotivo MotivoErrore(int errore);
 
@@ -134,6 +137,9 @@ bool CartellaRaggiungibile(const QString &cartella);
 // most `attesaMassimaMs`. True when the file is gone (also when it was never
 // there).
 bool Rimuovi(const QString &percorso, int attesaMassimaMs = AttesaRimozioneMs);
+// The same for what should be an empty folder (a lock): asked as a folder first.
+bool RimuoviCartella(const QString &percorso, int attesaMassimaMs = AttesaRimozioneMs);
+bool Rimuovi(const QString &percorso, int attesaMassimaMs, bool cartella);
 
 // Exactly `quanti` bytes from offset `da` of the open file into `dati`
 // (interruptions and short reads resumed); false on an error or the file's end.
@@ -159,11 +165,14 @@ void CartellaSuDisco(const QString &cartella);
 // full disk, the share gone or busy for too long) the old file stays as it
 // was, no temporary file is left, false is returned and `motivo` says why.
 // Temporary files that dead writers left beside it, older than
-// TempoScadenzaAvanziMs by the server's clock, are removed on the way.
+// TempoScadenzaAvanziMs by the server's clock, are removed on the way (looked
+// for at this process's first replacement of the file, then at most every
+// IntervalloAvanziMs).
 // `ancoraMio`, when given, is asked immediately before the rename: a writer
 // whose lock was broken meanwhile replaces nothing (Occupato).
 bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo = nullptr,
                  const std::function<bool()> &ancoraMio = {});
 inline constexpr int TempoScadenzaAvanziMs = 5000;
+inline constexpr int IntervalloAvanziMs = 10 * 60 * 1000;
 
 } // namespace FileCondiviso

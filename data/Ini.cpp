@@ -322,11 +322,7 @@ void TIniFile::WriteStrings(const QList<TValoreIni> &valori)
 void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
 {
     const QString messaggio = QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso);
-    const QFileInfo info(m_percorso);
-    // A replacement would go over a read-only file as well.
-    if (FileCondiviso::InSolaLettura(info.absolutePath()) || FileCondiviso::InSolaLettura(m_percorso))
-        throw EErrore(messaggio, TMotivo::SolaLettura);
-
+    // A read-only folder refuses the lock, a read-only file the replacement.
     TBlocco blocco(m_percorso);
     if (!blocco.Acquisito())
         throw EErrore(messaggio, blocco.Motivo());

@@ -70,7 +70,9 @@ qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione);
 int Sincronizza(int descrittore);
 
 // The folder's entries on the device, where the file system allows it.
-void SincronizzaCartella(const QString &cartella);
+// False when it never can there (a network share, where the server alone
+// decides; Windows, where the rename itself went through): not worth asking again.
+bool SincronizzaCartella(const QString &cartella);
 
 struct TInfo {
     bool Regolare = false; // a plain file: not a folder, a device, a pipe
@@ -108,6 +110,8 @@ bool ImpostaTempo(const QString &percorso, qint64 secondi);
 
 // Removes a file, or an empty folder.
 bool Rimuovi(const QString &percorso);
+// Removes an empty folder, asking nothing first (ENOTDIR: not a folder).
+bool RimuoviCartella(const QString &percorso);
 
 // Renames `da` over `a`, replacing it, with the rename itself on the device
 // before it returns (MoveFileExW with MOVEFILE_WRITE_THROUGH on Windows).

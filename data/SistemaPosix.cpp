@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,13 +55,22 @@ int Sincronizza(int descrittore)
     return ::fsync(descrittore);
 }
 
-void SincronizzaCartella(const QString &cartella)
+bool SincronizzaCartella(const QString &cartella)
 {
     const int d = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0)
-        return;
-    ::fsync(d); // not every file system (a FUSE share among them) can sync a folder
+        return true;
+    // A share mounted through FUSE or the kernel's SMB client: the server
+    // keeps its folders, and a FUSE client answers a folder's sync with
+    // nothing done.
+    struct statfs fs {};
+    const bool rete = ::fstatfs(d, &fs) == 0
+                      && (quint32(fs.f_type) == 0x65735546u /* FUSE */ || quint32(fs.f_type) == 0xFF534D42u /* CIFS */
+                          || quint32(fs.f_type) == 0xFE534D42u /* SMB2 */ || quint32(fs.f_type) == 0x517Bu /* SMB */);
+    if (!rete)
+        ::fsync(d);
     ::close(d);
+    return !rete;
 }
 
 std::optional<TInfo> Info(const QString &percorso, bool dalServer)
@@ -124,6 +134,11 @@ bool ImpostaTempo(const QString &percorso, qint64 secondi)
 bool Rimuovi(const QString &percorso)
 {
     return ::remove(QFile::encodeName(percorso).constData()) == 0;
+}
+
+bool RimuoviCartella(const QString &percorso)
+{
+    return ::rmdir(QFile::encodeName(percorso).constData()) == 0;
 }
 
 bool Rinomina(const QString &da, const QString &a)

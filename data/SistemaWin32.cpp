@@ -257,9 +257,10 @@ int Sincronizza(int descrittore)
     return -1;
 }
 
-void SincronizzaCartella(const QString &)
+bool SincronizzaCartella(const QString &)
 {
     // The rename went with MOVEFILE_WRITE_THROUGH: nothing is left to flush.
+    return false;
 }
 
 std::optional<TInfo> Info(const QString &percorso, bool)
@@ -367,6 +368,18 @@ bool Rimuovi(const QString &percorso)
     const DWORD errore = GetLastError();
     if (errore == ERROR_ACCESS_DENIED && !cartella) {
         errno = attributi & FILE_ATTRIBUTE_READONLY ? EACCES : EBUSY;
+        return false;
+    }
+    return Fallito(errore);
+}
+
+bool RimuoviCartella(const QString &percorso)
+{
+    if (RemoveDirectoryW(NomeW(percorso).c_str()))
+        return true;
+    const DWORD errore = GetLastError();
+    if (errore == ERROR_DIRECTORY) {
+        errno = ENOTDIR;
         return false;
     }
     return Fallito(errore);

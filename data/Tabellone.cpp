@@ -1,5 +1,6 @@
 #include "data/Tabellone.h"
 
+#include "data/FileCondiviso.h"
 #include "data/Ini.h"
 #include "data/Uffici.h"
 
@@ -71,12 +72,31 @@ void AggiungiRecente(TDocumentoIni &ini, const QString &ufficio, const QString &
     }
 }
 
-void Pubblica(const TCartella &cartella, const QString &ufficio, const QString &operatore, const QString &servizi,
-              const QString &numero, bool richiamo)
+template <typename TIni>
+TTabellone TabelloneDa(const TIni &ini)
+{
+    TTabellone t;
+    t.Ufficio = ini.ReadString(SezioneCorrente, ChiaveUfficio);
+    t.Operatore = ini.ReadString(SezioneCorrente, ChiaveOperatore);
+    t.Servizi = ini.ReadString(SezioneCorrente, ChiaveServizi);
+    t.Numero = ini.ReadString(SezioneCorrente, ChiaveNumero);
+    t.Prima = ini.ReadString(SezionePrecedente, ChiavePrima);
+    t.Seconda = ini.ReadString(SezionePrecedente, ChiaveSeconda);
+    t.Terza = ini.ReadString(SezionePrecedente, ChiaveTerza);
+    t.Quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
+    t.Progressivo = LeggiProgressivo(ini);
+    t.Recenti = LeggiRecenti(ini, t.Progressivo);
+    return t;
+}
+
+TTabellone Pubblica(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                    const QString &servizi, const QString &numero, bool richiamo)
 {
     // One locked read-modify-write: two offices calling at the same moment
     // each see the other's call, so no leaving call is lost or doubled.
+    TTabellone trovato;
     TIniFile(cartella.Impostazioni()).Modifica([&](TDocumentoIni &ini) {
+        trovato = TabelloneDa(ini);
         const QString quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
         Q_UNUSED(quarta); // drops off the board
         const QString terza = ini.ReadString(SezionePrecedente, ChiaveTerza);
@@ -102,35 +122,25 @@ void Pubblica(const TCartella &cartella, const QString &ufficio, const QString &
         ini.WriteString(SezioneCorrente, ChiaveNumero, Trim(numero));
         AggiungiRecente(ini, ufficio, operatore, servizi, numero);
     });
+    return trovato;
 }
 } // namespace
 
-void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                      const QString &servizi, const QString &numero)
+TTabellone PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                            const QString &servizi, const QString &numero)
 {
-    Pubblica(cartella, ufficio, operatore, servizi, numero, false);
+    return Pubblica(cartella, ufficio, operatore, servizi, numero, false);
 }
 
-void RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                      const QString &servizi, const QString &numero)
+TTabellone RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                            const QString &servizi, const QString &numero)
 {
-    Pubblica(cartella, ufficio, operatore, servizi, numero, true);
+    return Pubblica(cartella, ufficio, operatore, servizi, numero, true);
 }
 
 TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini)
 {
-    TTabellone t;
-    t.Ufficio = ini.ReadString(SezioneCorrente, ChiaveUfficio);
-    t.Operatore = ini.ReadString(SezioneCorrente, ChiaveOperatore);
-    t.Servizi = ini.ReadString(SezioneCorrente, ChiaveServizi);
-    t.Numero = ini.ReadString(SezioneCorrente, ChiaveNumero);
-    t.Prima = ini.ReadString(SezionePrecedente, ChiavePrima);
-    t.Seconda = ini.ReadString(SezionePrecedente, ChiaveSeconda);
-    t.Terza = ini.ReadString(SezionePrecedente, ChiaveTerza);
-    t.Quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
-    t.Progressivo = LeggiProgressivo(ini);
-    t.Recenti = LeggiRecenti(ini, t.Progressivo);
-    return t;
+    return TabelloneDa(ini);
 }
 
 TTabellone LeggiTabellone(const TCartella &cartella)
@@ -145,4 +155,10 @@ std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella)
     if (!ini)
         return std::nullopt;
     return TabelloneDaInstantanea(*ini);
+}
+
+TAvvisoSonoro CercaAvvisoSonoro(const TCartella &cartella)
+{
+    const QString percorso = cartella.Avviso();
+    return TAvvisoSonoro{percorso, FileCondiviso::Regolare(percorso)};
 }

@@ -55,8 +55,9 @@ struct TTabellone {
 // Shifts the history and makes the given call current, in one locked write;
 // the call counter goes up by one and the call joins the latest ones.
 // Throws EErrore("Unable to write to " + path) on failure (nothing written).
-void PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                      const QString &servizi, const QString &numero);
+// Returns the board as the write found it, under the same lock.
+TTabellone PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                            const QString &servizi, const QString &numero);
 
 // The eight texts from a snapshot of the settings file already read.
 TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini);
@@ -64,8 +65,8 @@ TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini);
 // number) the history stays as it is and only the counter and the latest calls
 // change, so every display announces it again; when another call has been made
 // since, it is published as PubblicaChiamata does. Same failure.
-void RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                      const QString &servizi, const QString &numero);
+TTabellone RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                            const QString &servizi, const QString &numero);
 
 // The eight texts as read; a missing file or key gives empty texts.
 TTabellone LeggiTabellone(const TCartella &cartella);
@@ -73,3 +74,11 @@ TTabellone LeggiTabellone(const TCartella &cartella);
 // The same, but nothing when the settings file cannot be read at the moment
 // or the program folder cannot be reached: the display keeps its last board.
 std::optional<TTabellone> ProvaLeggiTabellone(const TCartella &cartella);
+
+// The display's alert sound as the board's read found it beside the window,
+// so that the display never asks the folder itself when it alerts.
+struct TAvvisoSonoro {
+    QString Percorso;
+    bool Presente = false;
+};
+TAvvisoSonoro CercaAvvisoSonoro(const TCartella &cartella);

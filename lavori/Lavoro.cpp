@@ -1,15 +1,30 @@
 #include "lavori/Lavoro.h"
 
+#include <QDebug>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QPointer>
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
 int Totali = 0;
 std::atomic<int> Attivi{0};
+// Every job object alive (GUI thread).
+std::set<TLavoro *> &Vivi()
+{
+    static std::set<TLavoro *> vivi;
+    return vivi;
+}
+
+std::function<void(const TFallimento &)> &Rapporto()
+{
+    static std::function<void(const TFallimento &)> rapporto;
+    return rapporto;
+}
 } // namespace
 
 // What a job object shares with its threads: the works waiting their turn,
@@ -24,6 +39,7 @@ struct TLavoro::TCoda {
 TLavoro::TLavoro(QObject *padre) : QObject(padre), m_coda(std::make_shared<TCoda>())
 {
     m_coda->Destinatario = this;
+    Vivi().insert(this);
     m_attesa.setSingleShot(true);
     m_attesa.setInterval(RitardoAttesaMs);
     connect(&m_attesa, &QTimer::timeout, this, &TLavoro::attesaLunga);
@@ -31,6 +47,7 @@ TLavoro::TLavoro(QObject *padre) : QObject(padre), m_coda(std::make_shared<TCoda
 
 TLavoro::~TLavoro()
 {
+    Vivi().erase(this);
     {
         const std::lock_guard<std::mutex> guardia(m_coda->Mutex);
         m_coda->Destinatario = nullptr;
@@ -47,6 +64,29 @@ int TLavoro::InCorsoTotali() { return Totali; }
 
 int TLavoro::ThreadAttivi() { return Attivi.load(); }
 
+void TLavoro::AbbandonaTutti()
+{
+    for (TLavoro *lavoro : Vivi()) {
+        const std::lock_guard<std::mutex> guardia(lavoro->m_coda->Mutex);
+        lavoro->m_coda->Destinatario = nullptr;
+        lavoro->m_coda->Lavori.clear();
+        if (lavoro->m_segnale)
+            lavoro->m_segnale->store(true);
+    }
+}
+
+void TLavoro::ImpostaRapporto(std::function<void(const TFallimento &)> rapporto)
+{
+    Rapporto() = std::move(rapporto);
+}
+
+TFallimento TLavoro::FallimentoDa(const std::exception &errore)
+{
+    if (const auto *nostro = dynamic_cast<const EErrore *>(&errore))
+        return Fallimento(nostro->Motivo(), nostro->Messaggio());
+    return Fallimento(TMotivo::Nessuno, QString::fromUtf8(errore.what()));
+}
+
 bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
 {
     if (InCorso())
@@ -60,20 +100,25 @@ bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
     const Interruzione::TSegnale segnale = m_segnale;
     auto passo = [coda, segnale, lavoro = std::move(lavoro)] {
         std::function<void()> consegna;
-        std::exception_ptr errore;
+        std::optional<TFallimento> fallimento;
         if (!segnale->load()) {
             const Interruzione::TAmbito ambito(segnale);
             try {
                 consegna = lavoro();
+            } catch (const std::exception &errore) {
+                fallimento = FallimentoDa(errore);
             } catch (...) {
-                errore = std::current_exception();
+                // Nothing of ours throws other than std::exception; said as a bare one would be.
+                fallimento = Fallimento(TMotivo::Nessuno, QStringLiteral("std::exception"));
             }
         }
         const std::lock_guard<std::mutex> guardia(coda->Mutex);
         if (TLavoro *destinatario = coda->Destinatario)
             QMetaObject::invokeMethod(
                 destinatario,
-                [destinatario, segnale, consegna, errore] { destinatario->Consegna(segnale, consegna, errore); },
+                [destinatario, segnale, consegna, fallimento] {
+                    destinatario->Consegna(segnale, consegna, fallimento);
+                },
                 Qt::QueuedConnection);
     };
 
@@ -105,16 +150,23 @@ bool TLavoro::AvviaConsegna(std::function<std::function<void()>()> lavoro)
 }
 
 void TLavoro::Consegna(const Interruzione::TSegnale &segnale, const std::function<void()> &consegna,
-                       const std::exception_ptr &errore)
+                       const std::optional<TFallimento> &fallimento)
 {
     // A work given up, or one before the current, is not applied.
     if (segnale != m_segnale)
         return;
     Termina();
-    if (errore)
-        std::rethrow_exception(errore);
-    if (consegna)
-        consegna();
+    if (!fallimento) {
+        if (consegna)
+            consegna();
+        return;
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&TLavoro::fallito)))
+        emit fallito(*fallimento);
+    else if (Rapporto())
+        Rapporto()(*fallimento);
+    else
+        qWarning().noquote() << "Lavoro fallito:" << fallimento->Testo;
 }
 
 void TLavoro::Annulla()

@@ -10,7 +10,11 @@
 // progress is refused (one press, at most one ticket). A work given up whose
 // thread is still inside a system call holds up the next work of the same
 // job object until it returns, so one desk never has two writers of its own.
+//
+// A work that throws never throws into the window: its failure arrives as a
+// value, fallito(), on this object's thread.
 
+#include "data/Esito.h"
 #include "data/Interruzione.h"
 
 #include <QObject>
@@ -18,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TLavoro : public QObject {
     Q_OBJECT
@@ -35,18 +40,31 @@ public:
     // thread), and works whose thread has not returned yet (any thread).
     static int InCorsoTotali();
     static int ThreadAttivi();
+    // At exit (Uscita.h): every job's work in progress given up, without a
+    // signal to the windows; nothing of it is delivered any more.
+    static void AbbandonaTutti();
+
+    // Who shows a failure that no one connected to fallito() takes: the
+    // program installs its error report here. Without one it is logged.
+    static void ImpostaRapporto(std::function<void(const TFallimento &)> rapporto);
+
+    // What a thrown error says: an EErrore's own text and reason, another
+    // exception's text with no reason.
+    static TFallimento FallimentoDa(const std::exception &errore);
 
 signals:
     void iniziato();
     void attesaLunga(); // still at work RitardoAttesaMs after the start
     void terminato();   // delivered or given up; before the result is handed on
     void annullato();   // given up: no result follows
+    // The work threw: no result follows. After terminato().
+    void fallito(const TFallimento &fallimento);
 
 protected:
     // Runs `lavoro` beside the windows and hands its result to `fine` on this
     // object's thread, unless given up meanwhile. An exception thrown by the
-    // work is thrown again there, to the error report. False, with nothing
-    // started, while a work is in progress.
+    // work is caught on its thread and arrives as fallito() instead. False,
+    // with nothing started, while a work is in progress.
     template <typename T>
     bool Avvia(std::function<T()> lavoro, std::function<void(T)> fine)
     {
@@ -60,7 +78,7 @@ private:
     struct TCoda;
     bool AvviaConsegna(std::function<std::function<void()>()> lavoro);
     void Consegna(const Interruzione::TSegnale &segnale, const std::function<void()> &consegna,
-                  const std::exception_ptr &errore);
+                  const std::optional<TFallimento> &fallimento);
     void Termina();
 
     std::shared_ptr<TCoda> m_coda;

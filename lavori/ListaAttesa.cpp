@@ -2,7 +2,8 @@
 
 #include "data/Orologio.h"
 #include "data/Uffici.h"
-#include "lavori/Coda.h"
+#include "lavori/AvvisoDiario.h"
+#include "lavori/Lavoro.h"
 #include "lavori/RigaAttesa.h"
 
 class TListaAttesa::TLavoroLista : public TLavoro {
@@ -56,7 +57,7 @@ bool TListaAttesa::Carica(const QString &percorso)
                 return TRisultato{TEsitoLettura::Errore, {}, {}, archivio.MotivoApertura()};
             // Only the waiting tickets' lines are kept, whatever the archive's size.
             TRisultato r;
-            r.Esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+            r.Esito = archivio.ScorriInAttesa([&r, oggi](const TSchedaPosizionata &scheda) {
                 r.Righe.append(RigaAttesa(scheda.Scheda));
                 const QDate giorno = DataDaTesto(Trim(scheda.Scheda.Data));
                 r.Passati.append(giorno.isValid() && giorno < oggi);
@@ -98,7 +99,7 @@ bool TListaAttesa::SegnaAssente(const QString &percorso, const QString &riga)
                     return r;
                 }
                 // Of equal lines of waiting tickets the last, as a choice takes it.
-                if (archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+                if (archivio.ScorriInAttesa([&trovata, &cercata](const TSchedaPosizionata &scheda) {
                         if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
                             trovata = scheda;
                         return true;
@@ -130,7 +131,7 @@ bool TListaAttesa::Scegli(const QString &percorso, const QString &riga)
                 return std::nullopt;
             std::optional<TSchedaPosizionata> trovata;
             // Only a waiting ticket can be chosen: read from where waiting begins.
-            const TEsitoLettura esito = archivio.ScorriInAttesa([&](const TSchedaPosizionata &scheda) {
+            const TEsitoLettura esito = archivio.ScorriInAttesa([&trovata, &cercata](const TSchedaPosizionata &scheda) {
                 if (Trim(RigaAttesa(scheda.Scheda)) == cercata)
                     trovata = scheda;
                 return true;

@@ -18,7 +18,7 @@
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"
 #include "tickets/frmStampaBiglietti.h"
-#include "lavori/Coda.h"
+#include "lavori/AvvisoDiario.h"
 
 #include <QApplication>
 
@@ -26,24 +26,43 @@ const QString MessaggioDiarioMancato =
     QStringLiteral("Il diario dei biglietti nella cartella del programma non si può scrivere: il biglietto è "
                    "registrato, ma le statistiche non ne conosceranno gli orari.");
 
-void CreaFinestre()
+void CreaFinestre(const std::function<void(QWidget *)> &dopoOgni)
 {
     TFinestre &f = Finestre();
+    const auto creata = [&](QWidget *finestra) {
+        if (dopoOgni)
+            dopoOgni(finestra);
+    };
     f.frmPassword = new TfrmPassword();
+    creata(f.frmPassword);
     f.frmAvvio = new TfrmAvvio();
+    creata(f.frmAvvio);
     f.frmCambiaPassword = new TfrmCambiaPassword();
+    creata(f.frmCambiaPassword);
     f.frmGuida = new TfrmGuida();
+    creata(f.frmGuida);
     f.frmInfo = new TfrmInfo();
+    creata(f.frmInfo);
     f.frmSplash = new TfrmSplash();
+    creata(f.frmSplash);
     f.frmMenuSportelli = new TfrmMenuSportelli();
+    creata(f.frmMenuSportelli);
     f.frmImpostaSportelli = new TfrmImpostaSportelli();
+    creata(f.frmImpostaSportelli);
     f.frmBiglietti = new TfrmBiglietti();
+    creata(f.frmBiglietti);
     f.frmStampaBiglietti = new TfrmStampaBiglietti();
+    creata(f.frmStampaBiglietti);
     f.frmMenuChiamate = new TfrmMenuChiamate();
+    creata(f.frmMenuChiamate);
     f.frmSportelli = new TfrmSportelli();
+    creata(f.frmSportelli);
     f.frmInAttesa = new TfrmInAttesa();
+    creata(f.frmInAttesa);
     f.frmDisplayChiamate = new TfrmDisplayChiamate();
+    creata(f.frmDisplayChiamate);
     f.frmIstruzioni = new TfrmIstruzioni();
+    creata(f.frmIstruzioni);
     AperturaStatistiche() = [](QWidget *padre) {
         TfrmStatistiche statistiche(padre);
         statistiche.exec();

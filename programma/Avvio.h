@@ -6,7 +6,12 @@
 
 #include <QString>
 
-void CreaFinestre();
+#include <functional>
+
+class QWidget;
+
+// `dopoOgni`, when given, is told of each window just created (benchmarks).
+void CreaFinestre(const std::function<void(QWidget *)> &dopoOgni = nullptr);
 void DistruggiFinestre(); // tests
 
 // Shown once in a run when the journal missed an event.

@@ -1,5 +1,6 @@
 #include "app/Disegni.h"
 #include "app/kit/Applicazione.h"
+#include "lavori/Uscita.h"
 #include "programma/Avvio.h"
 
 #include <QWidget>
@@ -15,5 +16,7 @@ int main(int argc, char **argv)
     // loop shows it. The program ends only through its own ways out.
     CreaFinestre();
     Finestre().frmPassword->show();
-    return applicazione.exec();
+    // Work still running on a share that stopped answering does not hold
+    // the exit up, nor run under the static destructors.
+    return Uscita::Concludi(applicazione.exec());
 }

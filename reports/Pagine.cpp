@@ -41,9 +41,10 @@ qreal TReport::PuntoDiTaglio(const TBandaReport &banda, qreal inizio, qreal limi
     return taglio <= inizio + Tolleranza ? inizio : taglio;
 }
 
-void TReport::Prepara()
+TRiuscita TReport::Prepara()
 {
-    Verifica();
+    if (TRiuscita valido = Verifica(); !valido)
+        return valido;
     m_pagine.clear();
     m_inRotolo = false;
     m_preparate.clear();
@@ -102,6 +103,7 @@ void TReport::Prepara()
             y = 0;
         }
     }
+    return {};
 }
 
 QPageLayout TReport::LayoutPreparato() const

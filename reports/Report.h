@@ -27,12 +27,16 @@
 //     rep.ImpostaAltezzaBanda(QStringLiteral("MasterData"), n * 12.822 + 10);
 //     rep.Prepara();        // pages afresh, earlier prepared pages discarded
 //     rep.Stampa(this);     // print dialog, system default printer preselected
+//                           // (each hands back a TRiuscita)
 //
 // Stampa() shows the print dialog through DialogoStampa (DialogoStampa.h):
 // tests answer it without a person and print to a PDF file instead. Whether
 // the user prints or cancels is not reported. Every failure (layout missing or
-// damaged, unknown field or band, printer that cannot start or finish) throws
-// EErrore, so that it reaches the standard error report.
+// damaged, unknown field or band, printer that cannot start or finish) comes
+// back from Prepara(), PreparaRotolo() or Stampa() as a failure whose text the
+// window shows in the standard error report. A field or band the layout does
+// not have is kept as the report's failure by the call that named it (which
+// then acts on nothing, and reads as empty) and handed back by each of them.
 //
 // Roll paper. A layout may also have a form for roll paper (the "rotolo"
 // object: receipt printers with 58 or 80 mm rolls). When the paper chosen for
@@ -58,6 +62,8 @@
 // (white on a dark fill), pictures are cut into black dots and white: receipt
 // heads and monochrome printers would otherwise print tints as a dithered grey.
 
+#include "data/Esito.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -65,7 +71,9 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+class QJsonObject;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -142,7 +150,7 @@ struct TPezzoReport {
 
 class TReport {
 public:
-    // Loads the layout; a failure is kept and thrown by the first use.
+    // Loads the layout; a failure is kept and handed back by Prepara() and Stampa().
     explicit TReport(const QString &layout);
 
     bool Valido() const { return m_errore.isEmpty(); }
@@ -176,7 +184,7 @@ public:
     QImage Immagine(const QString &nome) const;
 
     // Lays the bands out on pages afresh, with the texts as they are now.
-    void Prepara();
+    TRiuscita Prepara();
     bool Preparato() const { return !m_pagine.isEmpty(); }
 
     // Roll paper form (see above).
@@ -187,7 +195,7 @@ public:
     // with the layout's margins raised to `minimiMm`, the unprintable edges
     // the printer reports, and their play (none reported: the margins for
     // printers without edges).
-    void PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm = QMarginsF());
+    TRiuscita PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm = QMarginsF());
     bool PreparatoRotolo() const { return Preparato() && m_inRotolo; }
     // The page of the prepared pages: A4 as LayoutPagina(), or the roll page
     // as long as its content.
@@ -206,11 +214,14 @@ public:
     // Prepares if needed, then asks through the print dialog and prints.
     // With `senzaDialogo` it prints at once on that printer, as if it had
     // been left chosen in the dialog; a printer the system does not know
-    // (any more) throws EErrore.
-    void Stampa(QWidget *padre, const QString &senzaDialogo = QString());
+    // (any more) is a failure. Cancelled in the dialog: a success.
+    TRiuscita Stampa(QWidget *padre, const QString &senzaDialogo = QString());
 
 private:
-    void Verifica() const;
+    // The layout's failure, or the first name it lacked.
+    TRiuscita Verifica() const;
+    void Manca(const QString &testo) const;
+    TRiuscita Leggi(const QJsonObject &radice);
     TElementoReport &Campo(const QString &campo);
     const TElementoReport &Campo(const QString &campo) const;
     TElementoReport &Elemento(const QString &nome, TElementoReport::TTipo tipo);
@@ -225,6 +236,10 @@ private:
 
     QString m_nome;
     QString m_errore;
+    mutable std::optional<TFallimento> m_fallimento;
+    // What a name the layout lacks is set on and read from.
+    mutable TElementoReport m_scartoElemento;
+    mutable TBandaReport m_scartoBanda;
     QPageLayout::Orientation m_orientamento = QPageLayout::Portrait;
     QMarginsF m_margini; // mm
     QList<TBandaReport> m_bande;

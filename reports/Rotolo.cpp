@@ -5,7 +5,7 @@
 #include "reports/Misure.h"
 #include "reports/Report.h"
 
-#include "data/Errori.h"
+#include "data/Esito.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +23,13 @@ bool TBandaReport::Vuota() const
     return true;
 }
 
-void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
+TRiuscita TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
 {
-    Verifica();
+    if (TRiuscita valido = Verifica(); !valido)
+        return valido;
     if (!m_rotolo.Presente)
-        throw EErrore(QStringLiteral("Il modello di stampa \"%1\" non ha la forma per carta in rotolo").arg(m_nome));
+        return Fallimento(TMotivo::NonValido,
+                          QStringLiteral("Il modello di stampa \"%1\" non ha la forma per carta in rotolo").arg(m_nome));
     // A printer that reports no unprintable edge at all is not believed: receipt
     // heads leave a few millimetres unprinted on each side. An edge it reports
     // gets some play on top: a roll wanders sideways in the printer.
@@ -39,8 +41,9 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
                             margine(base.right(), minimiMm.right()), margine(base.bottom(), minimiMm.bottom()));
     const qreal utile = UnitaReport::DaMm(larghezzaMm - margini.left() - margini.right());
     if (utile < UnitaReport::DaMm(10))
-        throw EErrore(QStringLiteral("Carta larga %1 mm: troppo stretta per il modello di stampa \"%2\"")
-                              .arg(QString::number(larghezzaMm, 'f', 1), m_nome));
+        return Fallimento(TMotivo::NonValido,
+                          QStringLiteral("Carta larga %1 mm: troppo stretta per il modello di stampa \"%2\"")
+                                  .arg(QString::number(larghezzaMm, 'f', 1), m_nome));
     m_pagine.clear();
     m_preparate.clear();
 
@@ -177,4 +180,5 @@ void TReport::PreparaRotolo(qreal larghezzaMm, const QMarginsF &minimiMm)
     m_paginaRotolo = QPageLayout(QPageSize(QSizeF(larghezzaMm, lunghezza), QPageSize::Millimeter, QString(),
                                            QPageSize::ExactMatch),
                                  QPageLayout::Portrait, margini, QPageLayout::Millimeter);
+    return {};
 }

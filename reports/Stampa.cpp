@@ -4,7 +4,7 @@
 #include "reports/DialogoStampa.h"
 #include "reports/Report.h"
 
-#include "data/Errori.h"
+#include "data/Esito.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -33,18 +33,23 @@ bool SenzaColori(const QPrinter &stampante)
     const QPrinterInfo informazioni(stampante);
     return !informazioni.isNull() && !informazioni.supportedColorModes().contains(QPrinter::Color);
 }
+
+// The printer is away or refused the job: nothing of it came out.
+TFallimento NonStampato(const QString &testo) { return Fallimento(TMotivo::Irraggiungibile, testo); }
 } // namespace
 
-void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
+TRiuscita TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
 {
-    Verifica();
+    if (TRiuscita valido = Verifica(); !valido)
+        return valido;
     if (!Preparato())
-        Prepara();
+        if (TRiuscita preparato = Prepara(); !preparato)
+            return preparato;
     QPrinter stampante(QPrinter::HighResolution);
     const QPrinterInfo predefinita =
             senzaDialogo.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(senzaDialogo);
     if (!senzaDialogo.isEmpty() && predefinita.isNull())
-        throw EErrore(QStringLiteral("La stampante \"%1\" non è disponibile").arg(senzaDialogo));
+        return NonStampato(QStringLiteral("La stampante \"%1\" non è disponibile").arg(senzaDialogo));
     if (!predefinita.isNull())
         stampante.setPrinterName(predefinita.printerName());
     stampante.setDocName(m_nome);
@@ -56,7 +61,7 @@ void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
                                           : LayoutPagina());
     const QPageSize offerta = stampante.pageLayout().pageSize();
     if (senzaDialogo.isEmpty() && !DialogoStampa::Chiedi(stampante, padre, int(m_pagine.size())))
-        return;
+        return {};
     const QPageSize carta = CartaScelta(stampante, offerta);
     // Receipt heads print black dots only.
     m_biancoNero = SenzaColori(stampante) || CartaInRotolo(carta);
@@ -66,14 +71,17 @@ void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
             stampante.setPageSize(carta);
             QPageLayout minimi = stampante.pageLayout();
             minimi.setUnits(QPageLayout::Millimeter);
-            PreparaRotolo(carta.size(QPageSize::Millimeter).width(), minimi.minimumMargins());
+            if (TRiuscita preparato = PreparaRotolo(carta.size(QPageSize::Millimeter).width(), minimi.minimumMargins());
+                !preparato)
+                return preparato;
             // A printer that takes no page of that length gets its own paper, the ticket at the top.
             if (!stampante.setPageLayout(m_paginaRotolo))
                 stampante.setPageLayout(
                         QPageLayout(carta, QPageLayout::Portrait, m_paginaRotolo.margins(), QPageLayout::Millimeter));
         } else {
             if (m_inRotolo)
-                Prepara();
+                if (TRiuscita preparato = Prepara(); !preparato)
+                    return preparato;
             if (rotoloOfferto)
                 stampante.setPageLayout(QPageLayout(carta, m_orientamento, m_margini, QPageLayout::Millimeter));
         }
@@ -87,7 +95,7 @@ void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
             ultima = qMin(ultima, stampante.toPage() - 1);
     }
     if (prima > ultima)
-        return;
+        return {};
 
     if (m_biancoNero)
         stampante.setColorMode(QPrinter::GrayScale);
@@ -96,14 +104,15 @@ void TReport::Stampa(QWidget *padre, const QString &senzaDialogo)
                                          : stampante.outputFileName();
     QPainter pittore;
     if (!pittore.begin(&stampante))
-        throw EErrore(QStringLiteral("Impossibile avviare la stampa su \"%1\"").arg(destinazione));
+        return NonStampato(QStringLiteral("Impossibile avviare la stampa su \"%1\"").arg(destinazione));
     for (int i = prima; i <= ultima; ++i) {
         if (i > prima && !stampante.newPage()) {
             pittore.end();
-            throw EErrore(QStringLiteral("Stampa interrotta su \"%1\"").arg(destinazione));
+            return NonStampato(QStringLiteral("Stampa interrotta su \"%1\"").arg(destinazione));
         }
         Disegna(pittore, i);
     }
     if (!pittore.end() || stampante.printerState() == QPrinter::Error)
-        throw EErrore(QStringLiteral("Stampa non completata su \"%1\"").arg(destinazione));
+        return NonStampato(QStringLiteral("Stampa non completata su \"%1\"").arg(destinazione));
+    return {};
 }

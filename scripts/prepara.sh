@@ -23,7 +23,8 @@
 # a real spreadsheet in the tests. qt6-base-dev brings QtNetwork for smistaturni-web;
 # libqrencode-dev: the QR code on the tickets; chromium, chromium-driver,
 # python3-selenium: the web pages tested in a real headless browser;
-# zbar-tools: the printed QR code read back.
+# zbar-tools: the printed QR code read back. vde2: a share behind a delaying
+# link (virtual switches and wirefilter) for the tests and benchmarks of a far server.
 # g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64,
 # ninja-build, nsis: the Windows build and its installer (scripts/windows.sh);
 # wine, wine64: its tests.
@@ -40,7 +41,7 @@ pacchetti=(
   qt6-translations-l10n
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  samba smbnetfs fuse3 smbclient
+  samba smbnetfs fuse3 smbclient vde2
   gvfs gvfs-backends gvfs-fuse libglib2.0-bin
   lintian
   libreoffice-calc-nogui

@@ -8,6 +8,7 @@
 #include "data/Impostazioni.h"
 #include "data/Uffici.h"
 #include "setup/Disegni.h"
+#include "lavori/LavoroUffici.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,11 +84,11 @@ TfrmImpostaSportelli::TfrmImpostaSportelli(QWidget *padre)
     txtServizi->installEventFilter(this);
     connect(btnApplica, &QPushButton::clicked, this, &TfrmImpostaSportelli::btnApplicaClick);
 
-    lavImpostazioni = new TLavoroImpostazioni(this);
+    lavImpostazioni = new TLavoroUffici(this);
     frmAttesa = new TAvvisoAttesa(this, lavImpostazioni, QStringLiteral("Salvataggio dell'operatore e dei servizi."));
-    connect(lavImpostazioni, &TLavoroImpostazioni::ufficioLetto, this, &TfrmImpostaSportelli::UfficioLetto);
-    connect(lavImpostazioni, &TLavoroImpostazioni::ufficioSalvato, this, &TfrmImpostaSportelli::ChiudiDialogo);
-    connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmImpostaSportelli::NonSalvato);
+    connect(lavImpostazioni, &TLavoroUffici::ufficioLetto, this, &TfrmImpostaSportelli::UfficioLetto);
+    connect(lavImpostazioni, &TLavoroUffici::ufficioSalvato, this, &TfrmImpostaSportelli::ChiudiDialogo);
+    connect(lavImpostazioni, &TLavoroUffici::nonSalvato, this, &TfrmImpostaSportelli::NonSalvato);
     // Applying is possible again once the stored values are in the boxes.
     connect(lavImpostazioni, &TLavoro::terminato, btnApplica, [this] { btnApplica->setEnabled(txtOperatore->isEnabled()); });
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImpostaSportelli::btnAnnullaClick);
@@ -156,11 +157,11 @@ void TfrmImpostaSportelli::btnApplicaClick()
         btnApplica->setEnabled(false);
 }
 
-void TfrmImpostaSportelli::NonSalvato(const TErroreScrittura &errore)
+void TfrmImpostaSportelli::NonSalvato(const TFallimento &errore)
 {
     // The editor stays open: the user can apply again or cancel.
     const TUfficio *ufficio = Ufficio();
-    MostraErrore(errore.Errore(), QStringLiteral("Attenzione: l'operatore e i servizi dell'%1 non sono "
+    MostraErrore(errore, QStringLiteral("Attenzione: l'operatore e i servizi dell'%1 non sono "
                                                  "stati salvati. Premere di nuovo \"Applica e chiudi\" "
                                                  "tra qualche istante, oppure \"Annulla\".")
                                       .arg(ufficio ? ufficio->NomeVisualizzato : QString()));

@@ -4,13 +4,15 @@
 // heading, shown modally and discarded when it closes.
 
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Esito.h"
+#include "data/Impostazioni.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAvvisoAttesa;
 class TImmagine;
+class TLavoroUffici;
 struct TUfficio;
 
 class TfrmImpostaSportelli : public TDialogoFisso {
@@ -28,7 +30,7 @@ public:
     QPushButton *btnApplica;
     TImmagine *imgOperatore;
     // Saves beside the window; its notice while it waits on the shared folder.
-    TLavoroImpostazioni *lavImpostazioni;
+    TLavoroUffici *lavImpostazioni;
     TAvvisoAttesa *frmAttesa;
 
     static constexpr int LunghezzaMassima = 60; // operator and services fields of a ticket
@@ -43,7 +45,7 @@ private:
     void btnAnnullaClick();
     void txtOperatoreKeyDown();
     void txtServiziKeyDown();
-    void NonSalvato(const TErroreScrittura &errore);
+    void NonSalvato(const TFallimento &errore);
     void UfficioLetto(const TDatiUfficio &dati);
 
     // The office named by the heading, or null when it names none.

@@ -18,6 +18,9 @@
 #include "setup/Disegni.h"
 #include "setup/FileLogo.h"
 #include "setup/frmImpostaSportelli.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroImmagine.h"
+#include "lavori/LavoroPreferenze.h"
 
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -68,7 +71,7 @@ QLineEdit *NuovoCampo(QWidget *padre, const QString &nome, const QRect &posto)
 TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     : TFinestraLavoro(QStringLiteral(" Smistaturni Pro 3.0 - Impostazione Uffici"),
                       Colori::BluAcciaio, QSize(995, 692), padre),
-      imgBlank(Segnaposto()), imgPuntino(Puntino()), m_logo(imgBlank)
+      imgPuntino(Puntino())
 {
     setObjectName(QStringLiteral("frmMenuSportelli"));
     QWidget *pan = Contenitore();
@@ -79,7 +82,7 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     imgLogo = new TImmagine(pan, QStringLiteral("imgLogo"));
     imgLogo->setGeometry(22, 22, 184, 214);
     imgLogo->ImpostaPittore([this](QPainter &pittore, const QRect &area) {
-        Disegni::DisegnaAdattata(pittore, area, m_logo);
+        Disegni::DisegnaAdattata(pittore, area, Logo());
     });
     imgLogo->RendiCliccabile(QStringLiteral("Carica logo"));
     btnCancLogo = new TImmagine(pan, QStringLiteral("btnCancLogo"));
@@ -211,36 +214,36 @@ TfrmMenuSportelli::TfrmMenuSportelli(QWidget *padre)
     connect(imgGuida, &TImmagine::clicked, this, &TfrmMenuSportelli::imgGuidaClick);
     connect(imgEsci, &TImmagine::clicked, this, &TfrmMenuSportelli::imgEsciClick);
 
-    lavImpostazioni = new TLavoroImpostazioni(this);
+    lavImpostazioni = new TLavoroEnte(this);
     frmAttesa = new TAvvisoAttesa(this, lavImpostazioni,
                                   QStringLiteral("Salvataggio della denominazione, dell'indirizzo, dei recapiti, "
                                                  "degli orari e del logo."));
-    connect(lavImpostazioni, &TLavoroImpostazioni::enteLetto, this, &TfrmMenuSportelli::EnteLetto);
-    lavImmagine = new TLavoroImpostazioni(this);
-    connect(lavImmagine, &TLavoroImpostazioni::immagineLetta, this, &TfrmMenuSportelli::ImmagineScelta);
-    connect(lavImpostazioni, &TLavoroImpostazioni::enteSalvato, this, &TfrmMenuSportelli::EnteSalvato);
-    connect(lavImpostazioni, &TLavoroImpostazioni::nonSalvato, this, &TfrmMenuSportelli::NonSalvato);
-    lavPreferenze = new TLavoroImpostazioni(this);
-    connect(lavPreferenze, &TLavoroImpostazioni::attesaSuA4Letta, this, [this](bool stampa) {
+    connect(lavImpostazioni, &TLavoroEnte::enteLetto, this, &TfrmMenuSportelli::EnteLetto);
+    lavImmagine = new TLavoroImmagine(this);
+    connect(lavImmagine, &TLavoroImmagine::immagineLetta, this, &TfrmMenuSportelli::ImmagineScelta);
+    connect(lavImpostazioni, &TLavoroEnte::enteSalvato, this, &TfrmMenuSportelli::EnteSalvato);
+    connect(lavImpostazioni, &TLavoroEnte::nonSalvato, this, &TfrmMenuSportelli::NonSalvato);
+    lavPreferenze = new TLavoroPreferenze(this);
+    connect(lavPreferenze, &TLavoroPreferenze::attesaSuA4Letta, this, [this](bool stampa) {
         chkAttesaSuA4->setChecked(stampa);
         chkAttesaSuA4->setEnabled(true);
     });
-    connect(lavPreferenze, &TLavoroImpostazioni::attesaSuA4Salvata, this, [this] { chkAttesaSuA4->setEnabled(true); });
-    connect(lavPreferenze, &TLavoroImpostazioni::nonSalvato, this, [this](const TErroreScrittura &errore) {
+    connect(lavPreferenze, &TLavoroPreferenze::attesaSuA4Salvata, this, [this] { chkAttesaSuA4->setEnabled(true); });
+    connect(lavPreferenze, &TLavoroPreferenze::nonSalvato, this, [this](const TFallimento &errore) {
         // Not written: the box shows the stored choice again.
         chkAttesaSuA4->setChecked(!chkAttesaSuA4->isChecked());
         chkAttesaSuA4->setEnabled(true);
-        MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la scelta per il biglietto A4 non è stata salvata."));
+        MostraErrore(errore, QStringLiteral("Attenzione: la scelta per il biglietto A4 non è stata salvata."));
     });
-    lavRete = new TLavoroImpostazioni(this);
-    connect(lavRete, &TLavoroImpostazioni::indirizzoWebLetto, this, [this](const QString &indirizzo) {
+    lavRete = new TLavoroPreferenze(this);
+    connect(lavRete, &TLavoroPreferenze::indirizzoWebLetto, this, [this](const QString &indirizzo) {
         txtIndirizzoWeb->setText(indirizzo);
         txtIndirizzoWeb->setEnabled(true);
     });
-    connect(lavRete, &TLavoroImpostazioni::indirizzoWebSalvato, this, [this] { txtIndirizzoWeb->setEnabled(true); });
-    connect(lavRete, &TLavoroImpostazioni::nonSalvato, this, [this](const TErroreScrittura &errore) {
+    connect(lavRete, &TLavoroPreferenze::indirizzoWebSalvato, this, [this] { txtIndirizzoWeb->setEnabled(true); });
+    connect(lavRete, &TLavoroPreferenze::nonSalvato, this, [this](const TFallimento &errore) {
         txtIndirizzoWeb->setEnabled(true);
-        MostraErrore(errore.Errore(),
+        MostraErrore(errore,
                      QStringLiteral("Attenzione: l'indirizzo della pagina web dei biglietti non è stato salvato."));
     });
 }
@@ -357,7 +360,7 @@ void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
             == TEsitoCaricamento::Caricata)
             ImpostaLogo(letta);
         else
-            ImpostaLogo(imgBlank);
+            ImpostaLogo(imgBlank());
     }
     // At first use too the typing goes to the name box, not to the logo
     // picture that the window's activation would otherwise focus.
@@ -420,7 +423,7 @@ void TfrmMenuSportelli::FormClose()
     std::optional<QByteArray> logo;
     m_logoNonCodificato = false;
     if (m_logoCambiato) {
-        logo = CodificaImmagine(m_logo, cartella.Logo());
+        logo = CodificaImmagine(Logo(), cartella.Logo());
         m_logoNonCodificato = !logo;
     }
     std::optional<TDatiEnte> dati;
@@ -434,7 +437,7 @@ void TfrmMenuSportelli::EnteSalvato(bool logoSalvato)
     // A logo that cannot be written leaves the old file whole; the screen
     // shows the placeholder, and the user learns that the logo was not saved.
     if (!logoSalvato || m_logoNonCodificato) {
-        ImpostaLogo(imgBlank);
+        ImpostaLogo(imgBlank());
         Messaggi::Avviso(this, QStringLiteral("Attenzione: il logo non è stato salvato, perché il file "
                                               "\"Logo.jpg\" non può essere scritto in questo momento. "
                                               "La denominazione, l'indirizzo, i recapiti e gli orari sono "
@@ -446,10 +449,10 @@ void TfrmMenuSportelli::EnteSalvato(bool logoSalvato)
     close();
 }
 
-void TfrmMenuSportelli::NonSalvato(const TErroreScrittura &errore)
+void TfrmMenuSportelli::NonSalvato(const TFallimento &errore)
 {
     // The screen stays open with nothing else done, so the user can close it again.
-    MostraErrore(errore.Errore(), QStringLiteral("Attenzione: la denominazione, l'indirizzo, i recapiti, gli "
+    MostraErrore(errore, QStringLiteral("Attenzione: la denominazione, l'indirizzo, i recapiti, gli "
                                                  "orari e il logo non sono stati salvati. Chiudere di nuovo "
                                                  "questa schermata tra qualche istante per salvarli."));
 }
@@ -482,7 +485,7 @@ void TfrmMenuSportelli::ImmagineScelta(const QString &percorso, const TFileLetto
     case TEsitoCaricamento::NonAperta:
         // Nothing was loaded: the stored logo stays, only the screen shows
         // the placeholder.
-        ImpostaLogo(imgBlank);
+        ImpostaLogo(imgBlank());
         break;
     case TEsitoCaricamento::EstensioneIgnota:
         return; // not a picture by its name: never opened
@@ -516,6 +519,13 @@ void TfrmMenuSportelli::imgGuidaClick()
 void TfrmMenuSportelli::imgEsciClick()
 {
     close();
+}
+
+const QImage &TfrmMenuSportelli::imgBlank() const
+{
+    if (m_segnaposto.isNull())
+        m_segnaposto = Segnaposto();
+    return m_segnaposto;
 }
 
 void TfrmMenuSportelli::ImpostaLogo(const QImage &logo)

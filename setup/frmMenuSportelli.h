@@ -5,7 +5,9 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Esito.h"
+#include "data/Impostazioni.h"
+#include "lavori/FileLetto.h"
 
 #include <QImage>
 #include <array>
@@ -15,6 +17,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class TAvvisoAttesa;
+class TLavoroEnte;
+class TLavoroImmagine;
+class TLavoroPreferenze;
 struct TUfficio;
 
 class TfrmMenuSportelli : public TFinestraLavoro {
@@ -23,7 +28,7 @@ public:
     explicit TfrmMenuSportelli(QWidget *padre = nullptr);
 
     // The logo picture as held in memory, at its own pixel size.
-    QImage Logo() const { return m_logo; }
+    QImage Logo() const { return m_logo.isNull() ? imgBlank() : m_logo; }
 
     TImmagine *imgLogo;
     TImmagine *btnCancLogo;
@@ -38,24 +43,25 @@ public:
     TImmagine *imgGuida;
     TImmagine *imgEsci;
     // Saves beside the window; its notice while it waits on the shared folder.
-    TLavoroImpostazioni *lavImpostazioni;
+    TLavoroEnte *lavImpostazioni;
     TAvvisoAttesa *frmAttesa;
     // Reads the picture the user chose.
-    TLavoroImpostazioni *lavImmagine;
+    TLavoroImmagine *lavImmagine;
     // Whether the A4 ticket prints the people waiting; saved when clicked.
     QCheckBox *chkAttesaSuA4;
     // The address of the waiting-room pages, for the tickets' QR code.
     QLineEdit *txtIndirizzoWeb;
-    TLavoroImpostazioni *lavPreferenze;
+    TLavoroPreferenze *lavPreferenze;
     // This workstation's choice: tickets printed at once on the printer
     // chosen here, with no print dialog. Saved when changed.
     QCheckBox *chkSenzaChiedere;
     QComboBox *cboStampante;
-    TLavoroImpostazioni *lavRete; // the pages' address
+    TLavoroPreferenze *lavRete; // the pages' address
 
-    // The hidden pictures that serve as values: the placeholder logo and the
+    // The hidden pictures that serve as values: the placeholder logo (drawn
+    // at its first use, not when the window is made at start-up) and the
     // white 2 x 2 picture of an erased logo.
-    const QImage imgBlank;
+    const QImage &imgBlank() const;
     const QImage imgPuntino;
 
     static const QString TitoloDialogo;
@@ -91,9 +97,10 @@ private:
     void EnteLetto(const TDatiEnte &dati, const TFileLetto &logo);
     void ImmagineScelta(const QString &percorso, const TFileLetto &letto);
     void EnteSalvato(bool logoSalvato);
-    void NonSalvato(const TErroreScrittura &errore);
+    void NonSalvato(const TFallimento &errore);
 
-    QImage m_logo;
+    QImage m_logo; // null: the placeholder
+    mutable QImage m_segnaposto;
     // Whether the user loaded another logo or cleared it since the screen was
     // shown: only then does closing write "Logo.jpg". A logo this program
     // cannot show (cut short, too large to decode, another format) stays as

@@ -1,5 +1,6 @@
 #include "statistiche/frmStatistiche.h"
 
+#include "app/kit/Applicazione.h"
 #include "app/kit/Attesa.h"
 #include "app/kit/CampoData.h"
 #include "app/kit/Controlli.h"
@@ -8,7 +9,8 @@
 #include "data/Orologio.h"
 #include "data/StatisticheTesti.h"
 #include "data/Uffici.h"
-#include "lavori/Coda.h"
+#include "lavori/LavoroAssenti.h"
+#include "lavori/LavoroStatistiche.h"
 #include "lavori/Esporta.h"
 #include "setup/DialogoFile.h"
 
@@ -546,9 +548,12 @@ void TfrmStatistiche::btnStampaClick()
     if (!m_calcolate)
         return;
     PreparaStampa(repStatistiche);
-    repStatistiche.Prepara();
-    // Failures of the engine or the printer throw to the error report.
-    repStatistiche.Stampa(this);
+    // Failures of the engine or the printer are shown in the error report's words.
+    TRiuscita stampato = repStatistiche.Prepara();
+    if (stampato)
+        stampato = repStatistiche.Stampa(this);
+    if (!stampato)
+        MostraErrore(stampato.Errore());
 }
 
 void TfrmStatistiche::btnAssentiClick()

@@ -5,7 +5,7 @@
 // day and per day; exported to CSV or printed. It also marks, at once, every
 // ticket still waiting from before today as not present.
 // Made afresh by the start menu and shown modally; the figures are worked out
-// beside the window (lavori/Coda.h).
+// beside the window (lavori/).
 
 #include "app/kit/Finestra.h"
 #include "data/Errori.h"

@@ -1,15 +1,11 @@
 # The Windows build's tests: the data layer's and the jobs', cross-built and
 # run under Wine through CTest's cross-compiling emulator (tests/windows/wine.sh).
-# Their support holds no accessibility bus, no servers: only what a test of
-# files and jobs needs.
-add_library(smsupportofile STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.cpp
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Lavori.h
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.cpp
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/FileIntero.h
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Anno.cpp
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Anno.h)
-target_link_libraries(smsupportofile PUBLIC smlavori Qt6::Test)
-target_include_directories(smsupportofile PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# Their support is the two floors' files that build everywhere: no servers, no
+# accessibility bus, only what a test of files and jobs needs.
+include(${CMAKE_CURRENT_SOURCE_DIR}/supporto/Supporto.cmake)
+add_library(smsupporto_base STATIC ${SM_SUPPORTO_BASE})
+target_link_libraries(smsupporto_base PUBLIC smlavori Qt6::Test)
+target_include_directories(smsupporto_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Tests that drive Linux itself (chmod bits, tmpfs, extra processes, the
 # Samba share through FUSE) are the Linux build's.
@@ -38,7 +34,7 @@ function(sm_add_wine_tests cartella)
       continue()
     endif()
     add_executable(${nome} ${sorgente} ${supporto})
-    target_link_libraries(${nome} PRIVATE ${ARGN} smsupportofile Qt6::Test)
+    target_link_libraries(${nome} PRIVATE ${ARGN} smsupporto_base Qt6::Test)
     target_include_directories(${nome} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_definitions(${nome} PRIVATE
       SM_CARTELLA_PROGRAMMA="${SMISTATURNI_CARTELLA}"
@@ -73,17 +69,18 @@ target_link_libraries(data_lavoratore PRIVATE smsetup)
 #   SM_WINEPREFIX=... SM_WINEPATH=... tests/windows/wine.sh build-windows/win/bench/bench_archivio.exe assegnaNumero
 # against build/bench/bench_archivio assegnaNumero on the same machine.
 add_executable(bench_archivio ${CMAKE_SOURCE_DIR}/bench/data/bench_archivio.cpp)
-target_link_libraries(bench_archivio PRIVATE smdata smsupportofile Qt6::Test)
+target_link_libraries(bench_archivio PRIVATE smdata smsupporto_base Qt6::Test)
 set_target_properties(bench_archivio PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 # The customer's road through the real windows, driven under Wine by the
 # Linux tests (tst_windows_strada: X server and print spooler of its own).
-add_library(smsupportofinestre STATIC ${CMAKE_CURRENT_SOURCE_DIR}/supporto/CartellaProgramma.cpp
-                                      ${CMAKE_CURRENT_SOURCE_DIR}/supporto/Modale.cpp)
-target_link_libraries(smsupportofinestre PUBLIC smkit smsupportofile)
-add_executable(strada_windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/strada/strada_windows.cpp
-                              ${CMAKE_CURRENT_SOURCE_DIR}/calling/supporto/Ambiente.cpp)
-target_link_libraries(strada_windows PRIVATE smtickets smcalling smsupportofinestre Qt6::Test)
+add_library(smsupportoprove STATIC ${SM_SUPPORTO_FINESTRE})
+target_link_libraries(smsupportoprove PUBLIC smsupporto_base smkit)
+add_library(smsupportochiamata STATIC ${SM_SUPPORTO_CHIAMATA})
+target_link_libraries(smsupportochiamata PUBLIC smsupportoprove smcalling)
+target_compile_definitions(smsupportochiamata PRIVATE SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}")
+add_executable(strada_windows ${CMAKE_CURRENT_SOURCE_DIR}/windows/strada/strada_windows.cpp)
+target_link_libraries(strada_windows PRIVATE smtickets smsupportochiamata Qt6::Test)
 target_include_directories(strada_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(strada_windows PRIVATE SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}")
 add_executable(dialogo_nudo ${CMAKE_SOURCE_DIR}/bench/windows/dialogo_nudo.cpp)

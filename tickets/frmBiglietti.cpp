@@ -1,5 +1,6 @@
 #include "tickets/frmBiglietti.h"
 
+#include "app/kit/Applicazione.h"
 #include "app/kit/Attesa.h"
 #include "app/kit/Messaggi.h"
 #include "data/Archivio.h"
@@ -9,6 +10,7 @@
 #include "reports/CodiceQR.h"
 #include "tickets/DisegniBiglietti.h"
 #include "tickets/frmIstruzioni.h"
+#include "lavori/LavoroBiglietto.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -259,7 +261,7 @@ void TfrmBiglietti::Assegnato(const TAssegnazione &assegnato)
 
 void TfrmBiglietti::btnStampaClick()
 {
-    // A failure here throws EErrore and reaches the error report; the hands stay.
+    // A failure is shown in the error report's words; the hands stay.
     repDocumento.ImpostaOrientamento(QPageLayout::Portrait);
     const std::pair<const char *, QLabel *> campi[] = {
             {"lblOperatore", lblOperatore}, {"lblServizi", lblServizi}, {"lblNumero", lblNumero},
@@ -277,7 +279,8 @@ void TfrmBiglietti::btnStampaClick()
     const QString pagina = IndirizzoBiglietto(lblIndirizzoWeb->text(), lblNumero->text());
     repDocumento.ImpostaImmagine(QStringLiteral("imgQR"), pagina.isEmpty() ? QImage() : CodiceQR(pagina));
     repDocumento.ImpostaTesto(QStringLiteral("lblIndirizzoWeb"), pagina);
-    repDocumento.Prepara();
+    if (const TRiuscita preparato = repDocumento.Prepara(); !preparato)
+        return MostraErrore(preparato.Errore());
     // This workstation may print at once on the printer chosen for it; a
     // printer that is gone leaves the choice to the dialog, with a word.
     const TPreferenzeStampa scelta = LeggiPreferenzeStampa();
@@ -286,7 +289,8 @@ void TfrmBiglietti::btnStampaClick()
                                     ? QStringLiteral("La stampante \"%1\" non è disponibile: scegliere dove stampare.")
                                               .arg(scelta.Stampante)
                                     : QString());
-    repDocumento.Stampa(this, senzaDialogo ? scelta.Stampante : QString());
+    if (const TRiuscita stampato = repDocumento.Stampa(this, senzaDialogo ? scelta.Stampante : QString()); !stampato)
+        return MostraErrore(stampato.Errore());
     if (senzaDialogo)
         lblEsitoStampa->setText(QStringLiteral("Biglietto %1 inviato alla stampante \"%2\".")
                                         .arg(Trim(lblNumero->text()), scelta.Stampante));

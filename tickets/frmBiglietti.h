@@ -8,12 +8,14 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Archivio.h"
+#include "data/Errori.h"
 #include "reports/Report.h"
 
 class QLabel;
 class QPushButton;
 class TAvvisoAttesa;
+class TLavoroBiglietto;
 
 class TfrmBiglietti : public TFinestraLavoro {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "data/Archivio.h"
 #include "data/Uffici.h"
 #include "tickets/DisegniBiglietti.h"
+#include "lavori/LavoroBiglietto.h"
 
 #include <QLabel>
 #include <QPushButton>

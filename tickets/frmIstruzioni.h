@@ -5,11 +5,12 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+
 
 class QLabel;
 class QPushButton;
 class TAvvisoAttesa;
+class TLavoroBiglietto;
 
 class TfrmIstruzioni : public TDialogoFisso {
     Q_OBJECT

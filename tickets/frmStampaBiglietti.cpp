@@ -10,6 +10,8 @@
 #include "data/Uffici.h"
 #include "tickets/DisegniBiglietti.h"
 #include "tickets/frmBiglietti.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroUffici.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -37,11 +39,14 @@ TfrmStampaBiglietti::TfrmStampaBiglietti(QWidget *padre)
 {
     setObjectName(QStringLiteral("frmStampaBiglietti"));
     QWidget *c = Contenitore();
-    lavUffici = new TLavoroImpostazioni(this);
+    lavUffici = new TLavoroUffici(this);
+    lavEnte = new TLavoroEnte(this);
     frmAttesa = new TAvvisoAttesa(this, lavUffici, QStringLiteral("Lettura degli operatori e dei servizi degli uffici."));
-    connect(lavUffici, &TLavoroImpostazioni::ufficiLetti, this, &TfrmStampaBiglietti::UfficiLetti);
-    connect(lavUffici, &TLavoroImpostazioni::enteLetto, this, &TfrmStampaBiglietti::EnteLetto);
-    connect(lavUffici, &TLavoro::annullato, this, [this] { m_scelto = nullptr; });
+    frmAttesa->Segui(lavEnte);
+    connect(lavUffici, &TLavoroUffici::ufficiLetti, this, &TfrmStampaBiglietti::UfficiLetti);
+    connect(lavEnte, &TLavoroEnte::enteLetto, this, &TfrmStampaBiglietti::EnteLetto);
+    for (TLavoro *lavoro : std::initializer_list<TLavoro *>{lavUffici, lavEnte})
+        connect(lavoro, &TLavoro::annullato, this, [this] { m_scelto = nullptr; });
     using namespace DisegniBiglietti;
 
     // Title strip and guide square.
@@ -160,6 +165,7 @@ void TfrmStampaBiglietti::FormShow()
 {
     m_scelto = nullptr;
     lavUffici->Annulla();
+    lavEnte->Annulla();
     lavUffici->LeggiUffici(TCartella::Programma());
 }
 
@@ -180,7 +186,7 @@ void TfrmStampaBiglietti::UfficiLetti(const QList<TDatiUfficio> &uffici)
     // tile chosen meanwhile still waits for them.
     m_denominazione.clear();
     m_logo = QImage();
-    lavUffici->LeggiEnte(TCartella::Programma(), true);
+    lavEnte->LeggiEnte(TCartella::Programma(), true);
 }
 
 void TfrmStampaBiglietti::EnteLetto(const TDatiEnte &ente, const TFileLetto &logo)
@@ -199,7 +205,7 @@ void TfrmStampaBiglietti::FormClose()
 void TfrmStampaBiglietti::appUfficioClick(const TUfficio &ufficio)
 {
     // The ticket carries the office's operator and services: it waits for them.
-    if (lavUffici->InCorso()) {
+    if (lavUffici->InCorso() || lavEnte->InCorso()) {
         m_scelto = &ufficio;
         return;
     }

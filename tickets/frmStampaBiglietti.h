@@ -7,7 +7,8 @@
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
-#include "lavori/Coda.h"
+#include "data/Impostazioni.h"
+#include "lavori/FileLetto.h"
 
 #include <QImage>
 #include <array>
@@ -16,6 +17,8 @@
 class QLabel;
 class TAvvisoAttesa;
 class TfrmBiglietti;
+class TLavoroEnte;
+class TLavoroUffici;
 struct TUfficio;
 
 class TfrmStampaBiglietti : public TFinestraLavoro {
@@ -35,8 +38,10 @@ public:
     std::array<TImmagine *, 10> botUfficio{};
     std::array<QLabel *, 10> lblOperatore{};
     std::array<QLabel *, 10> lblServizi{};
-    // Reads the offices' operators and services beside the window.
-    TLavoroImpostazioni *lavUffici;
+    // Read beside the window, one after the other: the offices' operators
+    // and services, then the organisation's name and logo.
+    TLavoroUffici *lavUffici;
+    TLavoroEnte *lavEnte;
     TAvvisoAttesa *frmAttesa;
 
     static const QString Didascalia;

@@ -2,11 +2,13 @@
 
 #include "app/kit/Messaggi.h"
 #include "data/Errori.h"
+#include "lavori/Lavoro.h"
 
 #include <QLibraryInfo>
 
 namespace {
 bool terminazioneRichiesta = false;
+int erroriIntercettati = 0;
 }
 
 TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv)
@@ -17,6 +19,9 @@ TApplicazione::TApplicazione(int &argc, char **argv) : QApplication(argc, argv)
     if (m_traduzioni.load(QStringLiteral("qtbase_it"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_traduzioni);
+    // A job's failure that its window does not take itself goes to the
+    // same report as an exception would.
+    TLavoro::ImpostaRapporto([](const TFallimento &fallimento) { MostraErrore(fallimento); });
 }
 
 bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
@@ -26,30 +31,31 @@ bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
     try {
         return QApplication::notify(destinatario, evento);
     } catch (const std::exception &errore) {
+        ++erroriIntercettati;
         MostraErrore(errore);
     }
     return false;
 }
 
-namespace {
-QString TestoErrore(const std::exception &errore)
-{
-    const auto *nostro = dynamic_cast<const EErrore *>(&errore);
-    return (nostro ? nostro->Messaggio() : QString::fromUtf8(errore.what())) + QLatin1Char('.');
-}
-} // namespace
+int TApplicazione::ErroriIntercettati() { return erroriIntercettati; }
 
-void MostraErrore(const std::exception &errore)
-{
-    Messaggi::Avviso(nullptr, TestoErrore(errore));
-}
+void MostraErrore(const std::exception &errore) { MostraErrore(TLavoro::FallimentoDa(errore)); }
 
 void MostraErrore(const std::exception &errore, const QString &conseguenza)
 {
+    MostraErrore(TLavoro::FallimentoDa(errore), conseguenza);
+}
+
+void MostraErrore(const TFallimento &fallimento)
+{
+    Messaggi::Avviso(nullptr, fallimento.Testo + QLatin1Char('.'));
+}
+
+void MostraErrore(const TFallimento &fallimento, const QString &conseguenza)
+{
     // The error's own text, why (when the data layer knows it), and what it left.
-    const auto *nostro = dynamic_cast<const EErrore *>(&errore);
-    const QString perche = nostro ? FraseMotivo(nostro->Motivo()) : QString();
-    Messaggi::Avviso(nullptr, TestoErrore(errore) + QStringLiteral("\n\n")
+    const QString perche = FraseMotivo(fallimento.Motivo);
+    Messaggi::Avviso(nullptr, fallimento.Testo + QStringLiteral(".\n\n")
                                   + (perche.isEmpty() ? QString() : perche + QLatin1Char(' ')) + conseguenza);
 }
 

@@ -4,6 +4,7 @@
 // the rest of that action skipped, the event loop going on.
 
 #include "app/kit/DoppioClic.h"
+#include "data/Esito.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -17,6 +18,10 @@ public:
     TApplicazione(int &argc, char **argv);
     bool notify(QObject *destinatario, QEvent *evento) override;
 
+    // How many exceptions reached notify() in this run: none of the
+    // program's own paths should (tests).
+    static int ErroriIntercettati();
+
 private:
     TDoppioClic m_doppioClic;
     QTranslator m_traduzioni;
@@ -27,6 +32,10 @@ void MostraErrore(const std::exception &errore);
 // The same notice, with what the failure left undone said in Italian after an
 // empty line: "text.\n\nconseguenza". One box, not two.
 void MostraErrore(const std::exception &errore, const QString &conseguenza);
+// The same two notices for a failure handed back as a value (a job's): its
+// text as the exception's, its reason as an EErrore's.
+void MostraErrore(const TFallimento &fallimento);
+void MostraErrore(const TFallimento &fallimento, const QString &conseguenza);
 
 // Ends the program: the event loop stops and the process exits. No window is
 // asked whether it may close, so nothing is written on the way out.

@@ -11,7 +11,7 @@
 const QString TAvvisoAttesa::TestoCartella = QStringLiteral("In attesa della cartella condivisa…");
 
 TAvvisoAttesa::TAvvisoAttesa(QWidget *finestra, TLavoro *lavoro, const QString &cosa)
-    : QFrame(finestra), m_lavoro(lavoro)
+    : QFrame(finestra)
 {
     setObjectName(QStringLiteral("frmAttesa"));
     setFrameShape(QFrame::Box);
@@ -44,10 +44,15 @@ TAvvisoAttesa::TAvvisoAttesa(QWidget *finestra, TLavoro *lavoro, const QString &
     setFixedWidth(460);
     hide();
 
+    Segui(lavoro);
+    finestra->installEventFilter(this);
+}
+
+void TAvvisoAttesa::Segui(TLavoro *lavoro)
+{
     connect(lavoro, &TLavoro::attesaLunga, this, &TAvvisoAttesa::Mostra);
     connect(lavoro, &TLavoro::terminato, this, &QWidget::hide);
     connect(btnAnnulla, &QPushButton::clicked, lavoro, &TLavoro::Annulla);
-    finestra->installEventFilter(this);
 }
 
 void TAvvisoAttesa::Mostra()

@@ -16,6 +16,9 @@ public:
 
     // `cosa` says what is being done ("Assegnazione del numero in corso.").
     TAvvisoAttesa(QWidget *finestra, TLavoro *lavoro, const QString &cosa);
+    // Another job of the same task (one read after the other): the notice
+    // shows for it as well, and "Annulla" gives it up too.
+    void Segui(TLavoro *lavoro);
 
     QLabel *lblAttesa;
     QLabel *lblCosa;
@@ -27,6 +30,4 @@ protected:
 private:
     void Mostra();
     void Centra();
-
-    TLavoro *m_lavoro;
 };

@@ -12,7 +12,7 @@
 // - and the choice of a ticket (a double click reads the archive again, every
 //   record) on 1 GB of random bytes followed by ten waiting tickets.
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Messaggi.h"
 #include "calling/frmInAttesa.h"
 #include "data/Archivio.h"

@@ -3,7 +3,7 @@
 //   them waiting, against reading the same archive through the data layer;
 // - one tick of the call display on a full settings file.
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "calling/MediaPlayer.h"
 #include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"

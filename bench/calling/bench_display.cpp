@@ -4,7 +4,7 @@
 // 3840 x 2160. `rapporto` prints the 3840 x 2160 figures as multiples of the
 // 995 x 692 ones.
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "calling/MediaPlayer.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"

@@ -65,14 +65,37 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const qint64 memoria0 = MemoriaKiB();
     const qint64 letti0 = ByteLetti();
-    CreaFinestre();
+    const double msApplicazione = inizio.nsecsElapsed() / 1e6;
+    struct TCosto {
+        QByteArray Nome;
+        double Ms;
+        qint64 KiB;
+        qint64 Letti;
+    };
+    QList<TCosto> costi;
+    QElapsedTimer passo;
+    passo.start();
+    qint64 memoriaPrima = memoria0;
+    qint64 lettiPrima = letti0;
+    CreaFinestre([&](QWidget *finestra) {
+        const qint64 m = MemoriaKiB();
+        const qint64 l = ByteLetti();
+        costi << TCosto{finestra->metaObject()->className(), double(passo.nsecsElapsed()) / 1e6, m - memoriaPrima,
+                        l - lettiPrima};
+        memoriaPrima = m;
+        lettiPrima = l;
+        passo.restart();
+    });
     const double msCreate = inizio.nsecsElapsed() / 1e6;
     const double ms = FinoAMostrata(Finestre().frmPassword, inizio);
     const qint64 memoria = MemoriaKiB();
-    qInfo("login shown after %.1f ms (windows created in %.1f ms) = %.2f x a bare dialog (%.1f ms)", ms, msCreate,
-          ms / msNudo, msNudo);
+    qInfo("login shown after %.1f ms (application object %.1f ms, windows created by %.1f ms) = %.2f x a bare dialog "
+          "(%.1f ms)",
+          ms, msApplicazione, msCreate, ms / msNudo, msNudo);
     qInfo("memory at start %lld KiB = %.2f x a bare dialog (%lld KiB); the windows added %lld KiB and read %lld bytes",
           memoria, double(memoria) / double(memoriaNuda), memoriaNuda, memoria - memoria0, ByteLetti() - letti0);
+    for (const TCosto &c : costi)
+        qInfo("  %-22s %7.2f ms %6lld KiB %8lld bytes read", c.Nome.constData(), c.Ms, c.KiB, c.Letti);
     DistruggiFinestre();
     return 0;
 }

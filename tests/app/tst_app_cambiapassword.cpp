@@ -6,7 +6,7 @@
 
 #include "app/frmCambiaPassword.h"
 #include "app/frmPassword.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
 #include "data/Crypt.h"
 #include "data/Password.h"
@@ -90,6 +90,8 @@ private slots:
         delete m_cambia;
         delete m_login;
         delete m_avvio;
+        // Failures reach the window as values, never the event loop's report.
+        QCOMPARE(TApplicazione::ErroriIntercettati(), 0);
     }
 
     void regolaOK_data()

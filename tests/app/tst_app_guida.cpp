@@ -7,7 +7,7 @@
 #include "app/frmGuida.h"
 #include "app/frmInfo.h"
 #include "app/frmSplash.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Apri.h"
 #include "data/Installazione.h"
 

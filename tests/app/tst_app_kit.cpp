@@ -5,12 +5,13 @@
 #include "supporto/Banco.h"
 #include "supporto/ClicReale.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
 #include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
 #include "data/Errori.h"
+#include "lavori/Lavoro.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -43,6 +44,13 @@ public:
     QPushButton *pulsante;
     int iniziate = 0;
     int finite = 0;
+};
+
+// A job whose work the test writes.
+class TLavoroProva final : public TLavoro {
+public:
+    using TLavoro::Avvia;
+    using TLavoro::TLavoro;
 };
 
 class TFinestraContaChiusure : public QWidget {
@@ -112,6 +120,47 @@ private slots:
         QTest::mouseClick(finestra.pulsante, Qt::LeftButton);
         QCOMPARE(finestra.iniziate, 2);
         QCOMPARE(registro.Messaggi.size(), 2);
+    }
+
+    void fallimentoDiUnLavoro_data() { rapportoErrori_data(); }
+
+    // A job's work that throws, on the job's thread: the same notice as an
+    // exception at the event loop, which nothing reaches; with what the
+    // failure left, the same text as the exception's report.
+    void fallimentoDiUnLavoro()
+    {
+        QFETCH(bool, nostro);
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        const int intercettatiPrima = TApplicazione::ErroriIntercettati();
+        TRegistro registro;
+        TLavoroProva lavoro;
+        bool consegnato = false;
+        QVERIFY(lavoro.Avvia<int>(
+            [nostro, testo]() -> int {
+                if (nostro)
+                    throw EErrore(testo, TMotivo::SolaLettura);
+                throw std::runtime_error(testo.toStdString());
+            },
+            [&consegnato](int) { consegnato = true; }));
+        QTRY_COMPARE(registro.Testi(), QStringList{atteso});
+        QCOMPARE(registro.Messaggi.first().Tipo, Messaggi::TTipo::Avviso);
+        QVERIFY(!consegnato);
+        QCOMPARE(TApplicazione::ErroriIntercettati(), intercettatiPrima);
+
+        const QString conseguenza = QStringLiteral("Attenzione: il dato non è stato salvato.");
+        const TFallimento fallimento = nostro ? TLavoro::FallimentoDa(EErrore(testo, TMotivo::SolaLettura))
+                                              : TLavoro::FallimentoDa(std::runtime_error(testo.toStdString()));
+        MostraErrore(fallimento, conseguenza);
+        if (nostro)
+            MostraErrore(EErrore(testo, TMotivo::SolaLettura), conseguenza);
+        else
+            MostraErrore(std::runtime_error(testo.toStdString()), conseguenza);
+        QCOMPARE(registro.Testi().size(), 3);
+        QCOMPARE(registro.Testi().at(1),
+                 atteso + QStringLiteral("\n\n")
+                     + (nostro ? FraseMotivo(TMotivo::SolaLettura) + QLatin1Char(' ') : QString()) + conseguenza);
+        QCOMPARE(registro.Testi().at(2), registro.Testi().at(1));
     }
 
     void messaggi_data()

@@ -5,7 +5,7 @@
 
 #include "app/frmCambiaPassword.h"
 #include "app/frmPassword.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
 #include "data/Crypt.h"
 #include "data/Password.h"

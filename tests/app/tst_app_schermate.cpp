@@ -9,7 +9,7 @@
 #include "app/frmInfo.h"
 #include "app/frmPassword.h"
 #include "app/frmSplash.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
 #include "supporto/Lavori.h"
 

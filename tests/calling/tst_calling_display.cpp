@@ -2,8 +2,8 @@
 // rule, the alert sound and its missing file; the panel drawn at any window
 // size, the full screen and the voice with the choices the workstation keeps.
 
-#include "calling/supporto/Ambiente.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/AmbienteChiamata.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Logo.h"
 #include "calling/AvvisoVoce.h"
@@ -93,12 +93,12 @@ private:
     void PubblicaVecchia(const QString &ufficio, const QString &numero);
     std::unique_ptr<TfrmDisplayChiamate> Display(bool conTimer = false);
 
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
 };
 
 void TestDisplay::init()
 {
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     m_ambiente->CopiaAvviso();
 }
 
@@ -276,6 +276,7 @@ void TestDisplay::ogniCopiaAvvisaDopoUnSecondo()
 void TestDisplay::avvisoMancanteSegnalato()
 {
     QFile::remove(m_ambiente->File(QStringLiteral("Avviso.mp3")));
+    const int eccezioni = TApplicazione::ErroriIntercettati();
     auto display = Display(true);
     bool avvisoVisibile = false;
     m_ambiente->AllArrivoDiMessaggio(
@@ -301,6 +302,8 @@ void TestDisplay::avvisoMancanteSegnalato()
     QCOMPARE(m_ambiente->Messaggi().size(), 3);
     QCOMPARE(m_ambiente->Messaggi().last().Testo, QStringLiteral("File not found."));
     QVERIFY(!display->panAvviso->isHidden());
+    // Each told by the display itself, none thrown through the timer.
+    QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
 }
 
 void TestDisplay::suonoVeroFinoAllaFine()
@@ -927,7 +930,7 @@ void TestDisplay::scelteRicordate()
     // ...and by the next run of the program, in the user's own settings.
     const QString utente = m_ambiente->CartellaUtente() + QStringLiteral("/Smistaturni/Display.ini");
     QVERIFY(QFile::exists(utente));
-    QVERIFY(!TAmbiente::Byte(m_ambiente->Ini()).contains("SchermoIntero"));
+    QVERIFY(!TAmbienteChiamata::Byte(m_ambiente->Ini()).contains("SchermoIntero"));
     {
         auto display = Display();
         display->showMaximized();

@@ -2,8 +2,8 @@
 // the choice handed to the counter window, the printed summary, tickets of
 // past days greyed and marked not present.
 
-#include "calling/supporto/Ambiente.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/AmbienteChiamata.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "lavori/RigaAttesa.h"
 #include "calling/frmInAttesa.h"
@@ -86,6 +86,8 @@ private slots:
     void riepilogo_data();
     void riepilogo();
     void stampaSuPiuPagine();
+    void stampaFallita_data();
+    void stampaFallita();
     void giornoPassatoGrigio();
     void assenteColTastoDestro_data();
     void assenteColTastoDestro();
@@ -96,10 +98,10 @@ private:
     std::unique_ptr<TfrmInAttesa> Apri(const QString &archivio);
     void DoppioClic(TfrmInAttesa &lista, int riga);
 
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
 };
 
-void TestInAttesa::init() { m_ambiente = std::make_unique<TAmbiente>(); }
+void TestInAttesa::init() { m_ambiente = std::make_unique<TAmbienteChiamata>(); }
 
 void TestInAttesa::cleanup()
 {
@@ -130,12 +132,12 @@ void TestInAttesa::DoppioClic(TfrmInAttesa &lista, int riga)
 void TestInAttesa::elencaSoloPrenotatiInOrdine()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", "02/03/2021", "08:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "SERVITO"));
-    TAmbiente::Accoda(archivio, Scheda("B3", "Paghe", Oggi, "09:01:00", "prenotato"));
-    TAmbiente::Accoda(archivio, Scheda("B4", "Visure", Oggi, "09:02:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B5", "Visure", Oggi, "09:03:00", "Prenotato"));
-    TAmbiente::Accoda(archivio, Scheda("B6", "IMU", Oggi, "09:04:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B1", "Paghe", "02/03/2021", "08:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "SERVITO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B3", "Paghe", Oggi, "09:01:00", "prenotato"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B4", "Visure", Oggi, "09:02:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B5", "Visure", Oggi, "09:03:00", "Prenotato"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B6", "IMU", Oggi, "09:04:00", "PRENOTATO"));
 
     auto lista = Apri(archivio);
     QStringList righe;
@@ -171,9 +173,9 @@ void TestInAttesa::archivioSolaLettura()
     // listed and chosen from all the same, and left as it is.
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     const TScheda b1 = Scheda("B1", "Paghe", Oggi, "08:00:00", "PRENOTATO");
-    TAmbiente::Accoda(archivio, b1);
-    const QByteArray prima = TAmbiente::Byte(archivio);
-    TAmbiente::SolaLettura(archivio);
+    TAmbienteChiamata::Accoda(archivio, b1);
+    const QByteArray prima = TAmbienteChiamata::Byte(archivio);
+    TAmbienteChiamata::SolaLettura(archivio);
     auto lista = Apri(archivio);
     QCOMPARE(lista->lstRecords->model()->rowCount(), 1);
     QCOMPARE(lista->lstRecords->model()->index(0, 0).data().toString(), RigaAttesa(b1));
@@ -182,8 +184,8 @@ void TestInAttesa::archivioSolaLettura()
     QCOMPARE(scelte.size(), 1);
     QCOMPARE(scelte.first().at(1).toLongLong(), 1);
     QVERIFY(m_ambiente->Messaggi().isEmpty());
-    QCOMPARE(TAmbiente::Byte(archivio), prima);
-    TAmbiente::Scrivibile(archivio);
+    QCOMPARE(TAmbienteChiamata::Byte(archivio), prima);
+    TAmbienteChiamata::Scrivibile(archivio);
 }
 
 void TestInAttesa::archivioNonApribile()
@@ -246,7 +248,7 @@ void TestInAttesa::archivioTroppoGrande()
 void TestInAttesa::righeInColonneScorrevoli()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi, T("08:00:00"),
+    TAmbienteChiamata::Accoda(archivio, Scheda(T("B1"), QString(60, QLatin1Char('S')), Oggi, T("08:00:00"),
                                        StatoPrenotato));
     auto lista = Apri(archivio);
     QListView *elenco = lista->lstRecords;
@@ -262,10 +264,10 @@ void TestInAttesa::righeInColonneScorrevoli()
 void TestInAttesa::trovaDallaFinestra()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B8", "PAGHE", Oggi, "09:01:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B9", "Successioni", Oggi, "09:02:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B10", "Paghe e contributi", Oggi, "09:03:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B8", "PAGHE", Oggi, "09:01:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B9", "Successioni", Oggi, "09:02:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B10", "Paghe e contributi", Oggi, "09:03:00", "PRENOTATO"));
     auto lista = Apri(archivio);
 
     const auto cerca = [&](const QString &chiave) {
@@ -292,8 +294,8 @@ void TestInAttesa::trovaDallaFinestra()
 void TestInAttesa::invioSpostaSuTrovaSenzaCercare()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     lista->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(lista.get()));
@@ -314,8 +316,8 @@ void TestInAttesa::invioSpostaSuTrovaSenzaCercare()
 void TestInAttesa::chiaveVuotaSelezionaLaPrima()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B7", "Visure", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B8", "Paghe", Oggi, "09:01:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     QVERIFY(lista->lstRecords->selectionModel()->selectedIndexes().isEmpty());
     QTest::mouseClick(lista->btnTrova, Qt::LeftButton);
@@ -330,9 +332,9 @@ void TestInAttesa::deselezionataContaComeNessuna()
     // A line deselected with Ctrl+click stays the current line but is not
     // selected: "Trova" then selects the first line and walks from there.
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B7", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B8", "Visure", Oggi, "09:01:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B9", "Paghe", Oggi, "09:02:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B7", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B8", "Visure", Oggi, "09:01:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B9", "Paghe", Oggi, "09:02:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     QListView *elenco = lista->lstRecords;
     const QPoint terza = elenco->visualRect(elenco->model()->index(2, 0)).center();
@@ -400,10 +402,10 @@ void TestInAttesa::scelta()
 
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     for (const TScheda &s : schede)
-        TAmbiente::Accoda(archivio, s);
+        TAmbienteChiamata::Accoda(archivio, s);
     auto lista = Apri(archivio);
     for (const TScheda &s : dopo)
-        TAmbiente::Accoda(archivio, s);
+        TAmbienteChiamata::Accoda(archivio, s);
     QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
     DoppioClic(*lista, riga);
 
@@ -411,7 +413,7 @@ void TestInAttesa::scelta()
     QCOMPARE(scelte.size(), 1);
     const auto scheda = scelte.first().at(0).value<TScheda>();
     QCOMPARE(scelte.first().at(1).value<qint64>(), posizione);
-    const TScheda attesa = TAmbiente::Schede(archivio).at(int(posizione) - 1).Scheda;
+    const TScheda attesa = TAmbienteChiamata::Schede(archivio).at(int(posizione) - 1).Scheda;
     QCOMPARE(scheda.Operatore, attesa.Operatore);
     QCOMPARE(scheda.Servizi, attesa.Servizi);
     QCOMPARE(scheda.Numero, attesa.Numero);
@@ -426,7 +428,7 @@ void TestInAttesa::sceltaSenzaSelezioneChiude()
     // Served by another workstation meanwhile: its date and time were
     // rewritten, the line no longer matches, nothing is handed over.
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     QCOMPARE(TArchivio::SegnaServito(archivio, 1, QStringLiteral("B1"), QStringLiteral("UFFICIO B"),
                                      Oggi, QStringLiteral("09:30:00")),
@@ -448,7 +450,7 @@ void TestInAttesa::sceltaSenzaSelezioneChiude()
 void TestInAttesa::chiuderSvuotaLaLista()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
     QCOMPARE(lista->lstRecords->model()->rowCount(), 1);
@@ -481,7 +483,7 @@ void TestInAttesa::riepilogo()
     QFETCH(double, banda);
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     for (int i = 1; i <= righe; ++i)
-        TAmbiente::Accoda(
+        TAmbienteChiamata::Accoda(
             archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     TReport report(Layout::Riepilogo);
@@ -501,7 +503,7 @@ void TestInAttesa::stampaSuPiuPagine()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     for (int i = 1; i <= 80; ++i)
-        TAmbiente::Accoda(
+        TAmbienteChiamata::Accoda(
             archivio, Scheda(QStringLiteral("B%1").arg(i), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     const QString pdf = m_ambiente->File(QStringLiteral("riepilogo.pdf"));
@@ -522,6 +524,40 @@ void TestInAttesa::stampaSuPiuPagine()
     for (int i = 1; i <= 80; ++i)
         QCOMPARE(stampato.count(QStringLiteral("Biglietto n. B%1 ").arg(i)), 1);
     QCOMPARE(stampato.count(QLatin1Char('\f')), lista->frxReport.NumeroPagine());
+}
+
+void TestInAttesa::stampaFallita_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("stampante che non parte") << "stampante";
+    QTest::newRow("modello mancante") << "modello";
+}
+
+// A print that fails is told in the error report's words by the window
+// itself: nothing is thrown through the click, and the list stays usable.
+void TestInAttesa::stampaFallita()
+{
+    QFETCH(QString, caso);
+    const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
+    TAmbienteChiamata::Accoda(archivio, Scheda(QStringLiteral("B1"), "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    auto lista = Apri(archivio);
+    const QString pdf = m_ambiente->File(QStringLiteral("manca/riepilogo.pdf"));
+    QString atteso = QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(pdf);
+    DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
+    if (caso == QLatin1String("modello")) {
+        lista->frxReport = TReport(QStringLiteral(":/reports/Manca.json"));
+        atteso = QStringLiteral("Modello di stampa \":/reports/Manca.json\" non trovato.");
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    }
+    const int eccezioni = TApplicazione::ErroriIntercettati();
+    QTest::mouseClick(lista->btnStampa, Qt::LeftButton);
+    QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
+    QCOMPARE(m_ambiente->Messaggi().size(), 1);
+    QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
+    QCOMPARE(m_ambiente->Messaggi().first().Testo, atteso);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(lista->isVisible());
 }
 
 namespace {
@@ -545,8 +581,8 @@ void TestInAttesa::giornoPassatoGrigio()
 {
     m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(10, 0)));
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     QCOMPARE(lista->lstRecords->model()->rowCount(), 2);
     QCOMPARE(lista->lstRecords->model()->index(0, 0).data().toString(),
@@ -575,8 +611,8 @@ void TestInAttesa::assenteColTastoDestro()
     QFETCH(bool, conferma);
     m_ambiente->ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(10, 0)));
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "PRENOTATO"));
-    TAmbiente::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B1", "Paghe", "13/12/2021", "08:00:00", "PRENOTATO"));
+    TAmbienteChiamata::Accoda(archivio, Scheda("B2", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
     m_ambiente->RispondiConferma(conferma);
     const QRect posto = lista->lstRecords->visualRect(lista->lstRecords->model()->index(0, 0));
@@ -587,7 +623,7 @@ void TestInAttesa::assenteColTastoDestro()
     QCOMPARE(m_ambiente->Testi(),
              QStringList{QStringLiteral("Segnare il biglietto B1 come non presente (ASSENTE)?\n\n"
                                         "Il biglietto non comparirà più tra i clienti in attesa.")});
-    QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, conferma ? StatoAssente : StatoPrenotato);
+    QCOMPARE(TAmbienteChiamata::Schede(archivio).at(0).Scheda.Stato, conferma ? StatoAssente : StatoPrenotato);
     QCOMPARE(lista->lstRecords->model()->rowCount(), conferma ? 1 : 2);
     QCOMPARE(QFileInfo::exists(QFileInfo(archivio).dir().filePath(QStringLiteral("Diario2021.csv"))), conferma);
 }

@@ -1,9 +1,9 @@
 // The calling menu: the ten office buttons, the archive fixed at the press,
 // the display button, closing, the guide.
 
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "app/frmGuida.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestre.h"
 #include "calling/frmDisplayChiamate.h"
@@ -33,7 +33,7 @@ private slots:
     void guida();
 
 private:
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     std::unique_ptr<TfrmMenuChiamate> m_menu;
     std::unique_ptr<TfrmSportelli> m_sportello;
     std::unique_ptr<TfrmDisplayChiamate> m_display;
@@ -41,7 +41,7 @@ private:
 
 void TestMenu::init()
 {
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     m_menu = std::make_unique<TfrmMenuChiamate>();
     m_sportello = std::make_unique<TfrmSportelli>();
     m_display = std::make_unique<TfrmDisplayChiamate>();

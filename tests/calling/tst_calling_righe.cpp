@@ -1,6 +1,6 @@
 // The waiting list's line format and its search walk, as pure functions.
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "lavori/RigaAttesa.h"
 #include "data/Archivio.h"
 

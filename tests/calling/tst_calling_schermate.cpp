@@ -1,8 +1,8 @@
 // Pictures of the calling windows in each state, and of the printed waiting
 // list summary, written to the screens folder to be looked at.
 
-#include "calling/supporto/Ambiente.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/AmbienteChiamata.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestre.h"
 #include "calling/frmDisplayChiamate.h"
@@ -28,7 +28,7 @@
 namespace {
 const QString Cartella = QStringLiteral(SM_CARTELLA_SCHERMATE);
 
-void Ente(const TAmbiente &ambiente)
+void Ente(const TAmbienteChiamata &ambiente)
 {
     TImpostazioni(TCartella(ambiente.Cartella()))
         .ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
@@ -39,7 +39,7 @@ void Ente(const TAmbiente &ambiente)
                            QStringLiteral("Dichiarazioni dei redditi"));
 }
 
-void Biglietti(TAmbiente &ambiente)
+void Biglietti(TAmbienteChiamata &ambiente)
 {
     const char *servizi[] = {"Dichiarazioni dei redditi",
                              "IMU e TASI",
@@ -59,7 +59,7 @@ void Biglietti(TAmbiente &ambiente)
 class TestSchermate : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_ambiente = std::make_unique<TAmbiente>(); }
+    void init() { m_ambiente = std::make_unique<TAmbienteChiamata>(); }
     void cleanup()
     {
         Finestre() = TFinestre();
@@ -75,7 +75,7 @@ private slots:
 
 private:
     void Salva(QWidget *finestra, const QString &nome);
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
 };
 
 void TestSchermate::Salva(QWidget *finestra, const QString &nome)
@@ -116,7 +116,7 @@ void TestSchermate::sportello()
     sportello.show();
     if (stato >= 1) {
         const TSchedaPosizionata s =
-            TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(6);
+            TAmbienteChiamata::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(6);
         sportello.CaricaBiglietto(s.Scheda, s.Posizione);
     }
     if (stato >= 2)
@@ -206,7 +206,7 @@ void TestSchermate::riepilogo()
     lista.show();
     TReport report(Layout::Riepilogo);
     lista.PreparaRiepilogo(report);
-    report.Prepara();
+    QVERIFY(report.Prepara());
     QCOMPARE(report.NumeroPagine(), 1);
 
     // The first page at 96 dots per inch, margins included.

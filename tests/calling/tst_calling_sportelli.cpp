@@ -2,8 +2,8 @@
 // ticket that is really there.
 
 #include "data/Errori.h"
-#include "calling/supporto/Ambiente.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/AmbienteChiamata.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"
@@ -55,13 +55,13 @@ private:
     void Carica(qint64 posizione);
     void VerificaStato(TStato stato);
 
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     std::unique_ptr<TfrmSportelli> m_sportello;
 };
 
 void TestSportelli::init()
 {
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     m_sportello = std::make_unique<TfrmSportelli>();
 }
 
@@ -84,7 +84,7 @@ void TestSportelli::Apri(const QString &ufficio)
 void TestSportelli::Carica(qint64 posizione)
 {
     const QString archivio = Trim(m_sportello->lblFile->text());
-    TScheda scheda = TAmbiente::Schede(archivio).at(int(posizione) - 1).Scheda;
+    TScheda scheda = TAmbienteChiamata::Schede(archivio).at(int(posizione) - 1).Scheda;
     m_sportello->CaricaBiglietto(TScheda{Trim(scheda.Operatore), Trim(scheda.Servizi),
                                          Trim(scheda.Numero), Trim(scheda.Ufficio),
                                          Trim(scheda.Data), Trim(scheda.Ora), Trim(scheda.Stato)},
@@ -234,7 +234,7 @@ void TestSportelli::passo2Pubblica()
     // The ticket was issued with services X and operator Mario; today the
     // office has operator Anna and services Y.
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
-    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Mario Rossi"), QStringLiteral("Paghe"),
+    TAmbienteChiamata::Accoda(archivio, TScheda{QStringLiteral("Mario Rossi"), QStringLiteral("Paghe"),
                                         QStringLiteral("B7"), QStringLiteral("UFFICIO B"),
                                         QStringLiteral("14/12/2021"), QStringLiteral("09:00:00"),
                                         StatoPrenotato});
@@ -265,11 +265,14 @@ void TestSportelli::passo2ImpostazioniNonScrivibili()
     m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"));
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
-    TAmbiente::SolaLettura(m_ambiente->Ini());
-    // Clicked, so the error travels through the application's error report.
+    TAmbienteChiamata::SolaLettura(m_ambiente->Ini());
+    // Clicked, so the error travels to the error report's notice; as a value
+    // from the job, never as an exception through the event loop.
+    const int intercettati = TApplicazione::ErroriIntercettati();
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
     AttendiLavori();
-    TAmbiente::Scrivibile(m_ambiente->Ini());
+    TAmbienteChiamata::Scrivibile(m_ambiente->Ini());
+    QCOMPARE(TApplicazione::ErroriIntercettati(), intercettati);
 
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
@@ -295,7 +298,7 @@ void TestSportelli::passo3ServeSulPosto()
     for (int i = 0; i < 5; ++i)
         m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"),
                            QStringLiteral("Anna Bianchi"));
-    const QByteArray prima = TAmbiente::Byte(archivio);
+    const QByteArray prima = TAmbienteChiamata::Byte(archivio);
     Apri(QStringLiteral("UFFICIO B"));
     Carica(3);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
@@ -304,12 +307,12 @@ void TestSportelli::passo3ServeSulPosto()
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
     AttendiLavori();
 
-    const QByteArray dopo = TAmbiente::Byte(archivio);
+    const QByteArray dopo = TAmbienteChiamata::Byte(archivio);
     QCOMPARE(dopo.size(), prima.size());
     // Only record 3 changed.
     QCOMPARE(dopo.left(2 * DimensioneScheda), prima.left(2 * DimensioneScheda));
     QCOMPARE(dopo.mid(3 * DimensioneScheda), prima.mid(3 * DimensioneScheda));
-    const TScheda servita = TAmbiente::Schede(archivio).at(2).Scheda;
+    const TScheda servita = TAmbienteChiamata::Schede(archivio).at(2).Scheda;
     QCOMPARE(servita.Numero, QStringLiteral("B3"));
     QCOMPARE(servita.Operatore, QStringLiteral("Anna Bianchi"));
     QCOMPARE(servita.Servizi, QStringLiteral("Visure"));
@@ -361,11 +364,11 @@ void TestSportelli::passo3SchedaCambiata()
                                          QStringLiteral("09:30:00")),
                  TEsitoServito::Servito);
     }
-    const QByteArray prima = TAmbiente::Byte(archivio);
+    const QByteArray prima = TAmbienteChiamata::Byte(archivio);
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
     AttendiLavori();
 
-    QCOMPARE(TAmbiente::Byte(archivio), prima); // nothing written, nothing extended
+    QCOMPARE(TAmbienteChiamata::Byte(archivio), prima); // nothing written, nothing extended
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
     QCOMPARE(m_ambiente->Messaggi().first().Testo,
@@ -392,19 +395,19 @@ void TestSportelli::passo3ArchivioInaccessibile()
     Carica(1);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);
     AttendiLavori();
-    const QByteArray prima = TAmbiente::Byte(archivio);
+    const QByteArray prima = TAmbienteChiamata::Byte(archivio);
     const QString cartella = QDir::cleanPath(m_ambiente->Cartella());
     const QString altrove = cartella + QStringLiteral(".altrove");
     if (condivisioneAssente)
         QVERIFY(QDir().rename(cartella, altrove));
     else
-        TAmbiente::SolaLettura(archivio);
+        TAmbienteChiamata::SolaLettura(archivio);
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
     AttendiLavori();
     if (condivisioneAssente)
         QVERIFY(QDir().rename(altrove, cartella));
     else
-        TAmbiente::Scrivibile(archivio);
+        TAmbienteChiamata::Scrivibile(archivio);
     // A notice that nothing was stored, still Called: the operator can press again.
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Avviso);
@@ -419,12 +422,12 @@ void TestSportelli::passo3ArchivioInaccessibile()
                                         : FraseMotivo(TMotivo::SolaLettura)
                                               + QString::fromUtf8(" Il biglietto non è stato segnato come servito e "
                                                                   "resta in attesa.")));
-    QCOMPARE(TAmbiente::Byte(archivio), prima);
+    QCOMPARE(TAmbienteChiamata::Byte(archivio), prima);
     VerificaStato(TStato::Chiamato);
     m_ambiente->Azzera();
     QTest::mouseClick(m_sportello->btnServito, Qt::LeftButton);
     AttendiLavori();
-    QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("SERVITO"));
+    QCOMPARE(TAmbienteChiamata::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("SERVITO"));
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
     VerificaStato(TStato::Idle);
@@ -442,7 +445,7 @@ void TestSportelli::chiusoInChiamatoRestaPrenotato()
     QTest::mouseClick(m_sportello->btnChiudiSportello, Qt::LeftButton);
     AttendiLavori();
     QVERIFY(m_sportello->isHidden());
-    QCOMPARE(TAmbiente::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("PRENOTATO"));
+    QCOMPARE(TAmbienteChiamata::Schede(archivio).at(0).Scheda.Stato, QStringLiteral("PRENOTATO"));
     QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Numero, QStringLiteral("B1"));
 
     // Reopened: Idle, position emptied, header read again.
@@ -478,10 +481,10 @@ void TestSportelli::richiamaENonPresente()
 {
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"));
-    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B1"),
+    TAmbienteChiamata::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B1"),
                                         QStringLiteral("UFFICIO B"), QStringLiteral("13/12/2021"),
                                         QStringLiteral("17:00:00"), StatoPrenotato});
-    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B2"),
+    TAmbienteChiamata::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B2"),
                                         QStringLiteral("UFFICIO B"), QStringLiteral("13/12/2021"),
                                         QStringLiteral("17:10:00"), StatoServito});
     for (int i = 0; i < 3; ++i)
@@ -532,7 +535,7 @@ void TestSportelli::richiamaENonPresente()
     QTest::mouseClick(m_sportello->btnNonPresente, Qt::LeftButton);
     AttendiLavori();
     VerificaStato(TStato::Chiamato);
-    QCOMPARE(TAmbiente::Schede(archivio).at(2).Scheda.Stato, StatoPrenotato);
+    QCOMPARE(TAmbienteChiamata::Schede(archivio).at(2).Scheda.Stato, StatoPrenotato);
 
     m_ambiente->Azzera();
     m_ambiente->RispondiConferma(true);
@@ -541,7 +544,7 @@ void TestSportelli::richiamaENonPresente()
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Conferma);
     QVERIFY(m_ambiente->Messaggi().first().Testo.contains(QStringLiteral("B3")));
-    const TScheda assente = TAmbiente::Schede(archivio).at(2).Scheda;
+    const TScheda assente = TAmbienteChiamata::Schede(archivio).at(2).Scheda;
     QCOMPARE(assente.Stato, StatoAssente);
     QCOMPARE(assente.Numero, QStringLiteral("B3"));
     QCOMPARE(RigheDiario(archivio, "ASSENTE", QStringLiteral("B3")), 1);
@@ -562,7 +565,7 @@ void TestSportelli::chiamaIlProssimo()
     QFETCH(bool, oggi);
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"));
-    TAmbiente::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B1"),
+    TAmbienteChiamata::Accoda(archivio, TScheda{QStringLiteral("Anna Bianchi"), QStringLiteral("Visure"), QStringLiteral("B1"),
                                         QStringLiteral("UFFICIO B"), QStringLiteral("13/12/2021"),
                                         QStringLiteral("17:00:00"), StatoPrenotato});
     if (oggi) {

@@ -2,7 +2,7 @@
 // null sink stands in for the speaker, its monitor is recorded while the
 // display's own player plays the shipped chime.
 
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "calling/MediaPlayer.h"
 #include "calling/frmDisplayChiamate.h"
 #include "data/Cartella.h"
@@ -33,7 +33,7 @@ private:
     void Pubblica(const QString &numero);
 
     std::unique_ptr<TServerAudio> m_audio;
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     QString m_wav;
 };
 
@@ -54,7 +54,7 @@ void TestSuono::initTestCase()
 
 void TestSuono::init()
 {
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     m_ambiente->CopiaAvviso();
     // The real player, not the observer every other calling test uses.
     TMediaPlayer::RimuoviOsservatore();

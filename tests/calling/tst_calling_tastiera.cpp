@@ -3,8 +3,8 @@
 // button, Enter on a line of the list chooses it, and "CHIUDI UFFICIO" is
 // reached only on purpose.
 
-#include "calling/supporto/Ambiente.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/AmbienteChiamata.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "app/kit/Messaggi.h"
 #include "calling/frmInAttesa.h"
@@ -54,7 +54,7 @@ QStringList SegniVisibili(QWidget *finestra)
 class TestTastiera : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     std::unique_ptr<TfrmSportelli> m_sportello;
 
     void Apri()
@@ -84,7 +84,7 @@ class TestTastiera : public QObject {
 private slots:
     void init()
     {
-        m_ambiente = std::make_unique<TAmbiente>();
+        m_ambiente = std::make_unique<TAmbienteChiamata>();
         m_sportello = std::make_unique<TfrmSportelli>();
         m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"),
                                   QStringLiteral("Visure"));
@@ -147,7 +147,7 @@ private slots:
         Premi(Qt::Key_Return);
         QCOMPARE(m_sportello->Stato(), TStato::Chiamato);
         QCOMPARE(LeggiTabellone(TCartella(m_ambiente->Cartella())).Progressivo, chiamato.Progressivo + 1);
-        QCOMPARE(TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(1).Scheda.Stato,
+        QCOMPARE(TAmbienteChiamata::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(1).Scheda.Stato,
                  QStringLiteral("PRENOTATO"));
         QVERIFY(m_ambiente->Messaggi().isEmpty());
         VerificaFuoco(m_sportello->btnRichiama);
@@ -159,7 +159,7 @@ private slots:
         Premi(Qt::Key_Return);
         QCOMPARE(m_ambiente->Messaggi().size(), 1);
         QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
-        QCOMPARE(TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(1).Scheda.Stato,
+        QCOMPARE(TAmbienteChiamata::Schede(m_ambiente->Archivio(QLatin1Char('B'))).at(1).Scheda.Stato,
                  QStringLiteral("SERVITO"));
         QCOMPARE(m_sportello->Stato(), TStato::Idle);
         VerificaFuoco(m_sportello->btnSelCliente);
@@ -196,11 +196,11 @@ private slots:
     void dopoUnErrore()
     {
         Apri();
-        m_sportello->CaricaBiglietto(TAmbiente::Schede(m_ambiente->Archivio(QLatin1Char('B')))
+        m_sportello->CaricaBiglietto(TAmbienteChiamata::Schede(m_ambiente->Archivio(QLatin1Char('B')))
                                          .at(0).Scheda,
                                      1);
         VerificaFuoco(m_sportello->btnChiamaCliente);
-        TAmbiente::SolaLettura(m_ambiente->Ini());
+        TAmbienteChiamata::SolaLettura(m_ambiente->Ini());
         Messaggi::RimuoviRisponditore(); // the real error box
         QString testo;
         QTimer::singleShot(50, [&] {
@@ -210,7 +210,7 @@ private slots:
             }
         });
         Premi(Qt::Key_Return);
-        TAmbiente::Scrivibile(m_ambiente->Ini());
+        TAmbienteChiamata::Scrivibile(m_ambiente->Ini());
         // The error's own text comes first; what it means follows it.
         QVERIFY2(testo.startsWith(QStringLiteral("Unable to write to ") + m_ambiente->Ini() + QStringLiteral(".\n\n")),
                  qPrintable(testo));

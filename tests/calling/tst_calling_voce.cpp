@@ -7,7 +7,7 @@
 // second, in C.UTF-8, must give the same voice. A server that will not start
 // at all leaves the chime, and the display says the voice is missing.
 
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "calling/AvvisoVoce.h"
 #include "calling/MediaPlayer.h"
 #include "calling/SintesiVocale.h"
@@ -199,7 +199,7 @@ void TestVoce::chiamataDettaDopoIlSuono()
         variabili.Togli("LC_MESSAGES");
         variabili.Imposta("LANG", lang);
     }
-    TAmbiente ambiente;
+    TAmbienteChiamata ambiente;
     ambiente.CopiaAvviso();
     // The real player and the real speech engine.
     TMediaPlayer::RimuoviOsservatore();
@@ -346,7 +346,7 @@ void TestVoce::voceMancanteDettaSulloSchermo()
                                              + cartella.filePath(QStringLiteral("speechd.sock"))
                                                    .toLocal8Bit());
 
-    TAmbiente ambiente;
+    TAmbienteChiamata ambiente;
     ambiente.CopiaAvviso();
     TMediaPlayer::RimuoviOsservatore();
     TSintesiVocale::RimuoviFabbrica();

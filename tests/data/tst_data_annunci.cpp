@@ -4,9 +4,9 @@
 #include "data/Annunci.h"
 #include "data/Cartella.h"
 #include "data/Tabellone.h"
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<TChiamata>)
@@ -99,7 +99,7 @@ void TestAnnunci::chiamateNuove()
     QFETCH(TLista, prima);
     QFETCH(TLista, dopo);
     QFETCH(TLista, attese);
-    QTemporaryDir cartella;
+    TCartellaTemporanea cartella;
     QVERIFY(cartella.isValid());
     const TCartella c(cartella.path());
     const auto pubblica = [&](const TLista &lista) {
@@ -186,7 +186,7 @@ void TestAnnunci::testo()
 // recall, more calls than the board keeps, and a call of an older copy.
 void TestAnnunci::daAnnunciare()
 {
-    QTemporaryDir cartella;
+    TCartellaTemporanea cartella;
     QVERIFY(cartella.isValid());
     const TCartella c(cartella.path());
     const auto numeri = [](const QList<TChiamataRecente> &chiamate) {

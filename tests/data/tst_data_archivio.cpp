@@ -1,6 +1,7 @@
 // The ticket archive: record layout, Windows-1252 text, file operations,
 // the locked numbering and the locked "served" rewrite.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
@@ -8,7 +9,6 @@
 #include "supporto/Voci.h"
 
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <clocale>
@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(TScheda)
 class TestArchivio : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     QString m_percorso;
 
     QString Cartella() const { return m_temporanea->path(); }
@@ -60,13 +60,12 @@ class TestArchivio : public QObject {
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
         m_percorso = m_temporanea->filePath(QStringLiteral("2021.ufa"));
     }
     void cleanup()
     {
-        FileProva::Scrivibile(Cartella());
         m_temporanea.reset();
     }
 

@@ -2,6 +2,7 @@
 // dead one's lock is broken once and by one waiter, and a holder always
 // clears its own.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "supporto/Voci.h"
 
@@ -16,7 +17,6 @@
 #include <QThread>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <fcntl.h>
@@ -74,14 +74,14 @@ struct TOrologioConTitolareVivo {
 class TestBlocco : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
 
     QString Archivio() const { return m_temporanea->filePath(QStringLiteral("2026.ufc")); }
 
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
 

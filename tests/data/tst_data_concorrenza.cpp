@@ -1,8 +1,10 @@
 // Several workstations at once on one folder, as real processes: the locked
 // numbering and the whole-file settings writes.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "supporto/FileIntero.h"
+#include "supporto/Lavoratori.h"
 
 #include "data/Archivio.h"
 #include "data/Diario.h"
@@ -11,11 +13,8 @@
 #include <QDeadlineTimer>
 #include <QMap>
 #include <QSet>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <vector>
 
 #ifndef SM_LAVORATORE_DATI
 #error "SM_LAVORATORE_DATI must name the worker executable"
@@ -24,54 +23,18 @@
 class TestConcorrenza : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
-    std::vector<std::unique_ptr<QProcess>> m_processi;
-
-    void Avvia(const QStringList &argomenti)
-    {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(SM_LAVORATORE_DATI), argomenti);
-        QVERIFY2(p->waitForStarted(), qPrintable(p->errorString()));
-        m_processi.push_back(std::move(p));
-    }
-
-    // Waits until every worker has ended, calling `intanto` between polls.
-    template<typename F>
-    void AttendiTutti(F &&intanto)
-    {
-        QDeadlineTimer scadenza(300000);
-        for (;;) {
-            intanto();
-            bool finiti = true;
-            for (auto &p : m_processi)
-                if (p->state() != QProcess::NotRunning && !p->waitForFinished(1))
-                    finiti = false;
-            if (finiti)
-                break;
-            QVERIFY2(!scadenza.hasExpired(), "workers did not end");
-        }
-        for (auto &p : m_processi) {
-            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p->exitCode(), 0);
-        }
-    }
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
+    TLavoratori m_lavoratori{QStringLiteral(SM_LAVORATORE_DATI)};
 
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
     void cleanup()
     {
-        for (auto &p : m_processi) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-        }
-        m_processi.clear();
+        m_lavoratori.Ferma();
         m_temporanea.reset();
     }
 
@@ -81,9 +44,9 @@ private slots:
         const QString archivio = m_temporanea->filePath(QStringLiteral("2022.ufa"));
         const QString via = m_temporanea->filePath(QStringLiteral("via"));
         for (int i = 0; i < 8; ++i)
-            Avvia({QStringLiteral("biglietti"), archivio, QStringLiteral("250"), via});
+            m_lavoratori.Avvia({QStringLiteral("biglietti"), archivio, QStringLiteral("250"), via});
         QVERIFY(FileProva::Scrivi(via, "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
 
@@ -111,13 +74,13 @@ private slots:
         const int scrittori = 4;
         const int scritture = 200;
         for (int i = 0; i < scrittori; ++i)
-            Avvia({QStringLiteral("scrivi"), ini, QStringLiteral("K%1").arg(i), QString::number(scritture), via});
+            m_lavoratori.Avvia({QStringLiteral("scrivi"), ini, QStringLiteral("K%1").arg(i), QString::number(scritture), via});
         QVERIFY(FileProva::Scrivi(via, "1"));
 
         TFileIntero controllo(testa, coda, scrittori, scritture);
         int letture = 0;
         QString difetto;
-        AttendiTutti([&] {
+        m_lavoratori.AttendiTutti([&] {
             if (!difetto.isEmpty())
                 return;
             QThread::msleep(2);
@@ -150,21 +113,21 @@ private slots:
         const QString archivioB = m_temporanea->filePath(QStringLiteral("2022.ufb"));
         const QString via = m_temporanea->filePath(QStringLiteral("via"));
         for (int i = 0; i < 3; ++i)
-            Avvia({QStringLiteral("biglietti"), archivioA, QStringLiteral("40"), via});
+            m_lavoratori.Avvia({QStringLiteral("biglietti"), archivioA, QStringLiteral("40"), via});
         for (int i = 0; i < 2; ++i)
-            Avvia({QStringLiteral("biglietti"), archivioB, QStringLiteral("40"), via, QStringLiteral("B")});
+            m_lavoratori.Avvia({QStringLiteral("biglietti"), archivioB, QStringLiteral("40"), via, QStringLiteral("B")});
         QVERIFY(FileProva::Scrivi(via, "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
-        m_processi.clear();
+        m_lavoratori.Ferma();
         const QString via2 = m_temporanea->filePath(QStringLiteral("via2"));
         for (int i = 0; i < 2; ++i)
-            Avvia({QStringLiteral("servi"), archivioA, QStringLiteral("30"), via2});
+            m_lavoratori.Avvia({QStringLiteral("servi"), archivioA, QStringLiteral("30"), via2});
         for (int i = 0; i < 2; ++i)
-            Avvia({QStringLiteral("biglietti"), archivioB, QStringLiteral("20"), via2, QStringLiteral("B")});
+            m_lavoratori.Avvia({QStringLiteral("biglietti"), archivioB, QStringLiteral("20"), via2, QStringLiteral("B")});
         QVERIFY(FileProva::Scrivi(via2, "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {});
         if (QTest::currentTestFailed())
             return;
 
@@ -208,9 +171,9 @@ private slots:
     void postazioneCaduta()
     {
         const QString archivio = m_temporanea->filePath(QStringLiteral("2022.ufb"));
-        Avvia({QStringLiteral("blocca-e-muori"), archivio});
-        QVERIFY(m_processi.back()->waitForFinished());
-        QCOMPARE(m_processi.back()->exitCode(), 3);
+        QVERIFY(m_lavoratori.Avvia({QStringLiteral("blocca-e-muori"), archivio}));
+        QVERIFY(m_lavoratori.Ultimo()->waitForFinished());
+        QCOMPARE(m_lavoratori.Ultimo()->exitCode(), 3);
         QVERIFY(QFile::exists(archivio + QStringLiteral(".lock")));
         const auto a = TArchivio::AssegnaNumero(archivio, [](qint64 n) {
             TScheda s;

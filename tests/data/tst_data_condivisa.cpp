@@ -2,7 +2,8 @@
 // file it may meet there, how soon, and what it never does (block on a pipe,
 // fill memory from a device, take a dead writer's leftover for a file).
 
-#include "data/supporto/FileProva.h"
+#include "supporto/CartellaTemporanea.h"
+#include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
 #include "data/FileCondiviso.h"
@@ -14,7 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -38,7 +38,7 @@ long PiccoMemoriaMiB()
 class TestCondivisa : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_cartella;
+    std::unique_ptr<TCartellaTemporanea> m_cartella;
     QString m_file;
 
     // Makes the settings file of the case's kind; returns false when the
@@ -66,7 +66,7 @@ class TestCondivisa : public QObject {
 private slots:
     void init()
     {
-        m_cartella = std::make_unique<QTemporaryDir>();
+        m_cartella = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_cartella->isValid());
         m_file = m_cartella->filePath(QStringLiteral("Smistaturni.ini"));
     }

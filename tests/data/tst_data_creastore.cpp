@@ -1,5 +1,6 @@
 // The build's writer of the initial password store, run as the build runs it.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Crypt.h"
@@ -8,7 +9,6 @@
 #include "data/Uffici.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #ifndef SM_CREASTORE
@@ -18,7 +18,7 @@
 class TestCreaStore : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     TCartella Cartella() const { return TCartella(m_temporanea->path()); }
 
     int Esegui(const QStringList &altri)
@@ -34,7 +34,7 @@ class TestCreaStore : public QObject {
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
     void cleanup() { m_temporanea.reset(); }

@@ -1,5 +1,6 @@
 // The password scrambler and the password store.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Crypt.h"
@@ -8,13 +9,12 @@
 #include "data/Password.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestCrypt : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
 
     static bool CostantiPredefinite()
     {
@@ -26,12 +26,11 @@ class TestCrypt : public QObject {
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
     void cleanup()
     {
-        FileProva::Scrivibile(m_temporanea->path());
         m_temporanea.reset();
     }
 

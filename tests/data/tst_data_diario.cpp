@@ -2,13 +2,13 @@
 // under the lock, the ticket standing when the journal cannot be written,
 // and the "ASSENTE" marking that every reader takes for not waiting.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/Orologio.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -32,7 +32,7 @@ Q_DECLARE_METATYPE(TVoceDiario)
 class TestDiario : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
 
     QString Archivio() const { return m_temporanea->filePath(QStringLiteral("2026.ufa")); }
     QString PercorsoDiario() const { return m_temporanea->filePath(QStringLiteral("Diario2026.csv")); }
@@ -76,7 +76,7 @@ class TestDiario : public QObject {
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
     void cleanup()

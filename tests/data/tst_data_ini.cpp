@@ -1,5 +1,6 @@
 // The INI reader and writer and the typed settings on top of it.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Errori.h"
@@ -8,13 +9,12 @@
 #include "data/Uffici.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestIni : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     QDir m_cartella;
     QString m_percorso;
 
@@ -27,14 +27,13 @@ class TestIni : public QObject {
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
         m_cartella.setPath(m_temporanea->path());
         m_percorso = m_cartella.filePath(QStringLiteral("Smistaturni.ini"));
     }
     void cleanup()
     {
-        FileProva::Scrivibile(m_cartella.path());
         m_temporanea.reset();
     }
 

@@ -2,13 +2,13 @@
 // when that is all the window needs, read-only, and never an archive too
 // large to be real.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Archivio.h"
 #include "data/Uffici.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -45,7 +45,7 @@ Q_DECLARE_METATYPE(TEsitoLettura)
 class TestLettura : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     QString m_percorso;
 
     TEsitoLettura Leggi(bool soloInAttesa, TVisite &visite, qint64 fermaDopo = -1)
@@ -64,13 +64,12 @@ class TestLettura : public QObject {
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
         m_percorso = m_temporanea->filePath(QStringLiteral("2021.ufa"));
     }
     void cleanup()
     {
-        FileProva::Scrivibile(m_percorso);
         m_temporanea.reset();
     }
 

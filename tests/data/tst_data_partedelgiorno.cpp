@@ -6,6 +6,7 @@
 // kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
@@ -19,7 +20,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -154,7 +154,7 @@ Q_DECLARE_METATYPE(TCambio)
 class TestParteDelGiorno : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     QString m_archivio;
     QString m_diario;
 
@@ -164,7 +164,7 @@ private slots:
         // A write of the remembered places still under way would count in
         // the bytes read here.
         MemoriaAttesa::Attendi();
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
         m_archivio = m_temporanea->filePath(QStringLiteral("2026.ufa"));
         m_diario = m_temporanea->filePath(QStringLiteral("Diario2026.csv"));
@@ -495,6 +495,20 @@ private slots:
         QVERIFY(Diario::Scrivi(m_diario, TVoceDiario{TEvento::Servito, QStringLiteral("UFFICIO A"), QStringLiteral("A1"), 1,
                                                      QStringLiteral("Rossi"), QStringLiteral("desk"), TestoData(Oggi),
                                                      QStringLiteral("12:00:00")}));
+        QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));
+        // A line written and the day read back through the same open: the
+        // day as the file now holds it, the new line included, and a
+        // memory that the next reading still finds right.
+        QList<QByteArray> scritte;
+        letto = false;
+        QVERIFY(Diario::ScriviELeggiGiorno(
+            m_diario,
+            {TVoceDiario{TEvento::Chiamato, QStringLiteral("UFFICIO A"), QStringLiteral("A2"), 2, QStringLiteral("Rossi"),
+                         QStringLiteral("desk"), TestoData(Oggi), QStringLiteral("12:01:00")}},
+            Diario::TScrittore::Libero, Oggi, [&](QByteArrayView r) { scritte << r.toByteArray(); }, &letto));
+        QVERIFY(letto);
+        QCOMPARE(scritte, RigheDelGiornoDaTutte(m_diario, Oggi));
+        QVERIFY(scritte.last().startsWith("CHIAMATO;UFFICIO A;A2;2;"));
         QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));
     }
 

@@ -2,13 +2,13 @@
 // apart from the shared program folder.
 
 #include "data/PreferenzeLocali.h"
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestPreferenze : public QObject {
@@ -23,12 +23,12 @@ private slots:
     void stampa();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_utente;
+    std::unique_ptr<TCartellaTemporanea> m_utente;
 };
 
 void TestPreferenze::init()
 {
-    m_utente = std::make_unique<QTemporaryDir>();
+    m_utente = std::make_unique<TCartellaTemporanea>();
     QVERIFY(m_utente->isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_utente->path());
 }

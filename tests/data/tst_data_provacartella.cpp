@@ -3,11 +3,12 @@
 // folder that is not there (or not a folder) is not probed at all, as the
 // windows that write say that themselves.
 
+#include "supporto/CartellaTemporanea.h"
+
 #include "data/ProvaCartella.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestProvaCartella : public QObject {
@@ -26,7 +27,7 @@ private slots:
     {
         QFETCH(QString, dove);
         QFETCH(bool, provata);
-        QTemporaryDir base;
+        TCartellaTemporanea base;
         QVERIFY(base.isValid());
         QVERIFY(QDir(base.path()).mkdir(QStringLiteral("cartella")));
         QFile file(base.filePath(QStringLiteral("file")));

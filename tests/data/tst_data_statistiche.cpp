@@ -2,6 +2,7 @@
 // waits and their percentiles, a day whose tickets a copy without journal
 // wrote, journal lines that belong to an archive since reset, a cut last line.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "supporto/Piantagione.h"
 
@@ -10,7 +11,6 @@
 #include "data/Statistiche.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include "data/Orologio.h"
 #include <numeric>
 #include <QTest>
@@ -61,7 +61,7 @@ TAttese Attese(QList<qint64> v)
 class TestStatistiche : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_cartella;
+    TCartellaTemporanea m_cartella;
 
     TStatistiche Calcola(const QDate &dal, const QDate &al, const QList<int> &uffici)
     {
@@ -248,7 +248,7 @@ private slots:
         QFETCH(QList<qint64>, attese);
         QFETCH(QList<qint64>, servizi);
         QFETCH(QStringList, operatori);
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         const char *a = "UFFICIO A";
         QByteArray archivio;
         archivio += Scheda("A1", a, "31/12/2026", "08:55:00", StatoServito).Codifica();
@@ -295,7 +295,7 @@ private slots:
     // straight from the events.
     void meseCasuale()
     {
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QRandomGenerator caso(20261231);
         const QStringList operatori{QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("Verdi")};
         QList<TBiglietto> biglietti;

@@ -6,6 +6,7 @@
 // the kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "supporto/Piantagione.h"
 
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -81,7 +81,7 @@ class TestStatisticheRicordate : public QObject {
     Q_OBJECT
 
     QDateTime m_adesso;
-    QTemporaryDir m_cache; // this desk's cache folder, where its reads are kept across starts
+    TCartellaTemporanea m_cache; // this desk's cache folder, where its reads are kept across starts
 
     QString FileCache() const
     {
@@ -114,7 +114,7 @@ private slots:
     // each, the remembered figures are the fresh ones.
     void ugualeAUnaLetturaIntera()
     {
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
         const QString b = cartella.filePath(QStringLiteral("2026.ufb"));
@@ -267,7 +267,7 @@ private slots:
     // figures of a reading from the start while another desk issues tickets.
     void calcoliInsieme()
     {
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B')}, 2000, 5));
         const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
@@ -304,7 +304,7 @@ private slots:
 #ifdef Q_OS_WIN
         QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
 #endif
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         TAnnoPiantato anno;
         QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5,
@@ -347,7 +347,7 @@ private slots:
 #endif
         QFETCH(QString, guasto);
         QFETCH(bool, usata);
-        QTemporaryDir cartella;
+        TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         TAnnoPiantato anno;
         QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5,

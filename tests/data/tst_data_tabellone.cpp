@@ -1,12 +1,12 @@
 // The call board in the settings file.
 
+#include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
 #include "data/Errori.h"
 #include "data/Ini.h"
 #include "data/Tabellone.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,18 +26,17 @@ QStringList Lista(std::initializer_list<const char *> testi)
 class TestTabellone : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_temporanea;
+    std::unique_ptr<TCartellaTemporanea> m_temporanea;
     TCartella Cartella() const { return TCartella(m_temporanea->path()); }
 
 private slots:
     void init()
     {
-        m_temporanea = std::make_unique<QTemporaryDir>();
+        m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
     }
     void cleanup()
     {
-        FileProva::Scrivibile(m_temporanea->path());
         m_temporanea.reset();
     }
 
@@ -59,8 +58,13 @@ private slots:
                  QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n[Chiamata Corrente]\r\nUfficio=UFFICIO A\r\n"
                             "Operatore=Rossi\r\nServizi=Paghe\r\nNumero=A12\r\n[Chiamate Recenti]\r\nProgressivo=1\r\n"
                             "Ufficio1=UFFICIO A\r\nOperatore1=Rossi\r\nServizi1=Paghe\r\nNumero1=A12\r\n"));
-        PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
-                         QStringLiteral("B7"));
+        // The board as the second call found it: the first one current.
+        const TTabellone trovato = PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"),
+                                                    QStringLiteral("IVA"), QStringLiteral("B7"));
+        QCOMPARE(Valori(trovato), (QStringList{QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"),
+                                               QStringLiteral("Paghe"), QStringLiteral("A12"), QString(), QString(),
+                                               QString(), QString()}));
+        QCOMPARE(trovato.Progressivo, qint64(1));
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()),
                  QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n[Chiamata Corrente]\r\nUfficio=UFFICIO B\r\n"
                             "Operatore=Bianchi\r\nServizi=IVA\r\nNumero=B7\r\n[Chiamate Recenti]\r\nProgressivo=2\r\n"

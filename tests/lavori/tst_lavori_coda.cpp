@@ -3,7 +3,9 @@
 // is gone) delivers nothing and writes nothing, even when its thread is still
 // busy; the waiting list is a model filled from the archive.
 
-#include "data/supporto/FileProva.h"
+#include "supporto/CartellaTemporanea.h"
+#include "supporto/FileProva.h"
+#include "supporto/OrologioProva.h"
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
@@ -15,7 +17,14 @@
 #include "data/Password.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
-#include "lavori/Coda.h"
+#include "lavori/AvvisoDiario.h"
+#include "lavori/LavoroAssenti.h"
+#include "lavori/LavoroAttesa.h"
+#include "lavori/LavoroBiglietto.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroPassword.h"
+#include "lavori/LavoroSportello.h"
+#include "lavori/LavoroUffici.h"
 #include "lavori/ListaAttesa.h"
 #include "lavori/RigaAttesa.h"
 
@@ -23,12 +32,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -101,7 +110,9 @@ private slots:
     void annullatoDietroUnBloccoNonScrive();
     void lavoroDistruttoNonScrive();
     void threadBloccatoTrattieneIlSuccessivo();
-    void eccezioneAlRapportoErrori();
+    void eccezioneConsegnataComeFallimento_data();
+    void eccezioneConsegnataComeFallimento();
+    void fallimentoSenzaDestinatarioAlRapporto();
     void chiamataEServizio();
     void impostazioniEPassword();
     void listaAttesaModello();
@@ -110,14 +121,14 @@ private slots:
     void diarioMancatoDettoUnaVolta();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_cartella;
+    std::unique_ptr<TCartellaTemporanea> m_cartella;
     TCartella Cartella() const { return TCartella(m_cartella->path() + QLatin1Char('/')); }
     QString Archivio() const { return Cartella().File(QStringLiteral("2026.ufa")); }
 };
 
 void TestLavori::init()
 {
-    m_cartella = std::make_unique<QTemporaryDir>();
+    m_cartella = std::make_unique<TCartellaTemporanea>();
     QVERIFY(m_cartella->isValid());
 }
 
@@ -225,17 +236,62 @@ void TestLavori::threadBloccatoTrattieneIlSuccessivo()
     QCOMPARE(consegnati, QList<int>{2});
 }
 
-void TestLavori::eccezioneAlRapportoErrori()
+void TestLavori::eccezioneConsegnataComeFallimento_data()
 {
+    QTest::addColumn<bool>("nostro");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<TMotivo>("motivo");
+    QTest::newRow("EErrore") << true << QStringLiteral("Unable to write to X") << TMotivo::SolaLettura;
+    QTest::newRow("std::exception") << false << QStringLiteral("vector::reserve") << TMotivo::Nessuno;
+}
+
+// A work that throws: nothing reaches the event loop; the failure arrives
+// as a value, with the error's text and reason, after terminato().
+void TestLavori::eccezioneConsegnataComeFallimento()
+{
+    QFETCH(bool, nostro);
+    QFETCH(QString, testo);
+    QFETCH(TMotivo, motivo);
     auto *app = static_cast<TApplicazioneProva *>(QCoreApplication::instance());
     app->Errori.clear();
     TLavoroProva lavoro;
+    QStringList ordine;
+    connect(&lavoro, &TLavoro::terminato, &lavoro, [&ordine] { ordine << QStringLiteral("terminato"); });
+    connect(&lavoro, &TLavoro::fallito, &lavoro, [&ordine] { ordine << QStringLiteral("fallito"); });
+    QSignalSpy falliti(&lavoro, &TLavoro::fallito);
     bool consegnato = false;
-    QVERIFY(lavoro.Avvia<int>([]() -> int { throw EErrore(QStringLiteral("Unable to write to X")); },
-                              [&](int) { consegnato = true; }));
-    QTRY_COMPARE(app->Errori, QStringList{QStringLiteral("Unable to write to X")});
+    QVERIFY(lavoro.Avvia<int>(
+        [nostro, testo, motivo]() -> int {
+            if (nostro)
+                throw EErrore(testo, motivo);
+            throw std::length_error(testo.toStdString());
+        },
+        [&consegnato](int) { consegnato = true; }));
+    QTRY_COMPARE(falliti.size(), 1);
+    const auto fallimento = falliti.first().first().value<TFallimento>();
+    QCOMPARE(fallimento.Testo, testo);
+    QCOMPARE(fallimento.Motivo, motivo);
+    QCOMPARE(ordine, (QStringList{QStringLiteral("terminato"), QStringLiteral("fallito")}));
     QVERIFY(!consegnato);
     QVERIFY(!lavoro.InCorso());
+    QCOMPARE(app->Errori, QStringList());
+}
+
+// With nobody taking fallito(), the failure goes to the program's report.
+void TestLavori::fallimentoSenzaDestinatarioAlRapporto()
+{
+    auto *app = static_cast<TApplicazioneProva *>(QCoreApplication::instance());
+    app->Errori.clear();
+    QList<TFallimento> riportati;
+    TLavoro::ImpostaRapporto([&riportati](const TFallimento &fallimento) { riportati << fallimento; });
+    TLavoroProva lavoro;
+    QVERIFY(lavoro.Avvia<int>([]() -> int { throw EErrore(QStringLiteral("Unable to write to Y"), TMotivo::DiscoPieno); },
+                              [](int) {}));
+    QTRY_COMPARE(riportati.size(), 1);
+    TLavoro::ImpostaRapporto({});
+    QCOMPARE(riportati.first().Testo, QStringLiteral("Unable to write to Y"));
+    QCOMPARE(riportati.first().Motivo, TMotivo::DiscoPieno);
+    QCOMPARE(app->Errori, QStringList());
 }
 
 void TestLavori::chiamataEServizio()
@@ -259,8 +315,8 @@ void TestLavori::chiamataEServizio()
     QVERIFY(FileProva::SolaLettura(cartella.Impostazioni()));
     QVERIFY(lavoro.Chiama(cartella, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A2")));
     QTRY_COMPARE(nonChiamati.size(), 1);
-    const auto errore = nonChiamati.first().first().value<TErroreScrittura>();
-    QCOMPARE(errore.Messaggio, QStringLiteral("Unable to write to ") + cartella.Impostazioni());
+    const auto errore = nonChiamati.first().first().value<TFallimento>();
+    QCOMPARE(errore.Testo, QStringLiteral("Unable to write to ") + cartella.Impostazioni());
     QCOMPARE(errore.Motivo, TMotivo::SolaLettura);
     QVERIFY(FileProva::Scrivibile(cartella.Impostazioni()));
 
@@ -279,10 +335,11 @@ void TestLavori::chiamataEServizio()
 void TestLavori::impostazioniEPassword()
 {
     const TCartella cartella = Cartella();
-    TLavoroImpostazioni impostazioni;
-    QSignalSpy salvati(&impostazioni, &TLavoroImpostazioni::enteSalvato);
-    QSignalSpy letti(&impostazioni, &TLavoroImpostazioni::enteLetto);
-    QSignalSpy uffici(&impostazioni, &TLavoroImpostazioni::ufficiLetti);
+    TLavoroEnte impostazioni;
+    QSignalSpy salvati(&impostazioni, &TLavoroEnte::enteSalvato);
+    QSignalSpy letti(&impostazioni, &TLavoroEnte::enteLetto);
+    TLavoroUffici lavoroUffici;
+    QSignalSpy uffici(&lavoroUffici, &TLavoroUffici::ufficiLetti);
     QVERIFY(impostazioni.SalvaEnte(cartella, TDatiEnte{QStringLiteral(" Studio "), QString(), QString(), QString()},
                                    QByteArray("JPEG")));
     QTRY_COMPARE(salvati.size(), 1);
@@ -297,7 +354,7 @@ void TestLavori::impostazioniEPassword()
     QCOMPARE(TImpostazioni(cartella).LeggiDatiEnte().Denominazione, QStringLiteral("Studio"));
     QCOMPARE(FileProva::Leggi(cartella.Logo()), QByteArray("PNG"));
     TImpostazioni(cartella).ScriviUfficio(*Uffici::PerLettera(QLatin1Char('L')), {QStringLiteral("Anna"), QString()});
-    QVERIFY(impostazioni.LeggiUffici(cartella));
+    QVERIFY(lavoroUffici.LeggiUffici(cartella));
     QTRY_COMPARE(uffici.size(), 1);
     const auto dieci = uffici.first().first().value<QList<TDatiUfficio>>();
     QCOMPARE(dieci.size(), 10);
@@ -373,7 +430,7 @@ void TestLavori::listaAttesaModello()
 void TestLavori::bigliettoDavantiEStima()
 {
     const QDateTime adesso(QDate(2026, 12, 15), QTime(11, 0));
-    Orologio::Imposta([adesso] { return adesso; });
+    const TOrologioProva orologio(adesso);
     QByteArray archivio;
     const QList<const char *> stati{"PRENOTATO", "SERVITO", "PRENOTATO", "ASSENTE", "PRENOTATO", "PRENOTATO", "SERVITO"};
     for (qsizetype i = 0; i < stati.size(); ++i) {
@@ -397,7 +454,6 @@ void TestLavori::bigliettoDavantiEStima()
     QVERIFY(lavoro.Assegna(Archivio(), Modello(), QLatin1Char('A')));
     QTRY_COMPARE(assegnati.size(), 1);
     const auto a = assegnati.first().first().value<TAssegnazione>();
-    Orologio::Ripristina();
     QCOMPARE(a.Scheda.Numero, QStringLiteral("A8"));
     QCOMPARE(a.Davanti, 4);
     QCOMPARE(a.AttesaMinuti, std::optional<int>(24));
@@ -411,7 +467,7 @@ void TestLavori::bigliettoDavantiEStima()
 void TestLavori::giorniPassatiEAssenti()
 {
     const QDateTime adesso(QDate(2026, 12, 15), QTime(11, 0));
-    Orologio::Imposta([adesso] { return adesso; });
+    const TOrologioProva orologio(adesso);
     QList<TScheda> schede;
     for (const char *data : {"13/12/2026", "14/12/2026", "15/12/2026", "14/12/2026"}) {
         TScheda s = Modello();
@@ -456,7 +512,6 @@ void TestLavori::giorniPassatiEAssenti()
     QVERIFY(lista.Carica(Archivio()));
     QTRY_COMPARE(caricate.size(), 2);
     QCOMPARE(lista.Righe(), QStringList{RigaAttesa(schede[2])});
-    Orologio::Ripristina();
 }
 
 // A journal that cannot be written: the tickets stand, the user is told once.

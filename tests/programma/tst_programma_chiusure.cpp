@@ -4,7 +4,7 @@
 // manager's close (openbox's Alt+F4) on a real X server.
 
 #include "programma/supporto/Dialoghi.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "supporto/CartellaProgramma.h"
 #include "supporto/Lavori.h"
 #include "supporto/Postazione.h"

@@ -7,7 +7,7 @@
 #include "app/supporto/ClicReale.h"
 
 #include "app/frmAvvio.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Apri.h"
 #include "app/kit/Messaggi.h"
 #include "programma/Avvio.h"

@@ -12,7 +12,8 @@
 #include "data/Orologio.h"
 #include "data/Statistiche.h"
 #include "data/Uffici.h"
-#include "lavori/Coda.h"
+#include "lavori/LavoroBiglietto.h"
+#include "lavori/LavoroStatistiche.h"
 #include "lavori/ListaAttesa.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // than a second, the window says in Italian what it waits for, giving up
 // writes nothing, and once the server goes on the same button does the job.
 
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "supporto/Condivisione.h"
 #include "supporto/Lavori.h"
 
@@ -68,11 +68,12 @@ private slots:
     void serverFermo_data();
     void serverFermo();
     void displaySenzaServer();
+    void avvisoSulServerFermo();
 
 private:
     TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     QString m_caso;
 
     // How long a call may stay stuck on the stopped server before the
@@ -95,7 +96,7 @@ void TestAttesaCondivisa::init()
     m_caso = m_condivisione->NuovaCartella(QStringLiteral("attesa%1").arg(QRandomGenerator::global()->generate()));
     QVERIFY(!m_caso.isEmpty());
     m_caso += QLatin1Char('/');
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     TCartella::ImpostaProgramma(m_condivisione->Postazione(0) + m_caso);
 }
 
@@ -154,7 +155,7 @@ void TestAttesaCondivisa::serverFermo()
         premi = [&] { QTest::mouseClick(biglietti.btnAssegna, Qt::LeftButton); };
         fatto = [&] {
             return biglietti.lblNumero->text() == QStringLiteral("A1")
-                   && TAmbiente::Schede(server.ArchivioOggi(a)).size() == 1;
+                   && TAmbienteChiamata::Schede(server.ArchivioOggi(a)).size() == 1;
         };
         avvisoFallimento = QStringLiteral("Attenzione: non è stato possibile assegnare un numero al biglietto");
         break;
@@ -198,11 +199,12 @@ void TestAttesaCondivisa::serverFermo()
         sportello.CaricaBiglietto(TScheda{QString(), QString(), QStringLiteral("A7"), a.NomeVisualizzato,
                                           DataOggi(), OraAdesso(), StatoPrenotato},
                                   7);
-    const QByteArray archivioPrima = TAmbiente::Byte(server.ArchivioOggi(a));
-    const QByteArray iniPrima = TAmbiente::Byte(server.Impostazioni());
+    const QByteArray archivioPrima = TAmbienteChiamata::Byte(server.ArchivioOggi(a));
+    const QByteArray iniPrima = TAmbienteChiamata::Byte(server.Impostazioni());
     m_ambiente->Azzera();
 
     QVERIFY(m_condivisione->Sospendi());
+    const int intercettati = TApplicazione::ErroriIntercettati();
     TSorveglianza sorveglianza;
     premi();
     // One press, one work: the button is off, and the window answers at once.
@@ -237,13 +239,15 @@ void TestAttesaCondivisa::serverFermo()
     }
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
     QVERIFY(!fatto());
+    // The failure came back from the job as a value, not through the event loop.
+    QCOMPARE(TApplicazione::ErroriIntercettati(), intercettati);
 
     // The server goes on: whatever was given up or failed wrote nothing, and
     // the same button now does the work, once.
     QVERIFY(m_condivisione->Riprendi());
     QTRY_VERIFY_WITH_TIMEOUT(TLavoro::ThreadAttivi() == 0, AttesaClient());
-    QCOMPARE(TAmbiente::Byte(server.ArchivioOggi(a)), archivioPrima);
-    QCOMPARE(TAmbiente::Byte(server.Impostazioni()), iniPrima);
+    QCOMPARE(TAmbienteChiamata::Byte(server.ArchivioOggi(a)), archivioPrima);
+    QCOMPARE(TAmbienteChiamata::Byte(server.Impostazioni()), iniPrima);
     m_ambiente->Azzera();
     premi();
     QVERIFY(AttendiLavori(AttesaClient()));
@@ -277,6 +281,41 @@ void TestAttesaCondivisa::displaySenzaServer()
     QVERIFY(m_condivisione->Riprendi());
     PubblicaChiamata(server, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
     QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), AttesaClient());
+    QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
+}
+
+void TestAttesaCondivisa::avvisoSulServerFermo()
+{
+    // The board is local, its alert sound a link into the share: a new call
+    // while the server is stopped must not hold the GUI thread on the sound.
+    const QString suonoSulServer = m_condivisione->Server() + m_caso + QStringLiteral("Avviso.mp3");
+    QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"), suonoSulServer));
+    const TCartella locale(m_ambiente->Cartella());
+    QVERIFY(QFile::link(m_condivisione->Postazione(0) + m_caso + QStringLiteral("Avviso.mp3"), locale.Avviso()));
+    TCartella::ImpostaProgramma(locale.Percorso());
+    PubblicaChiamata(locale, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    TfrmDisplayChiamate display;
+    display.show();
+    QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("B3"), 10000);
+    m_ambiente->Azzera();
+
+    QVERIFY(m_condivisione->Sospendi());
+    // Past what the share's clients keep of the file's attributes.
+    QTest::qWait(3000);
+    PubblicaChiamata(locale, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
+    TSorveglianza sorveglianza;
+    QTest::qWait(4000);
+    const QString ora = display.txtOra->text();
+    m_ambiente->AvanzaSecondi(7);
+    QTRY_VERIFY_WITH_TIMEOUT(display.txtOra->text() != ora, 1500);
+    QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
+
+    // Once the server answers, the call comes up with its sound.
+    QVERIFY(m_condivisione->Riprendi());
+    QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), AttesaClient());
+    QTRY_VERIFY_WITH_TIMEOUT(m_ambiente->Suoni().contains(QStringLiteral("played ") + locale.Avviso()), 10000);
+    QVERIFY(m_ambiente->Messaggi().isEmpty());
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
 }
 

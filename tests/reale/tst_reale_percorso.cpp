@@ -7,7 +7,7 @@
 // window and the display through workstation 1's; what landed is read on the
 // server's own disk.
 
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "supporto/Condivisione.h"
 #include "supporto/Lavori.h"
 #include "supporto/Voci.h"
@@ -57,7 +57,7 @@ private:
     QStringList RigheInAttesa(TfrmSportelli *sportello);
     TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
-    std::unique_ptr<TAmbiente> m_ambiente;
+    std::unique_ptr<TAmbienteChiamata> m_ambiente;
     QString m_caso; // this run's folder in the share, with trailing '/'
     int m_stampe = 0;
 };
@@ -73,7 +73,7 @@ void TestPercorso::cleanupTestCase() { m_condivisione.reset(); }
 void TestPercorso::init()
 {
     // Clock, message boxes and sounds observed; the printed ticket goes to a local PDF.
-    m_ambiente = std::make_unique<TAmbiente>();
+    m_ambiente = std::make_unique<TAmbienteChiamata>();
     m_stampe = 0;
     DialogoStampa::ImpostaRisponditore(
         DialogoStampa::VersoPdf(m_ambiente->File(QStringLiteral("stampa.pdf")), &m_stampe));
@@ -198,7 +198,7 @@ void TestPercorso::unCliente()
     QCOMPARE(biglietto, QStringLiteral("TfrmBiglietti"));
     QCOMPARE(numero, QStringLiteral("B7"));
     scelta->hide();
-    QCOMPARE(TAmbiente::Schede(server.ArchivioOggi(b)).size(), 7);
+    QCOMPARE(TAmbienteChiamata::Schede(server.ArchivioOggi(b)).size(), 7);
     // The ticket printed once: its number, its office, and the operator and
     // services the office set, as reception reads them.
     QCOMPARE(m_stampe, 1);
@@ -269,7 +269,7 @@ void TestPercorso::unCliente()
     QCOMPARE(m_ambiente->Messaggi().size(), 1);
     QCOMPARE(m_ambiente->Messaggi().first().Tipo, Messaggi::TTipo::Informazione);
     QCOMPARE(sportello->Stato(), TfrmSportelli::TStato::Idle);
-    const QList<TSchedaPosizionata> schede = TAmbiente::Schede(server.ArchivioOggi(b));
+    const QList<TSchedaPosizionata> schede = TAmbienteChiamata::Schede(server.ArchivioOggi(b));
     QCOMPARE(schede.size(), 7);
     QCOMPARE(schede.at(6).Scheda.Numero, QStringLiteral("B7"));
     QCOMPARE(schede.at(6).Scheda.Stato, QStringLiteral("SERVITO"));

@@ -3,11 +3,12 @@
 // whole-file settings writes, files replaced under a reader's nose, a desk
 // that dies holding a lock, a live one holding it long.
 
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 #include "supporto/Voci.h"
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "supporto/Condivisione.h"
 #include "supporto/FileIntero.h"
+#include "supporto/Lavoratori.h"
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
@@ -40,12 +41,6 @@
 #error "SM_LAVORATORE_DATI must name the worker executable"
 #endif
 
-namespace {
-
-const QString Lavoratore = QStringLiteral(SM_LAVORATORE_DATI);
-
-} // namespace
-
 class TestPostazioni : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +51,7 @@ private:
     std::unique_ptr<TCondivisione> m_condivisione;
     std::unique_ptr<QTemporaryDir> m_locale; // start and stop files, off the share
     QString m_caso;                          // this case's folder in the share
-    std::vector<std::unique_ptr<QProcess>> m_processi;
+    TLavoratori m_lavoratori{QStringLiteral(SM_LAVORATORE_DATI)};
     int m_numeroCaso = 0;
 
     QString Via() const { return m_locale->filePath(QStringLiteral("via")); }
@@ -66,44 +61,13 @@ private:
         return m_condivisione->Postazione(n) + m_caso + nome;
     }
 
+    // A worker on the first workstation, or on `altraMacchina` of the share.
     QProcess *Avvia(const QStringList &argomenti, const QString &altraMacchina = QString())
     {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (altraMacchina.isEmpty()) {
-            p->start(Lavoratore, argomenti);
-        } else {
-            const QStringList riga = m_condivisione->AltraMacchina(altraMacchina, Lavoratore, argomenti);
-            p->start(riga.first(), riga.mid(1));
-        }
-        if (!p->waitForStarted()) {
-            qWarning("worker did not start: %s", qPrintable(p->errorString()));
-            return nullptr;
-        }
-        m_processi.push_back(std::move(p));
-        return m_processi.back().get();
-    }
-
-    // Waits until every worker has ended, calling `intanto` between polls;
-    // then each must have succeeded.
-    template<typename F>
-    void AttendiTutti(F &&intanto)
-    {
-        QDeadlineTimer scadenza(400000);
-        for (;;) {
-            intanto();
-            bool finiti = true;
-            for (auto &p : m_processi)
-                if (p->state() != QProcess::NotRunning && !p->waitForFinished(1))
-                    finiti = false;
-            if (finiti)
-                break;
-            QVERIFY2(!scadenza.hasExpired(), "workers did not end");
-        }
-        for (auto &p : m_processi) {
-            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-            QVERIFY2(p->exitCode() == 0, qPrintable(p->arguments().join(QLatin1Char(' '))));
-        }
+        if (altraMacchina.isEmpty())
+            return m_lavoratori.Avvia(argomenti);
+        return m_lavoratori.AvviaRiga(
+            m_condivisione->AltraMacchina(altraMacchina, m_lavoratori.Programma(), argomenti));
     }
 
     // A worker that takes the archive's lock and holds it; returns once it has it.
@@ -150,13 +114,7 @@ private slots:
     }
     void cleanup()
     {
-        for (auto &p : m_processi) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-        }
-        m_processi.clear();
+        m_lavoratori.Ferma();
         if (m_condivisione && !m_caso.isEmpty())
             QDir(Server()).removeRecursively();
         m_caso.clear();
@@ -170,13 +128,13 @@ private slots:
             QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(i % 2, QStringLiteral("2026.ufa")),
                            QStringLiteral("250"), Via()}));
         QVERIFY(FileProva::Scrivi(Via(), "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
 
         const QString archivio = Server(QStringLiteral("2026.ufa"));
         QCOMPARE(QFileInfo(archivio).size(), 2000 * DimensioneScheda);
-        const auto schede = TAmbiente::Schede(archivio);
+        const auto schede = TAmbienteChiamata::Schede(archivio);
         QCOMPARE(schede.size(), 2000);
         // Position k holds number A<k>: each of A1..A2000 exactly once.
         for (const TSchedaPosizionata &s : schede)
@@ -205,20 +163,20 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(i % 2, nome), QStringLiteral("25"), Via()}));
         QVERIFY(FileProva::Scrivi(Via(), "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
-        m_processi.clear();
+        m_lavoratori.Ferma();
         const QString via = Via() + QStringLiteral(".servi");
         for (int n = 0; n < 2; ++n)
             QVERIFY(Avvia({QStringLiteral("servi"), Postazione(n, nome), QStringLiteral("5"), via}));
         QVERIFY(FileProva::Scrivi(via, "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
 
         QCOMPARE(QFileInfo(Server(nome)).size(), 100 * DimensioneScheda);
-        const auto schede = TAmbiente::Schede(Server(nome));
+        const auto schede = TAmbienteChiamata::Schede(Server(nome));
         QCOMPARE(schede.size(), 100);
         QSet<QString> numeri;
         QList<qint64> servite;
@@ -262,10 +220,10 @@ private slots:
         QVERIFY2(titolare, "the holder did not get the lock");
         QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(1, nome), QStringLiteral("1"), Via()}));
         QVERIFY(FileProva::Scrivi(Via(), "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
-        const auto schede = TAmbiente::Schede(Server(nome));
+        const auto schede = TAmbienteChiamata::Schede(Server(nome));
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("E-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));
@@ -293,7 +251,7 @@ private slots:
         int assenze = 0;
         int intermedie = 0;
         QString difetto;
-        AttendiTutti([&] {
+        m_lavoratori.AttendiTutti([&] {
             if (!difetto.isEmpty())
                 return;
             QThread::msleep(20);
@@ -345,7 +303,7 @@ private slots:
             const QByteArray dati = f.readAll();
             f.close();
             difetto = controllo.Difetto(dati);
-        });
+        }, 400000);
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         if (QTest::currentTestFailed())
             return;
@@ -409,7 +367,7 @@ private slots:
         QVERIFY(FileProva::Scrivi(Via(), "1"));
         QVERIFY(scrittore->waitForFinished(300000));
         QVERIFY(FileProva::Scrivi(stop, "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
         const QList<QByteArray> conti = lettore->readAllStandardOutput().trimmed().split(' ');
@@ -463,16 +421,16 @@ private slots:
         caduta->kill();
         QVERIFY(caduta->waitForFinished());
         QVERIFY(Voci(Server()).size() >= 1); // its lock stays behind
-        m_processi.clear();
+        m_lavoratori.Ferma();
 
         for (int i = 0; i < 3; ++i)
             QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(1, QStringLiteral("2026.ufb")),
                            QStringLiteral("5"), Via()}));
         QVERIFY(FileProva::Scrivi(Via(), "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
-        const auto schede = TAmbiente::Schede(Server(QStringLiteral("2026.ufb")));
+        const auto schede = TAmbienteChiamata::Schede(Server(QStringLiteral("2026.ufb")));
         QCOMPARE(schede.size(), 15);
         for (const TSchedaPosizionata &s : schede)
             QCOMPARE(s.Scheda.Numero, QStringLiteral("A") + QString::number(s.Posizione));
@@ -499,10 +457,10 @@ private slots:
         QVERIFY(Avvia({QStringLiteral("biglietti"), Postazione(1, QStringLiteral("2026.ufc")), QStringLiteral("1"),
                        Via()}));
         QVERIFY(FileProva::Scrivi(Via(), "1"));
-        AttendiTutti([] {});
+        m_lavoratori.AttendiTutti([] {}, 400000);
         if (QTest::currentTestFailed())
             return;
-        const auto schede = TAmbiente::Schede(Server(QStringLiteral("2026.ufc")));
+        const auto schede = TAmbienteChiamata::Schede(Server(QStringLiteral("2026.ufc")));
         QCOMPARE(schede.size(), 2);
         QCOMPARE(schede[0].Scheda.Numero, QStringLiteral("C-tit"));
         QCOMPARE(schede[1].Scheda.Numero, QStringLiteral("A2"));

@@ -3,7 +3,7 @@
 // reported failure and the old file whole; and a replaced file keeps its
 // owner, group and mode.
 
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 #include "supporto/Voci.h"
 
 #include "data/Archivio.h"

@@ -4,7 +4,7 @@
 #include "data/Errori.h"
 #include "setup/supporto/Banco.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
 #include "setup/frmImpostaSportelli.h"
@@ -39,6 +39,12 @@ class TestImpostaSportelli : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup()
+    {
+        // Failures reach the window as values, never the event loop's report.
+        QCOMPARE(TApplicazione::ErroriIntercettati(), 0);
+    }
+
     // Showing reads the office named by the heading, trimmed and compared exactly.
     void lettura_data()
     {

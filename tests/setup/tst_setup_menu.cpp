@@ -6,7 +6,7 @@
 
 #include "app/frmAvvio.h"
 #include "app/frmGuida.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
 #include "data/Ini.h"
@@ -60,6 +60,8 @@ private slots:
     void cleanup()
     {
         DialogoFile::RimuoviRisponditore();
+        // Failures reach the window as values, never the event loop's report.
+        QCOMPARE(TApplicazione::ErroriIntercettati(), 0);
     }
 
     // First use: nothing in the folder.
@@ -72,8 +74,8 @@ private slots:
         for (QLineEdit *campo : {schermo.txtDenominazione, schermo.txtIndirizzo,
                                  schermo.txtRecapiti, schermo.txtOrari})
             QVERIFY(campo->text().isEmpty());
-        QCOMPARE(schermo.Logo(), schermo.imgBlank);
-        QCOMPARE(schermo.imgBlank.size(), QSize(119, 118));
+        QCOMPARE(schermo.Logo(), schermo.imgBlank());
+        QCOMPARE(schermo.imgBlank().size(), QSize(119, 118));
 
         QTest::mouseClick(schermo.imgEsci, Qt::LeftButton, {}, Centro(schermo.imgEsci));
         AttendiLavori();
@@ -408,7 +410,7 @@ private slots:
         if (atteso == QLatin1String("file"))
             QVERIFY(Simili(schermo.Logo(), disegno));
         else if (atteso == QLatin1String("placeholder"))
-            QCOMPARE(schermo.Logo(), schermo.imgBlank);
+            QCOMPARE(schermo.Logo(), schermo.imgBlank());
         QCOMPARE(schermo.focusWidget() == schermo.txtDenominazione, fuocoAlNome);
         QVERIFY(banco.Messaggi().isEmpty());
 
@@ -515,7 +517,7 @@ private slots:
         if (atteso == QLatin1String("file"))
             QVERIFY(Simili(schermo.Logo(), disegno));
         else if (atteso == QLatin1String("placeholder"))
-            QCOMPARE(schermo.Logo(), schermo.imgBlank);
+            QCOMPARE(schermo.Logo(), schermo.imgBlank());
         else
             QVERIFY(Simili(schermo.Logo(), prima));
         // Nothing is written before the screen closes.
@@ -599,7 +601,7 @@ private slots:
         QCOMPARE(filtroScelto, filtri.value(0));
         QVERIFY(AttendiLavori()); // the chosen picture is read beside the screen
         QCOMPARE(Simili(schermo.Logo(), disegno), caricato);
-        QCOMPARE(schermo.Logo() == schermo.imgBlank, !caricato);
+        QCOMPARE(schermo.Logo() == schermo.imgBlank(), !caricato);
     }
 
     // At its default size the real dialog shows every column of a file
@@ -861,7 +863,7 @@ private slots:
                                                   QStringLiteral("Denominazione")),
                  QStringLiteral("Studio Nuovo"));
         QVERIFY(QFileInfo(banco.Logo()).isDir());
-        QCOMPARE(schermo.Logo(), schermo.imgBlank);
+        QCOMPARE(schermo.Logo(), schermo.imgBlank());
         QVERIFY(!schermo.isVisible());
         QVERIFY(banco.Avvio()->isVisible());
     }

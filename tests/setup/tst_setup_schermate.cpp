@@ -3,7 +3,7 @@
 
 #include "setup/supporto/Banco.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"

@@ -7,7 +7,7 @@
 // expectations of its own: the words on it, the number's height, nothing
 // outside the printable area, no grey or colour where the queue prints black.
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Logo.h"
 #include "app/kit/Messaggi.h"
 #include "calling/frmInAttesa.h"

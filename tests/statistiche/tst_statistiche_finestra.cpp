@@ -8,7 +8,7 @@
 #include "supporto/PaginaStampata.h"
 #include "supporto/Piantagione.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/StatisticheTesti.h"
@@ -645,6 +645,24 @@ private slots:
         QVERIFY(!PaginaStampata::Inchiostro(pagina, destra).isEmpty());
         if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
             pagina.save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".stampa.png"));
+    }
+
+    // A printer that does not start: the error report's words, from the
+    // window itself, nothing thrown through the click.
+    void stampaFallita()
+    {
+        auto finestra = Apri();
+        const QString pdf = m_cartella->File(QStringLiteral("manca/statistiche.pdf"));
+        DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(pdf));
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        m_cartella->Azzera();
+        const int eccezioni = TApplicazione::ErroriIntercettati();
+        QTest::mouseClick(finestra->btnStampa, Qt::LeftButton);
+        AttendiLavori();
+        DialogoStampa::RimuoviRisponditore();
+        QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
+        QCOMPARE(m_cartella->Testi(), QStringList{QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(pdf)});
+        QVERIFY(!QFileInfo::exists(pdf));
     }
 
     // After a confirmation, A3 and A4 (10/03) are marked, A6 (today) stays;

@@ -1,29 +1,19 @@
 #include "supporto/CartellaProgramma.h"
 
+#include "supporto/FileProva.h"
 #include "supporto/Modale.h"
 
 #include "app/kit/Finestre.h"
 #include "data/Cartella.h"
-#include "data/Orologio.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-namespace {
-QString NomeCartella(const QString &modello)
-{
-    return QDir::tempPath() + QLatin1Char('/') + (modello.isEmpty() ? QStringLiteral("smistaturni-XXXXXX") : modello);
-}
-} // namespace
 
 TCartellaProgramma::TCartellaProgramma() : TCartellaProgramma(TOpzioni{}) {}
 
 TCartellaProgramma::TCartellaProgramma(const TOpzioni &opzioni)
-    : m_cartella(NomeCartella(opzioni.Modello)), m_opzioni(opzioni)
+    : m_cartella(opzioni.Modello.isEmpty() ? QStringLiteral("smistaturni-XXXXXX") : opzioni.Modello), m_opzioni(opzioni)
 {
     TCartella::ImpostaProgramma(m_cartella.path());
     if (m_opzioni.RegistraMessaggi)
@@ -50,15 +40,7 @@ TCartellaProgramma::~TCartellaProgramma()
         Finestre().frmAvvio = nullptr;
     if (m_opzioni.RegistraMessaggi)
         Messaggi::RimuoviRisponditore();
-    if (m_adesso->has_value())
-        Orologio::Ripristina();
     TCartella::RipristinaProgramma();
-    // Leave nothing read-only behind, or the folder cannot be removed.
-    QDirIterator voci(m_cartella.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                      QDirIterator::Subdirectories);
-    while (voci.hasNext())
-        QFile::setPermissions(voci.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(m_cartella.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString TCartellaProgramma::Ini() const { return TCartella(Cartella()).Impostazioni(); }
@@ -87,11 +69,7 @@ QStringList TCartellaProgramma::RigheIni() const
     return testo.split(QStringLiteral("\r\n"));
 }
 
-QByteArray TCartellaProgramma::Leggi(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray TCartellaProgramma::Leggi(const QString &percorso) { return FileProva::Leggi(percorso); }
 
 void TCartellaProgramma::SolaLettura(const QString &percorso)
 {
@@ -102,18 +80,6 @@ void TCartellaProgramma::Scrivibile(const QString &percorso)
 {
     QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                         | QFileDevice::ReadOther);
-}
-
-void TCartellaProgramma::ImpostaAdesso(const QDateTime &adesso)
-{
-    if (!m_adesso->has_value())
-        Orologio::Imposta([orologio = m_adesso] { return orologio->value_or(QDateTime::currentDateTime()); });
-    *m_adesso = adesso;
-}
-
-void TCartellaProgramma::AvanzaSecondi(int secondi)
-{
-    ImpostaAdesso(m_adesso->value_or(QDateTime::currentDateTime()).addSecs(secondi));
 }
 
 QStringList TCartellaProgramma::Testi() const

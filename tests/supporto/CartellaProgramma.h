@@ -4,20 +4,21 @@
 // boxes recorded and answered without a person, the clock the test sets, and
 // a stand-in start menu. Each suite's own fixture builds on it with what only
 // it needs (the print dialog, sounds and voice, the password store).
-// At the end everything read-only in the folder is made writable again, so
-// the folder can go, and every wait for a modal window still pending is dropped.
+// The folder and the clock are the QtCore floor's (TCartellaTemporanea,
+// TOrologioProva); at the end every wait for a modal window still pending is
+// dropped.
 
+#include "supporto/CartellaTemporanea.h"
+#include "supporto/OrologioProva.h"
 #include "app/kit/Messaggi.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class TCartellaProgramma {
 public:
@@ -47,8 +48,8 @@ public:
     static void Scrivibile(const QString &percorso);
 
     // The clock every window reads: the system's until set.
-    void ImpostaAdesso(const QDateTime &adesso);
-    void AvanzaSecondi(int secondi);
+    void ImpostaAdesso(const QDateTime &adesso) { m_orologio.ImpostaAdesso(adesso); }
+    void AvanzaSecondi(int secondi) { m_orologio.AvanzaSecondi(secondi); }
 
     // The messages shown since the start (or the last Azzera()). A
     // confirmation takes its answer from the queue (Yes when empty).
@@ -65,12 +66,12 @@ public:
     QWidget *Avvio() const { return m_avvio.get(); }
 
 private:
-    QTemporaryDir m_cartella;
+    TCartellaTemporanea m_cartella;
     TOpzioni m_opzioni;
     std::shared_ptr<QList<Messaggi::TMessaggio>> m_messaggi = std::make_shared<QList<Messaggi::TMessaggio>>();
     std::shared_ptr<QList<bool>> m_risposteConferma = std::make_shared<QList<bool>>();
     std::shared_ptr<std::function<void(const Messaggi::TMessaggio &)>> m_allArrivo =
         std::make_shared<std::function<void(const Messaggi::TMessaggio &)>>();
-    std::shared_ptr<std::optional<QDateTime>> m_adesso = std::make_shared<std::optional<QDateTime>>();
+    TOrologioProva m_orologio;
     std::unique_ptr<QWidget> m_avvio;
 };

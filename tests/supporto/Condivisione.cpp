@@ -95,11 +95,18 @@ QString TCondivisione::MotivoSalto()
     return {};
 }
 
-TCondivisione::TCondivisione(TClientSmb client) : m_tipo(client)
+TCondivisione::TCondivisione(TClientSmb client, std::optional<int> ritardoMs) : m_tipo(client)
 {
     m_errore = MotivoSalto();
     if (!m_errore.isEmpty())
         return;
+    if (ritardoMs) {
+        m_collegamento = std::make_unique<TCollegamentoLento>(*ritardoMs);
+        if (!m_collegamento->Pronto()) {
+            m_errore = QStringLiteral("delaying link: ") + m_collegamento->Errore();
+            return;
+        }
+    }
     QStringList programmi{QStringLiteral("smbd"), QStringLiteral("fusermount3"), QStringLiteral("unshare")};
     if (client == TClientSmb::Smbnetfs)
         programmi << QStringLiteral("smbnetfs");
@@ -131,6 +138,7 @@ TCondivisione::~TCondivisione()
     for (int n = 0; n < 2; ++n)
         Smonta(n);
     FermaServer();
+    m_collegamento.reset();
     if (m_cartella) {
         const QString base = m_cartella->path();
         if (!Montata(base + QStringLiteral("/client0/mnt")) && !Montata(base + QStringLiteral("/client1/mnt")))
@@ -200,10 +208,13 @@ std::optional<TCondivisione::TTraffico> TCondivisione::Traffico() const
     if (!trovato)
         return std::nullopt;
     // The kernel's view of each connection to this server.
+    // Behind a link, the server's sockets are in its namespace.
+    QStringList domanda{TServizio::Trova(QStringLiteral("ss")), QStringLiteral("-tinH"), QStringLiteral("state"),
+                        QStringLiteral("established"), QStringLiteral("src"), m_indirizzo + QStringLiteral(":445")};
+    if (m_collegamento)
+        domanda = m_collegamento->Dentro(domanda.first(), domanda.mid(1));
     QProcess prese;
-    prese.start(TServizio::Trova(QStringLiteral("ss")),
-                {QStringLiteral("-tinH"), QStringLiteral("state"), QStringLiteral("established"),
-                 QStringLiteral("src"), m_indirizzo + QStringLiteral(":445")});
+    prese.start(domanda.first(), domanda.mid(1));
     if (!prese.waitForFinished(10000) || prese.exitCode() != 0)
         return std::nullopt;
     const QByteArray testo = prese.readAllStandardOutput();
@@ -229,20 +240,24 @@ bool TCondivisione::AvviaServer()
     // smbd serves each connection in a child of its own: stopped with it.
     m_server.ConDiscendenti();
     // A loopback address of this run's own: Linux routes all of 127/8 to lo.
-    for (int tentativo = 0; tentativo < 8; ++tentativo) {
+    // Behind a link, the namespace's own address: nobody else is there.
+    for (int tentativo = 0; tentativo < (m_collegamento ? 1 : 8); ++tentativo) {
         auto *caso = QRandomGenerator::global();
-        m_indirizzo = QStringLiteral("127.%1.%2.%3")
-                          .arg(caso->bounded(100, 200))
-                          .arg(caso->bounded(0, 256))
-                          .arg(caso->bounded(1, 255));
+        if (m_collegamento)
+            m_indirizzo = m_collegamento->IndirizzoServer();
+        else
+            m_indirizzo = QStringLiteral("127.%1.%2.%3")
+                              .arg(caso->bounded(100, 200))
+                              .arg(caso->bounded(0, 256))
+                              .arg(caso->bounded(1, 255));
         const QByteArray indirizzo = m_indirizzo.toLatin1();
-        if (!PortaLibera(indirizzo))
+        if (!m_collegamento && !PortaLibera(indirizzo))
             continue;
         const QByteArray s = QFile::encodeName(stato);
         const QByteArray conf =
             "[global]\n"
             "server role = standalone server\n"
-            "interfaces = " + indirizzo + "/8\n"
+            "interfaces = " + indirizzo + (m_collegamento ? "/30" : "/8") + "\n"
             "bind interfaces only = yes\n"
             "smb ports = 445\n"
             "map to guest = Bad User\n"
@@ -278,8 +293,11 @@ bool TCondivisione::AvviaServer()
             return false;
         }
         // What smbd says outside its own log file goes to smbd.out.
-        if (!m_server.Avvia(QStringLiteral("smbd"),
-                            {QStringLiteral("--foreground"), QStringLiteral("-s"), percorsoConf},
+        QStringList comando{TServizio::Trova(QStringLiteral("smbd")), QStringLiteral("--foreground"),
+                            QStringLiteral("-s"), percorsoConf};
+        if (m_collegamento)
+            comando = m_collegamento->Dentro(comando.first(), comando.mid(1));
+        if (!m_server.Avvia(comando.first(), comando.mid(1),
                             QProcessEnvironment::systemEnvironment(), stato + QStringLiteral("/smbd.out"))) {
             m_errore = QStringLiteral("smbd did not start: ") + m_server.Errore();
             return false;

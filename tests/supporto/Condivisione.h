@@ -8,6 +8,7 @@
 // folder; the destructor unmounts both clients and stops every server by its
 // own pid, also when the test failed.
 
+#include "supporto/Collegamento.h"
 #include "supporto/Servizio.h"
 
 #include <QList>
@@ -22,7 +23,10 @@ enum class TClientSmb { Smbnetfs, Gvfs };
 
 class TCondivisione {
 public:
-    explicit TCondivisione(TClientSmb client = TClientSmb::Smbnetfs);
+    // With `ritardoMs`, the server sits in a network namespace of its own
+    // behind a link that delays every frame by that many milliseconds each
+    // way (see TCollegamentoLento); without, on a loopback address.
+    explicit TCondivisione(TClientSmb client = TClientSmb::Smbnetfs, std::optional<int> ritardoMs = std::nullopt);
     ~TCondivisione();
     TCondivisione(const TCondivisione &) = delete;
     TCondivisione &operator=(const TCondivisione &) = delete;
@@ -35,6 +39,8 @@ public:
     QString Errore() const { return m_errore; }
 
     QString Indirizzo() const { return m_indirizzo; }
+    // The delaying link, when asked for (null otherwise): its delay can be changed on the way.
+    TCollegamentoLento *Collegamento() const { return m_collegamento.get(); }
     // The shared folder as the server's disk holds it, with trailing '/':
     // where a test looks at what really landed.
     QString Server() const;
@@ -82,6 +88,7 @@ private:
     void Smonta(int n);
     void FermaServer();
 
+    std::unique_ptr<TCollegamentoLento> m_collegamento;
     std::unique_ptr<QTemporaryDir> m_cartella;
     QString m_indirizzo;
     QString m_errore;

@@ -4,7 +4,7 @@
 
 #include "tickets/supporto/Ambiente.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Cartella.h"
 #include "data/Impostazioni.h"
 #include "data/Uffici.h"
@@ -302,9 +302,11 @@ void TestBiglietti::stampaFallita()
     const QString destinazione = ambiente.File(QStringLiteral("manca/biglietto.pdf"));
     ambiente.StampaSu(destinazione);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseRelease\" not accepted by receiving widget");
+    const int eccezioni = TApplicazione::ErroriIntercettati();
     QTest::mouseClick(b->btnStampa, Qt::LeftButton);
     AttendiLavori();
+    // Told by the window itself: nothing was thrown through the click.
+    QCOMPARE(TApplicazione::ErroriIntercettati(), eccezioni);
     // The standard error report: the error's text and a full stop; the hands stay.
     QCOMPARE(ambiente.Messaggi().size(), 1);
     QCOMPARE(ambiente.Messaggi().at(0).Tipo, Messaggi::TTipo::Avviso);

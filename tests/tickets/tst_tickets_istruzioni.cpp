@@ -3,7 +3,7 @@
 
 #include "tickets/supporto/Ambiente.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "tickets/frmIstruzioni.h"
 #include "supporto/Lavori.h"
 

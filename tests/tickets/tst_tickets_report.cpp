@@ -4,7 +4,7 @@
 #include "tickets/supporto/Ambiente.h"
 #include "supporto/PaginaStampata.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Errori.h"
 #include "reports/DialogoStampa.h"
 #include "reports/Report.h"
@@ -61,7 +61,7 @@ void RiempiBiglietto(TReport &rep, const QString &servizi = QStringLiteral("Dich
     rep.ImpostaTesto(QStringLiteral("lblUfficio"), QStringLiteral("UFFICIO B"));
     rep.ImpostaTesto(QStringLiteral("lblData"), QStringLiteral("14/12/2021"));
     rep.ImpostaTesto(QStringLiteral("lblOra"), QStringLiteral("09:05:33"));
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
 }
 
 // The print dialog answered by choosing paper `larghezza` x 297 mm and a PDF file.
@@ -205,9 +205,9 @@ void TestReport::bigliettoTesti()
     rep.ImpostaTesto(QStringLiteral("lblUfficio"), QStringLiteral("UFFICIO B"));
     rep.ImpostaTesto(QStringLiteral("lblData"), QStringLiteral("14/12/2021"));
     rep.ImpostaTesto(QStringLiteral("lblOra"), QStringLiteral("[DATE]"));
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     QCOMPARE(rep.NumeroPagine(), 1);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     QCOMPARE(ambiente.Dialoghi(), 1);
 
     const QString testo = TestoPdf(ambiente.UltimoPdf());
@@ -244,7 +244,7 @@ void TestReport::bigliettoGeometria()
     QFETCH(QColor, colore);
     TAmbiente ambiente;
     TReport rep(Layout::Biglietto);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     const QImage pagina(PdfInPng(ambiente.UltimoPdf(), ambiente.File(QStringLiteral("pagina")), 96));
     QVERIFY(!pagina.isNull());
     const QColor trovato = Punto(pagina, mm.x(), mm.y());
@@ -274,8 +274,8 @@ void TestReport::testoLungoTagliato()
     TReport rep(Layout::Biglietto);
     rep.ImpostaTesto(Operatore, QString(60, QLatin1Char('W')));
     rep.ImpostaTesto(QStringLiteral("lblData"), QString(40, QLatin1Char('8')));
-    rep.Prepara();
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Prepara());
+    QVERIFY(rep.Stampa(nullptr));
     const QImage pagina(PdfInPng(ambiente.UltimoPdf(), ambiente.File(QStringLiteral("pagina")), 150));
     QVERIFY(!pagina.isNull());
     const auto scuri = [&](const QRectF &r) {
@@ -323,7 +323,7 @@ void TestReport::riepilogoPagine()
     TReport rep(Layout::Riepilogo);
     RiempiRiepilogo(rep, righe);
     QCOMPARE(rep.AltezzaBanda(QStringLiteral("MasterData")), righe * 12.822 + 10);
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     QCOMPARE(rep.NumeroPagine(), pagine);
 
     const qreal altezzaPagina = rep.AreaStampabile().height();
@@ -355,7 +355,7 @@ void TestReport::riepilogoPagine()
     QVERIFY(qAbs(coperto - (righe * 12.822 + 10)) < 0.001);
 
     // Every line printed once, in order, title on top and footer at the end.
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     const QString testo = TestoPdf(ambiente.UltimoPdf());
     QVERIFY(!testo.isEmpty());
     QCOMPARE(testo.count(QStringLiteral("\f")), pagine);
@@ -378,13 +378,13 @@ void TestReport::variabileData()
     TReport rep(Layout::Riepilogo);
     RiempiRiepilogo(rep, 2);
     rep.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("TITOLO [DATE]"));
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     // Only the footer evaluates the variable; the layout keeps it for the next preparation.
     QCOMPARE(rep.BandePreparate().at(2).Elementi.at(0).Testo(), QStringLiteral("Stampa eseguita in data 03/01/2022"));
     QCOMPARE(rep.BandePreparate().at(0).Elementi.at(0).Testo(), QStringLiteral("TITOLO [DATE]"));
     QCOMPARE(rep.Testo(QStringLiteral("txtPagina")), QStringLiteral("Stampa eseguita in data [DATE]"));
     ambiente.ImpostaAdesso(QDateTime(QDate(2022, 1, 4), QTime(8, 0)));
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     QCOMPARE(rep.BandePreparate().at(2).Elementi.at(0).Testo(), QStringLiteral("Stampa eseguita in data 04/01/2022"));
 }
 
@@ -393,15 +393,15 @@ void TestReport::preparaDaCapo()
     TAmbiente ambiente;
     TReport rep(Layout::Riepilogo);
     RiempiRiepilogo(rep, 120);
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     QCOMPARE(rep.NumeroPagine(), 3);
     RiempiRiepilogo(rep, 3);
     // Setting texts does not touch pages already prepared...
     QCOMPARE(rep.NumeroPagine(), 3);
     // ...preparing again discards them.
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     QCOMPARE(rep.NumeroPagine(), 1);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     const QString testo = TestoPdf(ambiente.UltimoPdf());
     QVERIFY(testo.contains(QLatin1String("riga 3 fine")));
     QVERIFY(!testo.contains(QLatin1String("riga 4 fine")));
@@ -412,8 +412,8 @@ void TestReport::stampaAnnullata()
     TAmbiente ambiente;
     ambiente.AnnullaStampa(true);
     TReport rep(Layout::Biglietto);
-    rep.Prepara();
-    rep.Stampa(nullptr); // no error, nothing printed
+    QVERIFY(rep.Prepara());
+    QVERIFY(rep.Stampa(nullptr)); // no error, nothing printed
     QCOMPARE(ambiente.Dialoghi(), 1);
     QVERIFY(!QFileInfo::exists(ambiente.UltimoPdf()));
 }
@@ -447,8 +447,8 @@ void TestReport::intervalloPagine()
     });
     TReport rep(Layout::Riepilogo);
     RiempiRiepilogo(rep, 120);
-    rep.Prepara();
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Prepara());
+    QVERIFY(rep.Stampa(nullptr));
     const QString testo = TestoPdf(pdf);
     QCOMPARE(testo.count(QStringLiteral("\f")), qMin(a, 3) - da + 1);
     for (int i = 1; i <= 120; ++i)
@@ -487,18 +487,22 @@ void TestReport::errori()
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     }
     TReport rep(layout);
-    try {
-        if (caso == QLatin1String("banda"))
-            rep.ImpostaAltezzaBanda(QStringLiteral("Nessuna"), 10);
-        else if (caso == QLatin1String("campo"))
-            rep.ImpostaTesto(QStringLiteral("txtNessuno"), QStringLiteral("x"));
-        else
-            rep.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("x"));
-        rep.Prepara();
-        rep.Stampa(nullptr);
+    if (caso == QLatin1String("banda"))
+        rep.ImpostaAltezzaBanda(QStringLiteral("Nessuna"), 10);
+    else if (caso == QLatin1String("campo"))
+        rep.ImpostaTesto(QStringLiteral("txtNessuno"), QStringLiteral("x"));
+    else
+        rep.ImpostaTesto(QStringLiteral("txtTitolo"), QStringLiteral("x"));
+    TRiuscita esito = rep.Prepara();
+    if (esito)
+        esito = rep.Stampa(nullptr);
+    if (esito)
         QFAIL("no error");
-    } catch (const EErrore &errore) {
-        QVERIFY2(errore.Messaggio().contains(messaggio), qPrintable(errore.Messaggio()));
+    QVERIFY2(esito.Errore().Testo.contains(messaggio), qPrintable(esito.Errore().Testo));
+    // A failure kept from a name the layout lacks stays the report's answer.
+    if (caso != QLatin1String("stampante")) {
+        QVERIFY(!rep.Prepara());
+        QVERIFY(!rep.Stampa(nullptr));
     }
 }
 
@@ -543,7 +547,7 @@ void TestReport::rotolo()
     TReport rep(Layout::Biglietto);
     QVERIFY(rep.HaFormaRotolo());
     RiempiBiglietto(rep);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     QVERIFY(rep.PreparatoRotolo());
     QCOMPARE(rep.NumeroPagine(), 1);
 
@@ -624,11 +628,11 @@ void TestReport::rotoloTestoLungo()
     TReport rep(Layout::Biglietto);
     RispondiConCarta(corto, 58);
     RiempiBiglietto(rep);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     const qreal altezzaCorta = PaginaPdfMm(corto).height();
     RispondiConCarta(lungo, 58);
     RiempiBiglietto(rep, servizi);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     const TElementoReport *campo = nullptr;
     for (const TElementoReport &e : rep.BandePreparate().at(0).Elementi)
         if (e.Nome == QLatin1String("lblServizi"))
@@ -643,7 +647,7 @@ void TestReport::rotoloTestoLungo()
     for (const QString &parola : servizi.split(QRegularExpression(QStringLiteral("[ -]")), Qt::SkipEmptyParts))
         QVERIFY2(testo.contains(parola), qPrintable(parola));
     // On A4 the same text stays on one line, cut at its box.
-    rep.Prepara();
+    QVERIFY(rep.Prepara());
     QVERIFY(!rep.PreparatoRotolo());
     QCOMPARE(rep.Righe(QStringLiteral("lblServizi")), QStringList{servizi});
 }
@@ -655,11 +659,11 @@ void TestReport::rotoloPoiA4()
     TReport rep(Layout::Biglietto);
     RispondiConCarta(ambiente.File(QStringLiteral("rotolo.pdf")), 80);
     RiempiBiglietto(rep);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     QVERIFY(rep.PreparatoRotolo());
     const QString a4 = ambiente.File(QStringLiteral("a4.pdf"));
     DialogoStampa::ImpostaRisponditore(DialogoStampa::VersoPdf(a4));
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     QVERIFY(!rep.PreparatoRotolo());
     const QSizeF pagina = PaginaPdfMm(a4);
     QVERIFY(qAbs(pagina.width() - 210) < 0.5 && qAbs(pagina.height() - 297) < 0.5);
@@ -695,7 +699,7 @@ void TestReport::rotoloMargini()
     TAmbiente ambiente;
     TReport rep(Layout::Biglietto);
     RiempiBiglietto(rep);
-    rep.PreparaRotolo(larghezza, minimi);
+    QVERIFY(rep.PreparaRotolo(larghezza, minimi));
     const QPageLayout pagina = rep.LayoutPreparato();
     QCOMPARE(pagina.margins(QPageLayout::Millimeter), margini);
     QCOMPARE(pagina.fullRect(QPageLayout::Millimeter).width(), larghezza);
@@ -721,20 +725,18 @@ void TestReport::rotoloNonPrevisto()
     TReport riepilogo(Layout::Riepilogo);
     QVERIFY(!riepilogo.HaFormaRotolo());
     RiempiRiepilogo(riepilogo, 120);
-    riepilogo.Prepara();
-    riepilogo.Stampa(nullptr);
+    QVERIFY(riepilogo.Prepara());
+    QVERIFY(riepilogo.Stampa(nullptr));
     QVERIFY(!riepilogo.PreparatoRotolo());
     QCOMPARE(riepilogo.NumeroPagine(), 3);
     QCOMPARE(TestoPdf(pdf).count(QLatin1Char('\f')), 3);
-    QVERIFY_THROWS_EXCEPTION(EErrore, riepilogo.PreparaRotolo(80));
+    QVERIFY(!riepilogo.PreparaRotolo(80));
     // Paper too narrow for any ticket.
     TReport biglietto(Layout::Biglietto);
-    try {
-        biglietto.PreparaRotolo(15);
+    const TRiuscita stretta = biglietto.PreparaRotolo(15);
+    if (stretta)
         QFAIL("no error");
-    } catch (const EErrore &errore) {
-        QVERIFY2(errore.Messaggio().contains(QLatin1String("troppo stretta")), qPrintable(errore.Messaggio()));
-    }
+    QVERIFY2(stretta.Errore().Testo.contains(QLatin1String("troppo stretta")), qPrintable(stretta.Errore().Testo));
     QVERIFY(!biglietto.Preparato());
 }
 
@@ -765,7 +767,7 @@ void TestReport::serviziLunghiSuA4()
     TAmbiente ambiente;
     TReport rep(Layout::Biglietto);
     RiempiBiglietto(rep, servizi);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     const QString pdf = ambiente.UltimoPdf();
     const int dpi = 300;
     const QImage pagina = PaginaStampata::Immagine(pdf, dpi);
@@ -826,7 +828,7 @@ void TestReport::intestazioneRotolo()
     if (logo)
         rep.ImpostaImmagine(QStringLiteral("imgLogo"), LogoColorato());
     RiempiBiglietto(rep);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     QVERIFY(rep.PreparatoRotolo());
     QCOMPARE(rep.BandePreparate().size(), 2);
 
@@ -901,7 +903,7 @@ void TestReport::biancoNero()
     rep.ImpostaTesto(QStringLiteral("lblDenominazione"), QStringLiteral("Studio Bianchi"));
     rep.ImpostaImmagine(QStringLiteral("imgLogo"), LogoColorato());
     RiempiBiglietto(rep);
-    rep.Stampa(nullptr);
+    QVERIFY(rep.Stampa(nullptr));
     QCOMPARE(rep.BiancoNero(), biancoNero);
     const QImage grezza = PaginaStampata::Immagine(pdf, 200, PaginaStampata::TResa::Grezza);
     const QImage fine = PaginaStampata::Immagine(pdf, 200);

@@ -5,8 +5,10 @@
 #include "tickets/supporto/Ambiente.h"
 
 #include "app/frmGuida.h"
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "data/Uffici.h"
+#include "lavori/LavoroEnte.h"
+#include "lavori/LavoroUffici.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
 #include "supporto/Lavori.h"
@@ -86,6 +88,7 @@ private slots:
     void testoTagliato();
     void impostazioniLetteAllaMostra();
     void denominazioneELogo();
+    void sceltaPrimaDellaDenominazione();
     void chiusuraMostraAvvio();
     void guida();
 };
@@ -345,6 +348,28 @@ void TestScelta::denominazioneELogo()
     QVERIFY(aperta.has_value());
     QCOMPARE(aperta->Denominazione, QStringLiteral("Studio Bianchi"));
     QVERIFY(aperta->Logo.isNull());
+}
+
+void TestScelta::sceltaPrimaDellaDenominazione()
+{
+    // A tile clicked when the offices have arrived and the organisation's
+    // name is still being read: its ticket window waits for the name.
+    TAmbiente ambiente;
+    ambiente.ScriviIni(IniUffici(QStringLiteral("Operatore %1"), QStringLiteral("Servizi %1"))
+                       << QStringLiteral("[Dati Ente]") << QStringLiteral("Denominazione=Studio Rossi"));
+    TfrmStampaBiglietti scelta;
+    std::optional<TAperta> aperta;
+    bool enteInCorso = false;
+    connect(scelta.lavUffici, &TLavoroUffici::ufficiLetti, &scelta, [&scelta, &aperta, &enteInCorso] {
+        enteInCorso = scelta.lavEnte->InCorso();
+        aperta = Clicca(scelta.appUfficio[2]);
+    });
+    scelta.MostraMassimizzata();
+    AttendiLavori();
+    QVERIFY(enteInCorso);
+    QVERIFY(aperta.has_value());
+    QCOMPARE(aperta->Operatore, QStringLiteral("Operatore C"));
+    QCOMPARE(aperta->Denominazione, QStringLiteral("Studio Rossi"));
 }
 
 void TestScelta::chiusuraMostraAvvio()

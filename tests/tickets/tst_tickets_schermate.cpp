@@ -3,7 +3,7 @@
 
 #include "tickets/supporto/Ambiente.h"
 
-#include "app/kit/Applicazione.h"
+#include "supporto/Principale.h"
 #include "app/kit/Logo.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmIstruzioni.h"

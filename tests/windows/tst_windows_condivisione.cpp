@@ -6,12 +6,12 @@
 // fallen desk's is.
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
-#include "data/supporto/FileProva.h"
+#include "supporto/CartellaTemporanea.h"
+#include "supporto/FileProva.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -55,7 +55,7 @@ class TestCondivisione : public QObject {
         p.waitForFinished(5000);
     }
 
-    QTemporaryDir m_cartella;
+    TCartellaTemporanea m_cartella;
     QString File() const { return m_cartella.filePath(QStringLiteral("Smistaturni.ini")); }
 
 private slots:

@@ -7,11 +7,11 @@
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
 #include "data/Sistema.h"
-#include "data/supporto/FileProva.h"
+#include "supporto/CartellaTemporanea.h"
+#include "supporto/FileProva.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -19,7 +19,7 @@
 class TestPorta : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_cartella;
+    TCartellaTemporanea m_cartella;
 
 private slots:
     void nonUnFile_data()

@@ -9,7 +9,7 @@
 
 #include "data/Archivio.h"
 #include "data/Diario.h"
-#include "data/supporto/FileProva.h"
+#include "supporto/FileProva.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

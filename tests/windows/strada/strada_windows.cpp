@@ -5,7 +5,7 @@
 // the driver), then called and served at the counter. The printed page is
 // read back by the driver.
 #include "calling/frmSportelli.h"
-#include "calling/supporto/Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 #include "data/Archivio.h"
 #include "data/Uffici.h"
 #include "tickets/frmBiglietti.h"
@@ -23,7 +23,7 @@ class TestStrada : public QObject {
 private slots:
     void bigliettoChiamatoEServito()
     {
-        TAmbiente ambiente;
+        TAmbienteChiamata ambiente;
         QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "Wine shows no default printer");
 
         TfrmBiglietti biglietti;
@@ -46,7 +46,7 @@ private slots:
         sportello.lblFile->setText(ambiente.Archivio(QLatin1Char('B')));
         sportello.show();
         QVERIFY(AttendiLavori());
-        const TScheda emessa = TAmbiente::Schede(ambiente.Archivio(QLatin1Char('B'))).at(0).Scheda;
+        const TScheda emessa = TAmbienteChiamata::Schede(ambiente.Archivio(QLatin1Char('B'))).at(0).Scheda;
         QCOMPARE(Trim(emessa.Numero), QStringLiteral("B1"));
         QCOMPARE(Trim(emessa.Stato), QStringLiteral("PRENOTATO"));
         sportello.CaricaBiglietto(TScheda{Trim(emessa.Operatore), Trim(emessa.Servizi), Trim(emessa.Numero),
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(AttendiLavori());
         QTest::mouseClick(sportello.btnServito, Qt::LeftButton);
         QVERIFY(AttendiLavori());
-        const TScheda servita = TAmbiente::Schede(ambiente.Archivio(QLatin1Char('B'))).at(0).Scheda;
+        const TScheda servita = TAmbienteChiamata::Schede(ambiente.Archivio(QLatin1Char('B'))).at(0).Scheda;
         QCOMPARE(Trim(servita.Numero), QStringLiteral("B1"));
         QCOMPARE(Trim(servita.Stato), QStringLiteral("SERVITO"));
     }

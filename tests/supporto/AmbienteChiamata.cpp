@@ -1,4 +1,4 @@
-#include "Ambiente.h"
+#include "supporto/AmbienteChiamata.h"
 
 #include "app/kit/Finestre.h"
 #include "calling/MediaPlayer.h"
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-TAmbiente::TAmbiente()
+TAmbienteChiamata::TAmbienteChiamata()
 {
     ImpostaAdesso(QDateTime(QDate(2021, 12, 14), QTime(9, 5, 33)));
     auto suoni = m_suoni;
@@ -30,7 +30,7 @@ TAmbiente::TAmbiente()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, CartellaUtente());
 }
 
-TAmbiente::~TAmbiente()
+TAmbienteChiamata::~TAmbienteChiamata()
 {
     TMediaPlayer::RimuoviOsservatore();
     TSintesiVocale::RimuoviFabbrica();
@@ -38,18 +38,18 @@ TAmbiente::~TAmbiente()
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-QString TAmbiente::Archivio(QChar lettera) const
+QString TAmbienteChiamata::Archivio(QChar lettera) const
 {
     return TCartella(Cartella()).ArchivioOggi(*Uffici::PerLettera(lettera));
 }
 
-void TAmbiente::ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const
+void TAmbienteChiamata::ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const
 {
     TImpostazioni(TCartella(Cartella()))
         .ScriviUfficio(*Uffici::PerLettera(lettera), TDatiUfficio{operatore, servizi});
 }
 
-qint64 TAmbiente::Emetti(QChar lettera, const QString &servizi, const QString &operatore) const
+qint64 TAmbienteChiamata::Emetti(QChar lettera, const QString &servizi, const QString &operatore) const
 {
     const TUfficio &ufficio = *Uffici::PerLettera(lettera);
     const auto assegnato = TArchivio::AssegnaNumero(Archivio(lettera), [&](qint64 contatore) {
@@ -64,7 +64,7 @@ qint64 TAmbiente::Emetti(QChar lettera, const QString &servizi, const QString &o
     return assegnato ? assegnato->Posizione : -1;
 }
 
-qint64 TAmbiente::Accoda(const QString &archivio, const TScheda &scheda)
+qint64 TAmbienteChiamata::Accoda(const QString &archivio, const TScheda &scheda)
 {
     TArchivio a(archivio);
     if (!a.Apri())
@@ -74,7 +74,7 @@ qint64 TAmbiente::Accoda(const QString &archivio, const TScheda &scheda)
     return posizione.value_or(-1);
 }
 
-QList<TSchedaPosizionata> TAmbiente::Schede(const QString &archivio)
+QList<TSchedaPosizionata> TAmbienteChiamata::Schede(const QString &archivio)
 {
     TArchivio a(archivio);
     if (!a.Apri())
@@ -84,7 +84,7 @@ QList<TSchedaPosizionata> TAmbiente::Schede(const QString &archivio)
     return schede.value_or(QList<TSchedaPosizionata>());
 }
 
-void TAmbiente::CopiaAvviso() const
+void TAmbienteChiamata::CopiaAvviso() const
 {
     QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"),
                 File(QStringLiteral("Avviso.mp3")));

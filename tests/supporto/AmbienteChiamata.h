@@ -40,10 +40,10 @@ private:
     bool m_concludeDaSolo;
 };
 
-class TAmbiente : public TCartellaProgramma {
+class TAmbienteChiamata : public TCartellaProgramma {
 public:
-    TAmbiente();
-    ~TAmbiente() override;
+    TAmbienteChiamata();
+    ~TAmbienteChiamata() override;
 
     // This year's archive of the office with that letter.
     QString Archivio(QChar lettera) const;

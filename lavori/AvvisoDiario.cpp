@@ -1,0 +1,15 @@
+#include "lavori/AvvisoDiario.h"
+
+TAvvisoDiario &TAvvisoDiario::Istanza()
+{
+    static TAvvisoDiario avviso;
+    return avviso;
+}
+
+void TAvvisoDiario::Segnala()
+{
+    if (m_segnalato)
+        return;
+    m_segnalato = true;
+    emit mancato();
+}

@@ -1,0 +1,100 @@
+#include "lavori/LavoroSportello.h"
+
+#include "data/Diario.h"
+#include "data/Orologio.h"
+#include "data/Uffici.h"
+#include "lavori/AvvisoDiario.h"
+#include "lavori/EsitoSegnato.h"
+#include "lavori/Scrittura.h"
+
+namespace {
+// A call's outcome: the board as it was before it, whether the call reached
+// the board, and whether the journal has it.
+struct TEsitoChiamata {
+    TTabellone Prima;
+    TRiuscita Pubblicata;
+    bool DiarioScritto = true;
+};
+} // namespace
+
+bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                              const QString &servizi, const QString &numero)
+{
+    return ChiamaVolta(TChiamata{cartella, ufficio, operatore, servizi, numero, QString(), 0, false, false});
+}
+
+bool TLavoroSportello::Chiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                              const QString &servizi, const QString &numero, const QString &percorso,
+                              qint64 posizione)
+{
+    return ChiamaVolta(TChiamata{cartella, ufficio, operatore, servizi, numero, percorso, posizione, false});
+}
+
+bool TLavoroSportello::Richiama(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                const QString &servizi, const QString &numero, const QString &percorso,
+                                qint64 posizione)
+{
+    return ChiamaVolta(TChiamata{cartella, ufficio, operatore, servizi, numero, percorso, posizione, true});
+}
+
+bool TLavoroSportello::ChiamaVolta(const TChiamata &chiamata)
+{
+    return Avvia<TEsitoChiamata>(
+        [chiamata] {
+            TEsitoChiamata esito;
+            // Scratch copies of what the publication moved, as it found the
+            // board under its lock.
+            esito.Pubblicata = Scrivendo([&chiamata, &esito] {
+                esito.Prima = chiamata.Richiamo
+                                  ? RichiamaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
+                                                     chiamata.Servizi, chiamata.Numero)
+                                  : PubblicaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
+                                                     chiamata.Servizi, chiamata.Numero);
+            });
+            // Only a call that reached the board is one.
+            if (esito.Pubblicata && chiamata.NelDiario) {
+                const QDateTime adesso = Orologio::Adesso();
+                esito.DiarioScritto = Diario::Scrivi(
+                    Diario::PercorsoPerArchivio(chiamata.Percorso),
+                    TVoceDiario{TEvento::Chiamato, Trim(chiamata.Ufficio), Trim(chiamata.Numero), chiamata.Posizione,
+                                Trim(chiamata.Operatore), Diario::Postazione(), TestoData(adesso.date()),
+                                TestoOra(adesso.time())});
+            }
+            return esito;
+        },
+        [this](TEsitoChiamata esito) {
+            if (!esito.DiarioScritto)
+                TAvvisoDiario::Istanza().Segnala();
+            if (!esito.Pubblicata)
+                emit nonChiamato(esito.Pubblicata.Errore());
+            else
+                emit chiamato(esito.Prima);
+        });
+}
+
+bool TLavoroSportello::Servi(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                             const QString &data, const QString &ora)
+{
+    return Avvia<TEsitoSegnato>(
+        [percorso, posizione, scelta, data, ora] {
+            TEsitoSegnato segnato;
+            segnato.Esito = TArchivio::SegnaServito(percorso, posizione, scelta, data, ora, &segnato.Motivo,
+                                                    &segnato.DiarioScritto);
+            return segnato;
+        },
+        [this](TEsitoSegnato segnato) {
+            if (!segnato.DiarioScritto)
+                TAvvisoDiario::Istanza().Segnala();
+            emit servito(segnato.Esito, segnato.Motivo);
+        });
+}
+
+bool TLavoroSportello::ApriArchivio(const QString &percorso)
+{
+    return Avvia<bool>(
+        [percorso] {
+            TArchivio archivio(percorso);
+            return archivio.Apri();
+        },
+        [](bool) {});
+}
