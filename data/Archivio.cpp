@@ -3,14 +3,13 @@
 
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
+#include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <utility>
-#include <QMutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,59 +21,22 @@ namespace {
 // Records read per block when reading the whole archive.
 constexpr qint64 SchedePerBlocco = 4096;
 
-// Where waiting begins in an archive, as this desk last read it. A record
-// before the first waiting one never waits again (serving and marking only
-// move records out of waiting), so a later reading of the waiting records may
-// start there: if the file is still the same one (an archive reset makes a
-// new file) and the record just before that place still holds the bytes seen
-// then. Kept in this process only, never in the shared folder.
-struct TInizioAttesa {
-    FileCondiviso::TIdentitaFile File;
-    qint64 Posizione = 1;  // the first record still waiting (count + 1: none)
-    QByteArray Precedente; // record Posizione - 1 as read; empty when Posizione is 1
-};
-
-QMutex &MutexInizi()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, TInizioAttesa> &Inizi()
-{
-    static QHash<QString, TInizioAttesa> inizi;
-    return inizi;
-}
-
-std::optional<TInizioAttesa> InizioRicordato(const QString &chiave)
-{
-    const QMutexLocker guardia(&MutexInizi());
-    const auto trovato = Inizi().constFind(chiave);
-    if (trovato == Inizi().cend())
-        return std::nullopt;
-    return *trovato;
-}
-
-// Where waiting began at the last reading, if the file and the record before
-// that place prove unchanged.
+// Where waiting began at the last reading on this desk (in this process,
+// or stored before it started), if the file and the record before that place
+// prove unchanged and the archive is no shorter than it was then: records are
+// only ever appended, so a shorter archive was cut or made anew.
 std::optional<TInizioAttesa> InizioProvato(QFile &file, const QString &chiave,
                                            const FileCondiviso::TIdentitaFile &identita, qint64 conteggio)
 {
-    std::optional<TInizioAttesa> ricordato = InizioRicordato(chiave);
+    std::optional<TInizioAttesa> ricordato = MemoriaAttesa::Ricordato(chiave);
     if (!ricordato || !ricordato->File.StessoFile(identita) || ricordato->Posizione < 2
-        || ricordato->Posizione - 1 > conteggio)
+        || ricordato->Posizione - 1 > conteggio || ricordato->File.Dimensione / DimensioneScheda > conteggio)
         return std::nullopt;
     QByteArray precedente(DimensioneScheda, Qt::Uninitialized);
     if (!file.seek((ricordato->Posizione - 2) * DimensioneScheda)
         || file.read(precedente.data(), DimensioneScheda) != DimensioneScheda || precedente != ricordato->Precedente)
         return std::nullopt;
     return ricordato;
-}
-
-void RicordaInizio(const QString &chiave, const TInizioAttesa &inizio)
-{
-    const QMutexLocker guardia(&MutexInizi());
-    Inizi().insert(chiave, inizio);
 }
 
 } // namespace
@@ -331,10 +293,10 @@ TEsitoLettura TArchivio::ScorriBlocchi(bool soloInAttesa, const TVisita &visita)
     if (!m_file.seek((da - 1) * DimensioneScheda))
         return TEsitoLettura::Errore;
     // What this reading learns of where waiting begins now.
-    TInizioAttesa inizio{*identita, 0, provato ? provato->Precedente : QByteArray()};
+    TInizioAttesa inizio{chiave, *identita, 0, provato ? provato->Precedente : QByteArray(), 0};
     const auto ricorda = [&] {
         if (soloInAttesa && inizio.Posizione > 0)
-            RicordaInizio(chiave, inizio);
+            MemoriaAttesa::Ricorda(inizio);
     };
     QByteArray blocco;
     qint64 inAttesa = 0;

@@ -93,8 +93,9 @@ public:
     // The same, but only the waiting records ("PRENOTATO" trimmed, exactly) are
     // decoded and handed on; the others cost no memory. Past MassimoInAttesa
     // waiting records it stops with TroppoGrande. Reads from where waiting
-    // began at this process's last reading of the same file, proved by its
-    // identity and the record before that place, else from record 1: the
+    // began at this desk's last reading of the same file (this process's, or
+    // stored by an earlier start: MemoriaAttesa.h), proved by its identity,
+    // its length and the record before that place, else from record 1: the
     // records before the first waiting one never wait again.
     TEsitoLettura ScorriInAttesa(const TVisita &visita);
     // How many waiting records issued on `oggi` stand before record `prima`

@@ -8,10 +8,18 @@
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -258,6 +266,116 @@ constexpr qint64 SchedeAllaVolta = 4096;
 constexpr int MassimoFile = 48;
 constexpr std::size_t MassimoElementi = 3'000'000;
 
+// What past reads established is also kept in this desk's cache folder
+// (never in the shared folder), so that the first computation after a start
+// reads what changed since the last run rather than every year again. It is
+// proved at every read exactly as this process's memory is; a file that does
+// not read back whole (its hash) and sound (every figure in its range) is
+// ignored, and the files are read from their start.
+const QByteArray IntestazioneCache("SMISTATURNI LETTURE\n");
+constexpr quint32 VersioneCache = 1;
+// Beyond this the oldest files' reads are left out of the stored copy.
+constexpr qint64 MassimaCache = qint64(64) << 20;
+constexpr quint64 MassimiNomi = 100'000;
+
+QString FileCache()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Letture.bin");
+}
+
+void ScriviIdentita(QDataStream &s, const FileCondiviso::TIdentitaFile &f)
+{
+    s << f.Dimensione << f.Inode << f.Nascita;
+}
+
+bool LeggiIdentita(QDataStream &s, FileCondiviso::TIdentitaFile &f)
+{
+    s >> f.Dimensione >> f.Inode >> f.Nascita;
+    return s.status() == QDataStream::Ok && f.Dimensione >= 0;
+}
+
+// Plain figures, written as they lie in memory: the cache is this machine's
+// alone, and the header names the layout it was written with.
+template <typename T> void ScriviVettore(QDataStream &s, const std::vector<T> &v)
+{
+    s << quint64(v.size());
+    s.writeRawData(reinterpret_cast<const char *>(v.data()), int(v.size() * sizeof(T)));
+}
+
+template <typename T> bool LeggiVettore(QDataStream &s, std::vector<T> &v, quint64 massimo)
+{
+    quint64 n = 0;
+    s >> n;
+    if (s.status() != QDataStream::Ok || n > massimo || qint64(n * sizeof(T)) > s.device()->bytesAvailable())
+        return false;
+    v.resize(std::size_t(n));
+    const int byte = int(n * sizeof(T));
+    return s.readRawData(reinterpret_cast<char *>(v.data()), byte) == byte;
+}
+
+bool RecordSano(const TRecord &r)
+{
+    return quint8(r.Stato) <= quint8(TStato::Altro) && r.Secondi >= -1 && r.Secondi < 86400;
+}
+
+bool RigaSana(const TRigaLetta &r, std::size_t nomi)
+{
+    return r.Momento >= 0 && r.Posizione >= 0 && r.Posizione <= MassimoSchede && r.Ufficio >= 1 && r.Ufficio <= 10
+           && r.Evento <= quint8(TEvento::Assente) && r.Operatore >= -1 && (r.Operatore < 0 || std::size_t(r.Operatore) < nomi);
+}
+
+std::optional<TArchivioLetto> LeggiArchivioLetto(QDataStream &s)
+{
+    TArchivioLetto a;
+    if (!LeggiIdentita(s, a.File))
+        return std::nullopt;
+    s >> a.Primo >> a.Precedente >> a.Uso;
+    if (s.status() != QDataStream::Ok || !LeggiVettore(s, a.Record, quint64(MassimoSchede)))
+        return std::nullopt;
+    const qint64 n = qint64(a.Record.size());
+    if (n != a.File.Dimensione / DimensioneScheda || a.Primo < 1 || a.Primo > n + 1
+        || a.Precedente.size() != (a.Primo == 1 ? 0 : DimensioneScheda)
+        || !std::all_of(a.Record.cbegin(), a.Record.cend(), RecordSano))
+        return std::nullopt;
+    return a;
+}
+
+std::optional<TDiarioLetto> LeggiDiarioLetto(QDataStream &s)
+{
+    TDiarioLetto d;
+    if (!LeggiIdentita(s, d.File))
+        return std::nullopt;
+    quint64 nomi = 0;
+    s >> d.Fine >> d.Coda >> d.Uso >> nomi;
+    if (s.status() != QDataStream::Ok || nomi > MassimiNomi || d.Fine < 0 || d.Fine > d.File.Dimensione
+        || d.Coda.size() != qMin(d.Fine, ProvaCoda))
+        return std::nullopt;
+    for (quint64 i = 0; i < nomi; ++i) {
+        QByteArray nome;
+        s >> nome;
+        if (s.status() != QDataStream::Ok || nome.size() > MassimaRiga)
+            return std::nullopt;
+        d.Nomi.push_back(nome);
+    }
+    if (!LeggiVettore(s, d.Righe, MassimoElementi)
+        || !std::all_of(d.Righe.cbegin(), d.Righe.cend(), [&](const TRigaLetta &r) { return RigaSana(r, d.Nomi.size()); }))
+        return std::nullopt;
+    return d;
+}
+
+// A file's place in the stored copy: what, if it moved, is worth writing again.
+QByteArray Firma(const TArchivioLetto &a)
+{
+    return "A" + QByteArray::number(a.File.Inode) + ':' + QByteArray::number(a.File.Nascita) + ':'
+           + QByteArray::number(a.File.Dimensione) + ':' + QByteArray::number(a.Primo);
+}
+
+QByteArray Firma(const TDiarioLetto &d)
+{
+    return "D" + QByteArray::number(d.File.Inode) + ':' + QByteArray::number(d.File.Nascita) + ':'
+           + QByteArray::number(d.Fine);
+}
+
 // This process's memory of past reads (never written to the shared folder).
 // A computation takes a file's entry out, works on it and puts it back: two
 // computations at once never share one, the second simply reads afresh.
@@ -266,6 +384,10 @@ public:
     template <typename T> std::optional<T> Prendi(QHash<QString, T> TMemoria::*mappa, const QString &chiave)
     {
         const QMutexLocker guardia(&m_mutex);
+        if (!m_caricata) {
+            m_caricata = true;
+            Carica();
+        }
         const auto trovato = (this->*mappa).find(chiave);
         if (trovato == (this->*mappa).end())
             return std::nullopt;
@@ -278,6 +400,7 @@ public:
     {
         const QMutexLocker guardia(&m_mutex);
         voce.Uso = ++m_uso;
+        m_sporca |= m_firme.value(chiave) != Firma(voce);
         (this->*mappa).insert(chiave, std::move(voce));
         // The least recently used go first, beyond the bounds.
         while (Archivi.size() + Diari.size() > MassimoFile || Elementi() > MassimoElementi) {
@@ -299,11 +422,39 @@ public:
         }
     }
 
-    void Svuota()
+    // Forgets this process's memory once no write is under way; `caricare`
+    // says whether the next use loads the stored copy (as after a start) or
+    // not (the stored copy removed too: everything is read afresh).
+    void Svuota(bool caricare)
     {
-        const QMutexLocker guardia(&m_mutex);
+        QMutexLocker guardia(&m_mutex);
+        while (m_inCorso)
+            m_finito.wait(&m_mutex);
         Archivi.clear();
         Diari.clear();
+        m_firme.clear();
+        m_sporca = false;
+        m_caricata = !caricare;
+        if (!caricare)
+            QFile::remove(FileCache());
+    }
+
+    // After a computation: when a file's remembered place moved, the stored
+    // copy is written again on a worker thread (one write at a time).
+    void SalvaSeCambiata()
+    {
+        const QMutexLocker guardia(&m_mutex);
+        if (!m_sporca || m_inCorso)
+            return;
+        m_inCorso = true;
+        QThreadPool::globalInstance()->start([this] { Salva(); });
+    }
+
+    void Attendi()
+    {
+        QMutexLocker guardia(&m_mutex);
+        while (m_inCorso)
+            m_finito.wait(&m_mutex);
     }
 
     // By absolute path; touched only through Prendi and Riponi, under the mutex.
@@ -321,8 +472,150 @@ private:
         return n;
     }
 
+    // Under the mutex: the stored copy into this process's memory.
+    void Carica()
+    {
+        QFile file(FileCache());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > MassimaCache + 4096)
+            return;
+        const QByteArray dati = file.readAll();
+        QDataStream intestazione(dati);
+        QByteArray testa, contenuto, hash;
+        quint32 versione = 0, record = 0, righe = 0;
+        intestazione >> testa >> versione >> record >> righe >> contenuto >> hash;
+        if (intestazione.status() != QDataStream::Ok || testa != IntestazioneCache || versione != VersioneCache
+            || record != sizeof(TRecord) || righe != sizeof(TRigaLetta)
+            || hash != QCryptographicHash::hash(contenuto, QCryptographicHash::Sha256))
+            return;
+        QDataStream s(contenuto);
+        QHash<QString, TArchivioLetto> archivi;
+        QHash<QString, TDiarioLetto> diari;
+        quint32 quanti = 0;
+        s >> quanti;
+        for (quint32 i = 0; i < quanti && i < quint32(MassimoFile); ++i) {
+            QString chiave;
+            s >> chiave;
+            const std::optional<TArchivioLetto> a = LeggiArchivioLetto(s);
+            if (!a)
+                return;
+            archivi.insert(chiave, *a);
+        }
+        s >> quanti;
+        for (quint32 i = 0; i < quanti && i < quint32(MassimoFile); ++i) {
+            QString chiave;
+            s >> chiave;
+            const std::optional<TDiarioLetto> d = LeggiDiarioLetto(s);
+            if (!d)
+                return;
+            diari.insert(chiave, *d);
+        }
+        if (s.status() != QDataStream::Ok)
+            return;
+        for (auto a = archivi.cbegin(); a != archivi.cend(); ++a) {
+            m_firme.insert(a.key(), Firma(*a));
+            m_uso = qMax(m_uso, a->Uso);
+        }
+        for (auto d = diari.cbegin(); d != diari.cend(); ++d) {
+            m_firme.insert(d.key(), Firma(*d));
+            m_uso = qMax(m_uso, d->Uso);
+        }
+        Archivi = std::move(archivi);
+        Diari = std::move(diari);
+    }
+
+    // On a worker thread: writes what is remembered until nothing new is
+    // left; the most recently used files first, up to MassimaCache. A failed
+    // write costs only the memory: the next change tries again.
+    void Salva()
+    {
+        QMutexLocker guardia(&m_mutex);
+        while (m_sporca) {
+            m_sporca = false;
+            const QHash<QString, TArchivioLetto> archivi = Archivi;
+            const QHash<QString, TDiarioLetto> diari = Diari;
+            QHash<QString, QByteArray> firme;
+            for (auto a = archivi.cbegin(); a != archivi.cend(); ++a)
+                firme.insert(a.key(), Firma(*a));
+            for (auto d = diari.cbegin(); d != diari.cend(); ++d)
+                firme.insert(d.key(), Firma(*d));
+            guardia.unlock();
+            const bool scritta = Scrivi(archivi, diari);
+            guardia.relock();
+            if (scritta)
+                m_firme = firme;
+            else
+                m_firme.clear();
+        }
+        m_inCorso = false;
+        m_finito.wakeAll();
+    }
+
+    static bool Scrivi(const QHash<QString, TArchivioLetto> &archivi, const QHash<QString, TDiarioLetto> &diari)
+    {
+        // The most recently used first, while they fit.
+        QList<std::pair<quint64, QString>> ordine;
+        for (auto a = archivi.cbegin(); a != archivi.cend(); ++a)
+            ordine.append({a->Uso, QLatin1Char('A') + a.key()});
+        for (auto d = diari.cbegin(); d != diari.cend(); ++d)
+            ordine.append({d->Uso, QLatin1Char('D') + d.key()});
+        std::sort(ordine.begin(), ordine.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+        QList<QString> tenutiA, tenutiD;
+        qint64 dimensione = 0;
+        for (const auto &[uso, voce] : ordine) {
+            const QString chiave = voce.mid(1);
+            const qint64 peso = voce.startsWith(QLatin1Char('A'))
+                                    ? qint64(archivi.value(chiave).Record.size() * sizeof(TRecord))
+                                    : qint64(diari.value(chiave).Righe.size() * sizeof(TRigaLetta));
+            if (dimensione + peso > MassimaCache)
+                continue;
+            dimensione += peso;
+            (voce.startsWith(QLatin1Char('A')) ? tenutiA : tenutiD).append(chiave);
+        }
+        QByteArray contenuto;
+        {
+            QDataStream s(&contenuto, QIODevice::WriteOnly);
+            s << quint32(tenutiA.size());
+            for (const QString &chiave : tenutiA) {
+                const TArchivioLetto &a = *archivi.constFind(chiave);
+                s << chiave;
+                ScriviIdentita(s, a.File);
+                s << a.Primo << a.Precedente << a.Uso;
+                ScriviVettore(s, a.Record);
+            }
+            s << quint32(tenutiD.size());
+            for (const QString &chiave : tenutiD) {
+                const TDiarioLetto &d = *diari.constFind(chiave);
+                s << chiave;
+                ScriviIdentita(s, d.File);
+                s << d.Fine << d.Coda << d.Uso << quint64(d.Nomi.size());
+                for (const QByteArray &nome : d.Nomi)
+                    s << nome;
+                ScriviVettore(s, d.Righe);
+            }
+        }
+        if (!QDir().mkpath(QFileInfo(FileCache()).path()))
+            return false;
+        QSaveFile file(FileCache());
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        {
+            QDataStream s(&file);
+            s << IntestazioneCache << VersioneCache << quint32(sizeof(TRecord)) << quint32(sizeof(TRigaLetta))
+              << contenuto << QCryptographicHash::hash(contenuto, QCryptographicHash::Sha256);
+            if (s.status() != QDataStream::Ok)
+                return false;
+        }
+        // A full disk shows at the flush, not at the buffered writes.
+        return file.flush() && file.commit();
+    }
+
     QMutex m_mutex;
+    QWaitCondition m_finito;
     quint64 m_uso = 0;
+    bool m_caricata = false; // the stored copy has been loaded since the start
+    bool m_sporca = false;   // a file's place moved since the stored copy was written
+    bool m_inCorso = false;  // a write is under way
+    QHash<QString, QByteArray> m_firme; // of what the stored copy holds
 };
 
 TMemoria &Memoria()
@@ -642,7 +935,17 @@ namespace Statistiche {
 
 void DimenticaLetture()
 {
-    Memoria().Svuota();
+    Memoria().Svuota(false);
+}
+
+void NuovoAvvio()
+{
+    Memoria().Svuota(true);
+}
+
+void AttendiMemoria()
+{
+    Memoria().Attendi();
 }
 
 TTempi Misura(std::vector<qint32> &valori)
@@ -753,6 +1056,7 @@ TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al,
         Somma(risultato.Totale, r.Conteggi);
         risultato.Uffici.append(TStatisticheUfficio{posizioni.at(i), r.Conteggi});
     }
+    Memoria().SalvaSeCambiata();
     risultato.Totale.Attesa = Misura(attese);
     risultato.Totale.Servizio = Misura(servizi);
     for (std::size_t i = 0; i < operatori.size(); ++i) {

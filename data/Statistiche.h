@@ -11,7 +11,8 @@
 // counted apart.
 //
 // Everything is read in blocks; what is kept is a few numbers per ticket.
-// This process remembers what it read of each archive and journal (never in
+// This desk remembers what it read of each archive and journal (in this
+// process, and across starts in a file of the user's cache folder; never in
 // the shared folder), so a later computation reads only what was appended or
 // may have changed since, once the files prove to be the ones it read; the
 // figures are always those a reading from the start gives.
@@ -94,9 +95,14 @@ namespace Statistiche {
 // and no time, and is not created.
 TStatistiche Calcola(const QString &cartella, const QDate &dal, const QDate &al, const QList<int> &posizioni);
 
-// Forgets what past computations read: the next one reads every file from
-// its start.
+// Forgets what past computations read, the stored copy too: the next one
+// reads every file from its start.
 void DimenticaLetture();
+// As a new start: forgets this process's memory; the next computation loads
+// what this desk stored and reads what changed since.
+void NuovoAvvio();
+// Waits for a write of the stored copy under way, if any.
+void AttendiMemoria();
 
 // Mean, median and 90th percentile of `valori` (reordered).
 TTempi Misura(std::vector<qint32> &valori);

@@ -5,7 +5,8 @@
 // their journal:
 // - issuing a ticket of office A (number, people ahead, estimated wait, the
 //   A4 choice), in its parts, and opening A's waiting list, first and second
-//   time, each beside the bytes the day added;
+//   time and first after a start (from the desk's stored memory), and the
+//   statistics likewise, each beside the bytes the day added;
 // - the requests of a ticket, a serve, a call and a settings write, beside
 //   the bare operations a ticket needs (create the lock folder, open and size
 //   the archive, write, flush, close, remove the lock).
@@ -21,6 +22,7 @@
 #include "data/Diario.h"
 #include "data/FileCondiviso.h"
 #include "data/Impostazioni.h"
+#include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
 #include "data/Statistiche.h"
 #include "data/Tabellone.h"
@@ -28,6 +30,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +55,7 @@ public:
 
 private:
     TClientSmb m_client;
+    QTemporaryDir m_utente; // this desk's own settings and cache: it starts knowing nothing
     std::unique_ptr<TCondivisione> m_condivisione;
     TAnnoPiantato m_anno;
     QString m_cartella; // as workstation 0 sees it
@@ -75,6 +80,9 @@ private:
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_utente.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_utente.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_utente.filePath(QStringLiteral("cache"))));
         m_condivisione = std::make_unique<TCondivisione>(m_client);
         SM_RICHIEDI_CONDIVISIONE(m_condivisione);
         const QString nome = m_condivisione->NuovaCartella(QStringLiteral("anno"));
@@ -185,6 +193,9 @@ private slots:
         };
         Conta("waiting list: first opening", leggi);
         Conta("waiting list: second opening", leggi);
+        // As a new start: this process's memory gone, the desk's settings kept.
+        MemoriaAttesa::Dimentica();
+        Conta("waiting list: first opening after a start", leggi);
     }
 
     // Today's statistics of every office: the first opening at a desk reads
@@ -198,6 +209,10 @@ private slots:
         Conta("statistics: second opening, nothing changed", calcola);
         QVERIFY(TArchivio::AssegnaNumero(m_archivio, [](qint64 n) { return Modello(n); }, Adesso.date()));
         Conta("statistics: after a ticket", calcola);
+        // As a new start: this process's memory gone, the desk's cache kept.
+        Statistiche::AttendiMemoria();
+        Statistiche::NuovoAvvio();
+        Conta("statistics: first opening after a start", calcola);
     }
 
     void altreAzioni()

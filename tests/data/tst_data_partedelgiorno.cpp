@@ -1,19 +1,27 @@
 // What an action reads of a long year: the waiting records from where
-// waiting began at the last reading (proved, else from the start), the
+// waiting began at the last reading, in this process or stored by an
+// earlier start (proved, else from the start), the
 // people ahead from the end of the archive back to the day's start, and the
 // day's part of the journal found from its end. Bytes are counted by the
 // kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
 #include "supporto/CartellaTemporanea.h"
+#include "supporto/FileProva.h"
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/FileCondiviso.h"
+#include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +131,24 @@ QList<QByteArray> RigheDelGiornoDaTutte(const QString &percorso, const QDate &gi
 
 } // namespace
 
+// Where this desk stores what it remembers across starts.
+QString FileMemoria()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Smistaturni"),
+                     QStringLiteral("Memoria"))
+        .fileName();
+}
+
+// The stored entry's `chiave` set to `valore` (the line dropped when empty).
+QByteArray ConValore(QByteArray ini, const QString &chiave, const QByteArray &valore)
+{
+    const QRegularExpression riga(QStringLiteral("^1\\\\%1=[^\\n]*\\n").arg(chiave),
+                                  QRegularExpression::MultilineOption);
+    QString testo = QString::fromLatin1(ini);
+    testo.replace(riga, valore.isEmpty() ? QString() : QStringLiteral("1\\%1=%2\n").arg(chiave, QString::fromLatin1(valore)));
+    return testo.toLatin1();
+}
+
 Q_DECLARE_METATYPE(TCambio)
 
 class TestParteDelGiorno : public QObject {
@@ -135,10 +161,21 @@ class TestParteDelGiorno : public QObject {
 private slots:
     void init()
     {
+        // A write of the remembered places still under way would count in
+        // the bytes read here.
+        MemoriaAttesa::Attendi();
         m_temporanea = std::make_unique<TCartellaTemporanea>();
         QVERIFY(m_temporanea->isValid());
         m_archivio = m_temporanea->filePath(QStringLiteral("2026.ufa"));
         m_diario = m_temporanea->filePath(QStringLiteral("Diario2026.csv"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_temporanea->filePath(QStringLiteral("utente")));
+    }
+
+    void cleanup()
+    {
+        MemoriaAttesa::Dimentica();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
     // Whatever happened between two readings, the second finds exactly the
@@ -146,21 +183,34 @@ private slots:
     void attesaDopoUnCambio_data()
     {
         QTest::addColumn<TCambio>("cambio");
-        QTest::newRow("nothing changed") << TCambio::Nessuno;
-        QTest::newRow("tickets appended by a copy that remembers nothing") << TCambio::Accodate;
-        QTest::newRow("the first waiting served") << TCambio::ServitaLaPrima;
-        QTest::newRow("archive reset and refilled") << TCambio::Azzerato;
-        QTest::newRow("reset, the record before the place the same") << TCambio::AzzeratoUguale;
-        QTest::newRow("a record before the place rewritten as waiting") << TCambio::RiscrittaPrima;
-        QTest::newRow("archive replaced by a whole-file write") << TCambio::Sostituito;
-        QTest::newRow("archive cut short") << TCambio::Accorciato;
+        QTest::addColumn<bool>("avvio");
+        const QList<std::pair<const char *, TCambio>> cambi{
+            {"nothing changed", TCambio::Nessuno},
+            {"tickets appended by a copy that remembers nothing", TCambio::Accodate},
+            {"the first waiting served", TCambio::ServitaLaPrima},
+            {"archive reset and refilled", TCambio::Azzerato},
+            {"reset, the record before the place the same", TCambio::AzzeratoUguale},
+            {"a record before the place rewritten as waiting", TCambio::RiscrittaPrima},
+            {"archive replaced by a whole-file write", TCambio::Sostituito},
+            {"archive cut short", TCambio::Accorciato}};
+        // The same, with the program started again in between: the place
+        // comes from this desk's stored memory.
+        for (const bool avvio : {false, true})
+            for (const auto &[nome, cambio] : cambi)
+                QTest::newRow(qPrintable(QString::fromLatin1(nome) + (avvio ? QStringLiteral(", after a start") : QString())))
+                    << cambio << avvio;
     }
 
     void attesaDopoUnCambio()
     {
         QFETCH(TCambio, cambio);
+        QFETCH(bool, avvio);
         QVERIFY(Scrivi(m_archivio, Anno(300, 20, {5, 6, 19})));
         QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
+        if (avvio) {
+            MemoriaAttesa::Dimentica();
+            QCOMPARE(MemoriaAttesa::Leggi().size(), 1);
+        }
 
         // Record 304, just before where waiting begins, is what proves the place.
         QByteArray anno = Anno(300, 20, {5, 6, 19});
@@ -231,6 +281,148 @@ private slots:
         const qint64 seconda = ByteLetti() - prima;
         // The /proc reading itself counts a few hundred bytes.
         QVERIFY2(seconda <= 4 * DimensioneScheda + 512, qPrintable(QString::number(seconda)));
+    }
+
+    // The first reading after a start reads from the place the last run
+    // stored: the stored entry (a few hundred bytes of local settings), the
+    // record before the place and the waiting ones.
+    void dopoUnAvvioLeggePoco()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
+        QVERIFY(Scrivi(m_archivio, Anno(24990, 10, {8, 9})));
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{24998, 24999}));
+        MemoriaAttesa::Dimentica();
+        QVERIFY(QFile::exists(FileMemoria()));
+        const qint64 prima = ByteLetti();
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{24998, 24999}));
+        const qint64 letti = ByteLetti() - prima;
+        QVERIFY2(letti <= 4 * DimensioneScheda + 4096, qPrintable(QString::number(letti)));
+    }
+
+    // Whatever the stored entry turned into (hand edits, another program's
+    // keys, a damaged file), the first reading after a start finds exactly
+    // the waiting records, reading everything unless the entry proves sound.
+    void vociGuaste_data()
+    {
+        QTest::addColumn<QByteArray>("chiave"); // empty: the whole file replaced by `valore`
+        QTest::addColumn<QByteArray>("valore");
+        QTest::addColumn<bool>("usata");
+        const QByteArray altra = Scheda(1, Oggi.addDays(-3), StatoServito).Codifica().toBase64();
+        QTest::newRow("sound") << QByteArray("Posizione") << QByteArray("305") << true;
+        QTest::newRow("record before the place of another ticket") << QByteArray("Precedente") << altra << false;
+        QTest::newRow("record before the place not base64") << QByteArray("Precedente") << QByteArray("@@@=") << false;
+        QTest::newRow("record before the place one byte short")
+            << QByteArray("Precedente") << Scheda(304, Oggi, StatoServito).Codifica().left(216).toBase64() << false;
+        QTest::newRow("record before the place missing") << QByteArray("Precedente") << QByteArray() << false;
+        QTest::newRow("place moved on") << QByteArray("Posizione") << QByteArray("306") << false;
+        QTest::newRow("place moved back") << QByteArray("Posizione") << QByteArray("304") << false;
+        QTest::newRow("place zero") << QByteArray("Posizione") << QByteArray("0") << false;
+        QTest::newRow("place negative") << QByteArray("Posizione") << QByteArray("-7") << false;
+        QTest::newRow("place past any archive") << QByteArray("Posizione") << QByteArray("99999999999") << false;
+        QTest::newRow("place not a number") << QByteArray("Posizione") << QByteArray("trecento") << false;
+        QTest::newRow("another file") << QByteArray("File") << QByteArray("12345") << false;
+        QTest::newRow("another creation") << QByteArray("Creato") << QByteArray("1") << false;
+        QTest::newRow("a longer archive than now") << QByteArray("Schede") << QByteArray("321") << false;
+        QTest::newRow("another archive's entry") << QByteArray("Archivio") << QByteArray("/altrove/2026.ufa") << false;
+        QTest::newRow("no time") << QByteArray("Cambiato") << QByteArray() << false;
+        QTest::newRow("binary junk") << QByteArray() << QByteArray("\x00\xff[Attesa]\n\x01=\xfe\n", 15) << false;
+        QTest::newRow("a file of another kind") << QByteArray() << QByteArray(60 * 1024, 'x') << false;
+        // Only so many entries are looked at; the first one still proves sound.
+        QTest::newRow("a count beyond reason") << QByteArray("size") << QByteArray("2000000000") << true;
+    }
+
+    void vociGuaste()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
+        QFETCH(QByteArray, chiave);
+        QFETCH(QByteArray, valore);
+        QFETCH(bool, usata);
+        QVERIFY(Scrivi(m_archivio, Anno(300, 20, {5, 6, 19})));
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
+        MemoriaAttesa::Dimentica();
+        QByteArray ini = FileProva::Leggi(FileMemoria());
+        QVERIFY(ini.contains("1\\Posizione=305\n"));
+        if (chiave == "size")
+            ini.replace("size=1", QByteArray(QByteArray("size=") + valore));
+        else
+            ini = chiave.isEmpty() ? valore : ConValore(ini, QString::fromLatin1(chiave), valore);
+        QVERIFY(FileProva::Scrivi(FileMemoria(), ini));
+        const qint64 prima = ByteLetti();
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
+        const qint64 letti = ByteLetti() - prima;
+        if (usata)
+            QVERIFY2(letti < 20 * DimensioneScheda, qPrintable(QString::number(letti)));
+        else
+            QVERIFY2(letti >= 320 * DimensioneScheda, qPrintable(QString::number(letti)));
+    }
+
+    // The stored entries stay few: the places that moved last, none that
+    // has not moved for over a year; one per archive.
+    void vociLimitate()
+    {
+        const qint64 adesso = QDateTime::currentMSecsSinceEpoch();
+        QList<TInizioAttesa> voci;
+        for (int i = 0; i < 3 * MemoriaAttesa::MassimoVoci; ++i)
+            voci << TInizioAttesa{m_temporanea->filePath(QStringLiteral("%1.ufa").arg(i)),
+                                  {qint64(10) * DimensioneScheda, quint64(1000 + i), 0},
+                                  3,
+                                  Scheda(2, Oggi, StatoServito).Codifica(),
+                                  adesso - 60'000 * (i % 2 ? 3 * MemoriaAttesa::MassimoVoci - i : i)};
+        voci[0].Cambiato = adesso - (MemoriaAttesa::GiorniMassimi + 1) * 24 * 3600 * 1000;
+        QVERIFY(MemoriaAttesa::Scrivi(voci));
+        const QList<TInizioAttesa> lette = MemoriaAttesa::Leggi();
+        QCOMPARE(lette.size(), MemoriaAttesa::MassimoVoci);
+        for (qsizetype i = 1; i < lette.size(); ++i)
+            QVERIFY(lette.at(i - 1).Cambiato >= lette.at(i).Cambiato);
+        // The oldest kept is newer than every one left out.
+        for (const TInizioAttesa &v : voci)
+            if (std::none_of(lette.cbegin(), lette.cend(), [&](const TInizioAttesa &l) { return l.Archivio == v.Archivio; }))
+                QVERIFY(v.Cambiato <= lette.last().Cambiato);
+        QCOMPARE(lette.first().File.Inode, quint64(1000 + 3 * MemoriaAttesa::MassimoVoci - 1));
+        QCOMPARE(lette.first().Precedente, voci.first().Precedente);
+    }
+
+    // Written back only when the place moved, and a desk whose settings
+    // cannot be written still reads right.
+    void scrittaSoloSeCambia()
+    {
+        QVERIFY(Scrivi(m_archivio, Anno(300, 20, {5, 6, 19})));
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
+        MemoriaAttesa::Attendi();
+        QVERIFY(QFile::remove(FileMemoria()));
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
+        MemoriaAttesa::Attendi();
+        QVERIFY2(!QFile::exists(FileMemoria()), "nothing moved: nothing written");
+        QCOMPARE(TArchivio::SegnaServito(m_archivio, 305, Scheda(305, Oggi, StatoPrenotato), TestoData(Oggi),
+                                         QStringLiteral("09:05:00")),
+                 TEsitoServito::Servito);
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{306, 319}));
+        MemoriaAttesa::Attendi();
+        const QList<TInizioAttesa> lette = MemoriaAttesa::Leggi();
+        QCOMPARE(lette.size(), 1);
+        QCOMPARE(lette.first().Posizione, qint64(306));
+
+        // Settings under a plain file: nothing can be stored.
+        QFile intralcio(m_temporanea->filePath(QStringLiteral("intralcio")));
+        QVERIFY(intralcio.open(QIODevice::WriteOnly));
+        intralcio.close();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, intralcio.fileName());
+        MemoriaAttesa::Dimentica();
+        QCOMPARE(InAttesa(m_archivio), (QList<qint64>{306, 319}));
+        QVERIFY(TArchivio::Elimina(m_archivio));
+        QVERIFY(Scrivi(m_archivio, Anno(0, 30, {3})));
+        QCOMPARE(InAttesa(m_archivio), QList<qint64>{3});
+        MemoriaAttesa::Dimentica();
+        QCOMPARE(InAttesa(m_archivio), QList<qint64>{3});
+#ifndef Q_OS_WIN
+        // Under Windows what could not be written still reads back in this
+        // process: there only the readings are checked.
+        QVERIFY(MemoriaAttesa::Leggi().isEmpty());
+#endif
     }
 
     // People ahead: today's waiting records before the new one, read back

@@ -1,8 +1,9 @@
 // The statistics read only what changed since this process last read a
 // folder, and still give what a reading from the start gives: after each
 // kind of change another desk or copy makes, the remembered computation is
-// compared with one whose memory was cleared. Bytes are counted by the
-// kernel (this process's read calls), never timed.
+// compared with one whose memory was cleared. What a desk remembers also
+// survives a program start, through its cache folder. Bytes are counted by
+// the kernel (this process's read calls), never timed.
 
 #include "supporto/Anno.h"
 #include "supporto/CartellaTemporanea.h"
@@ -16,6 +17,8 @@
 #include "data/Statistiche.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -78,11 +81,23 @@ class TestStatisticheRicordate : public QObject {
     Q_OBJECT
 
     QDateTime m_adesso;
+    TCartellaTemporanea m_cache; // this desk's cache folder, where its reads are kept across starts
+
+    QString FileCache() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Letture.bin");
+    }
 
     // The clock moves on a few minutes at every event, so waits differ.
     void Avanza(int minuti) { m_adesso = m_adesso.addSecs(60 * minuti); }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+    }
+
     void init()
     {
         m_adesso = QDateTime(Oggi, QTime(8, 0));
@@ -307,6 +322,81 @@ private slots:
         QVERIFY2(dopo - mezzo <= 16 * 1024, qPrintable(QString::number(dopo - mezzo)));
         QCOMPARE(secondaVolta.Totale.Emessi, qint64(6));
         QCOMPARE(Testo(secondaVolta), Testo(primaVolta));
+    }
+
+    // After the program starts again, a computation reads what changed since
+    // the last run (a ticket issued meanwhile), not the year, and gives what
+    // a reading from the start gives; a stored copy that is damaged or no
+    // longer fits the folder is not believed.
+    void dopoUnAvvio_data()
+    {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<bool>("usata");
+        QTest::newRow("sound") << QString() << true;
+        QTest::newRow("cut short") << QStringLiteral("cut") << false;
+        QTest::newRow("one byte changed") << QStringLiteral("byte") << false;
+        QTest::newRow("empty") << QStringLiteral("empty") << false;
+        QTest::newRow("another program's file") << QStringLiteral("foreign") << false;
+        QTest::newRow("archive reset since") << QStringLiteral("reset") << false;
+    }
+
+    void dopoUnAvvio()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("bytes read are counted through Linux's /proc/self/io: the Linux build measures them");
+#endif
+        QFETCH(QString, guasto);
+        QFETCH(bool, usata);
+        TCartellaTemporanea cartella;
+        QVERIFY(cartella.isValid());
+        TAnnoPiantato anno;
+        QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5,
+                           &anno));
+        const QList<int> tutti{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
+        QCOMPARE(Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti).Totale.Emessi, qint64(6));
+        Statistiche::AttendiMemoria();
+        QVERIFY(QFile::exists(FileCache()));
+        Statistiche::NuovoAvvio();
+        QByteArray copia = FileProva::Leggi(FileCache());
+        QVERIFY(!copia.isEmpty());
+        if (guasto == QStringLiteral("cut"))
+            copia.chop(100);
+        else if (guasto == QStringLiteral("byte"))
+            copia[copia.size() / 2] = char(copia.at(copia.size() / 2) ^ 0x10);
+        else if (guasto == QStringLiteral("empty"))
+            copia.clear();
+        else if (guasto == QStringLiteral("foreign"))
+            copia = QByteArray("[General]\nchiave=valore\n").repeated(1000);
+        if (guasto == QStringLiteral("reset")) {
+            // The same name, a new file with the same records and a new one waiting.
+            QByteArray vecchio = FileProva::Leggi(a);
+            vecchio.replace(9 * DimensioneScheda, DimensioneScheda,
+                            Scheda("A10", "UFFICIO A", "10/03/2026", "09:00:00", StatoPrenotato).Codifica());
+            QVERIFY(TArchivio::Elimina(a));
+            QVERIFY(FileProva::Scrivi(a, vecchio));
+        } else {
+            QVERIFY(FileProva::Scrivi(FileCache(), copia));
+        }
+        Avanza(3);
+        QVERIFY(TArchivio::AssegnaNumero(a, [](qint64 n) {
+            TScheda nuova = Nuova(QStringLiteral("UFFICIO A"), QStringLiteral("Bianchi"));
+            nuova.Numero = QStringLiteral("A%1").arg(n);
+            return nuova;
+        }));
+        const qint64 memoria = QFileInfo(FileCache()).size();
+        const qint64 prima = ByteLetti();
+        const TStatistiche dopoUnAvvio = Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti);
+        const qint64 letti = ByteLetti() - prima - memoria;
+        Statistiche::DimenticaLetture();
+        const TStatistiche intera = Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti);
+        qInfo("statistics after a start: %lld bytes of the folder read (stored copy %lld bytes)", letti, memoria);
+        QCOMPARE(Testo(dopoUnAvvio), Testo(intera));
+        QCOMPARE(dopoUnAvvio.Totale.Emessi, qint64(7));
+        if (usata)
+            QVERIFY2(letti <= 64 * 1024, qPrintable(QString::number(letti)));
+        else
+            QVERIFY2(letti >= anno.ByteArchivio, qPrintable(QString::number(letti)));
     }
 };
 

@@ -8,14 +8,19 @@
 #include "supporto/Condivisione.h"
 
 #include "data/Archivio.h"
+#include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
 #include "data/Statistiche.h"
+#include "data/Uffici.h"
 #include "lavori/LavoroBiglietto.h"
 #include "lavori/LavoroStatistiche.h"
 #include "lavori/ListaAttesa.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -49,6 +54,10 @@ private slots:
     {
         if (!TCondivisione::MotivoSalto().isEmpty())
             QSKIP(qPrintable(TCondivisione::MotivoSalto()));
+        // This desk's own settings, where it keeps what it remembers across starts.
+        QVERIFY(m_utente.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_utente.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_utente.filePath(QStringLiteral("cache"))));
         m_condivisione = std::make_unique<TCondivisione>(m_client);
         SM_RICHIEDI_CONDIVISIONE(m_condivisione);
         const QString nome = m_condivisione->NuovaCartella(QStringLiteral("anno"));
@@ -64,6 +73,9 @@ private slots:
     {
         Orologio::Ripristina();
         m_condivisione.reset();
+        MemoriaAttesa::Dimentica();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
     // Reception issues a ticket: the number, the people ahead (today's five
@@ -96,29 +108,52 @@ private slots:
     // only from where waiting begins.
     void listaAttesa()
     {
-        const auto carica = [&](int attese) -> qint64 {
-            const auto prima = m_condivisione->Traffico();
-            TListaAttesa lista;
-            QSignalSpy caricate(&lista, &TListaAttesa::caricata);
-            if (!prima || !lista.Carica(m_archivio[0]))
-                return -1;
-            if (!caricate.wait(30000) || caricate.first().first().value<TEsitoLettura>() != TEsitoLettura::Letto
-                || lista.Righe().size() != attese)
-                return -1;
-            const auto dopo = m_condivisione->Traffico();
-            return dopo ? dopo->ByteLetti - prima->ByteLetti : -1;
-        };
-        const qint64 prima = carica(InAttesa + 1);
-        QVERIFY(prima >= 0);
-        TLavoroBiglietto lavoro;
-        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
-        QVERIFY(lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A')));
-        QTRY_COMPARE_WITH_TIMEOUT(assegnati.size(), 1, 30000);
-        const qint64 seconda = carica(InAttesa + 2);
+        qint64 prima = -1;
+        QCOMPARE(ListaA(&prima).value_or(QStringList()).size(), qsizetype(InAttesa + 1));
+        QVERIFY(Assegna());
+        qint64 seconda = -1;
+        QCOMPARE(ListaA(&seconda).value_or(QStringList()).size(), qsizetype(InAttesa + 2));
         qInfo("waiting list: first opening %lld bytes, the next %lld (archive %lld)", prima, seconda,
               m_anno.ByteArchivio);
-        QVERIFY(seconda >= 0);
         QVERIFY2(seconda <= MassimoByte, qPrintable(QString::number(seconda)));
+    }
+
+    // The next morning, or after any restart: what this desk stored in its
+    // own settings (this process's memory forgotten) lets the first opening
+    // read from where waiting begins, with a ticket issued meanwhile by
+    // another desk; and it finds what a desk that remembers nothing finds by
+    // reading the whole year.
+    void listaAttesaDopoUnAvvio()
+    {
+        QVERIFY(ListaA(nullptr));
+        MemoriaAttesa::Dimentica();
+        QVERIFY(Assegna());
+        qint64 letti = -1;
+        const std::optional<QStringList> dopoUnAvvio = ListaA(&letti);
+        QVERIFY(dopoUnAvvio);
+        MemoriaAttesa::Dimentica();
+        QVERIFY(QFile::remove(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Smistaturni"),
+                                        QStringLiteral("Memoria"))
+                                  .fileName()));
+        qint64 tutti = -1;
+        const std::optional<QStringList> intera = ListaA(&tutti);
+        QVERIFY(intera);
+        qInfo("waiting list: first opening after a start %lld bytes (%lld waiting; a desk that remembers "
+              "nothing %lld, archive %lld)",
+              letti, qint64(dopoUnAvvio->size()), tutti, m_anno.ByteArchivio);
+        QCOMPARE(*dopoUnAvvio, *intera);
+        QVERIFY2(tutti >= m_anno.ByteArchivio, "the desk that remembers nothing reads the year");
+        // Every waiting record, counted from all of them.
+        TArchivio archivio(m_archivio[0]);
+        QVERIFY(archivio.ApriInLettura());
+        qsizetype attese = 0;
+        QCOMPARE(archivio.Scorri([&](const TSchedaPosizionata &s) {
+            attese += Trim(s.Scheda.Stato) == StatoPrenotato;
+            return true;
+        }),
+                 TEsitoLettura::Letto);
+        QCOMPARE(dopoUnAvvio->size(), attese);
+        QVERIFY2(letti <= MassimoByte, qPrintable(QString::number(letti)));
     }
 
     // The statistics of today, all offices, opened twice at a desk with a
@@ -126,34 +161,11 @@ private slots:
     // changed, not the year again, and sees the new ticket.
     void statistiche()
     {
-        const QString cartella = QFileInfo(m_archivio[0]).path();
-        QList<int> uffici;
-        for (int u = 1; u <= 10; ++u)
-            uffici << u;
-        // Bytes read are counted only where they matter: each count asks the server.
-        const auto apri = [&](qint64 *letti) -> std::optional<TStatistiche> {
-            const auto prima = letti ? m_condivisione->Traffico() : std::nullopt;
-            TLavoroStatistiche lavoro;
-            QSignalSpy calcolate(&lavoro, &TLavoroStatistiche::calcolate);
-            if ((letti && !prima) || !lavoro.Calcola(TCartella(cartella), Adesso.date(), Adesso.date(), uffici)
-                || !calcolate.wait(60000))
-                return std::nullopt;
-            if (letti) {
-                const auto dopo = m_condivisione->Traffico();
-                if (!dopo)
-                    return std::nullopt;
-                *letti = dopo->ByteLetti - prima->ByteLetti;
-            }
-            return calcolate.first().first().value<TStatistiche>();
-        };
-        const std::optional<TStatistiche> prima = apri(nullptr);
+        const std::optional<TStatistiche> prima = Oggi(nullptr);
         QVERIFY(prima && prima->Completa);
-        TLavoroBiglietto lavoro;
-        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
-        QVERIFY(lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A')));
-        QTRY_COMPARE_WITH_TIMEOUT(assegnati.size(), 1, 30000);
+        QVERIFY(Assegna());
         qint64 secondaLettura = -1;
-        const std::optional<TStatistiche> seconda = apri(&secondaLettura);
+        const std::optional<TStatistiche> seconda = Oggi(&secondaLettura);
         qInfo("statistics: the second opening read %lld bytes (archive %lld, journal %lld)", secondaLettura,
               m_anno.ByteArchivio, m_anno.ByteDiario);
         QVERIFY(seconda && seconda->Completa);
@@ -162,7 +174,93 @@ private slots:
         QVERIFY2(secondaLettura <= MassimoByteStatistiche, qPrintable(QString::number(secondaLettura)));
     }
 
+    // The program started again, a ticket issued meanwhile at another desk:
+    // "Oggi" reads what changed since the last run, through what this desk
+    // keeps in its cache folder, and gives the figures of a reading from the
+    // start.
+    void statisticheDopoUnAvvio()
+    {
+        QVERIFY(Oggi(nullptr));
+        Statistiche::AttendiMemoria();
+        Statistiche::NuovoAvvio();
+        QVERIFY(Assegna());
+        qint64 letti = -1;
+        const std::optional<TStatistiche> dopoUnAvvio = Oggi(&letti);
+        Statistiche::DimenticaLetture();
+        qint64 tutti = -1;
+        const std::optional<TStatistiche> intera = Oggi(&tutti);
+        qInfo("statistics: the first opening after a start read %lld bytes (from the start %lld)", letti, tutti);
+        QVERIFY(dopoUnAvvio && dopoUnAvvio->Completa && intera && intera->Completa);
+        const auto uguali = [](const TConteggi &a, const TConteggi &b) {
+            const auto tempi = [](const TTempi &x, const TTempi &y) {
+                return x.Campioni == y.Campioni && x.Media == y.Media && x.Mediana == y.Mediana
+                       && x.Percentile90 == y.Percentile90;
+            };
+            return a.Emessi == b.Emessi && a.Serviti == b.Serviti && a.Assenti == b.Assenti && a.InAttesa == b.InAttesa
+                   && a.ChiamatiDopo == b.ChiamatiDopo && tempi(a.Attesa, b.Attesa) && tempi(a.Servizio, b.Servizio)
+                   && a.PerOra == b.PerOra && a.PerGiorno == b.PerGiorno;
+        };
+        QVERIFY(uguali(dopoUnAvvio->Totale, intera->Totale));
+        QCOMPARE(dopoUnAvvio->Uffici.size(), intera->Uffici.size());
+        for (qsizetype i = 0; i < intera->Uffici.size(); ++i)
+            QVERIFY(uguali(dopoUnAvvio->Uffici.at(i).Conteggi, intera->Uffici.at(i).Conteggi));
+        QCOMPARE(dopoUnAvvio->Operatori.size(), intera->Operatori.size());
+        QVERIFY2(tutti >= m_anno.ByteArchivio + m_anno.ByteDiario, "the reading from the start reads the year");
+        QVERIFY2(letti <= MassimoByteStatistiche, qPrintable(QString::number(letti)));
+    }
+
 private:
+    // Today's statistics of every office at workstation 0; bytes read are
+    // counted only where asked: each count asks the server.
+    std::optional<TStatistiche> Oggi(qint64 *letti)
+    {
+        QList<int> uffici;
+        for (int u = 1; u <= 10; ++u)
+            uffici << u;
+        const auto prima = letti ? m_condivisione->Traffico() : std::nullopt;
+        TLavoroStatistiche lavoro;
+        QSignalSpy calcolate(&lavoro, &TLavoroStatistiche::calcolate);
+        if ((letti && !prima)
+            || !lavoro.Calcola(TCartella(QFileInfo(m_archivio[0]).path()), Adesso.date(), Adesso.date(), uffici)
+            || !calcolate.wait(60000))
+            return std::nullopt;
+        if (letti) {
+            const auto dopo = m_condivisione->Traffico();
+            if (!dopo)
+                return std::nullopt;
+            *letti = dopo->ByteLetti - prima->ByteLetti;
+        }
+        return calcolate.first().first().value<TStatistiche>();
+    }
+
+    // Office A's waiting list opened at workstation 0, and the bytes the
+    // server read for it.
+    std::optional<QStringList> ListaA(qint64 *letti)
+    {
+        const auto prima = m_condivisione->Traffico();
+        TListaAttesa lista;
+        QSignalSpy caricate(&lista, &TListaAttesa::caricata);
+        if (!prima || !lista.Carica(m_archivio[0]) || !caricate.wait(30000)
+            || caricate.first().first().value<TEsitoLettura>() != TEsitoLettura::Letto)
+            return std::nullopt;
+        const auto dopo = m_condivisione->Traffico();
+        if (!dopo)
+            return std::nullopt;
+        if (letti)
+            *letti = dopo->ByteLetti - prima->ByteLetti;
+        return lista.Righe();
+    }
+
+    // A ticket of office A issued at workstation 1.
+    bool Assegna()
+    {
+        TLavoroBiglietto lavoro;
+        QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);
+        return lavoro.Assegna(m_archivio[1], Modello(), QLatin1Char('A'))
+               && QTest::qWaitFor([&] { return assegnati.size() == 1; }, 30000);
+    }
+
+    QTemporaryDir m_utente;
     TClientSmb m_client;
     std::unique_ptr<TCondivisione> m_condivisione;
     TAnnoPiantato m_anno;
