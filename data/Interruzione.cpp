@@ -2,17 +2,20 @@
 
 namespace Interruzione {
 namespace {
-thread_local TSegnale Corrente;
-}
+// A plain pointer, so the thread-local needs no destructor: the jobs' threads
+// are detached, and a thread-local with one is run at each thread's end by
+// the C runtime (MinGW's has been seen to crash in it).
+thread_local std::atomic<bool> *Corrente = nullptr;
+} // namespace
 
-TAmbito::TAmbito(TSegnale segnale) : m_precedente(std::move(Corrente))
+TAmbito::TAmbito(TSegnale segnale) : m_segnale(std::move(segnale)), m_precedente(Corrente)
 {
-    Corrente = std::move(segnale);
+    Corrente = m_segnale.get();
 }
 
 TAmbito::~TAmbito()
 {
-    Corrente = std::move(m_precedente);
+    Corrente = m_precedente;
 }
 
 bool Richiesta()

@@ -20,7 +20,8 @@ public:
     TAmbito &operator=(const TAmbito &) = delete;
 
 private:
-    TSegnale m_precedente;
+    TSegnale m_segnale;                 // kept alive while bound
+    std::atomic<bool> *m_precedente;    // what was bound before
 };
 
 // Whether the work of the calling thread has been given up.
