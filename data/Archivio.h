@@ -49,7 +49,15 @@ enum class TEsitoServito {
     Servito,    // record rewritten as served
     Assente,    // record rewritten as not present (SegnaAssente's only success)
     Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
-    Errore      // the archive could not be opened, read or written
+    Errore      // the archive could not be opened, read or written (a job's answer to its window;
+                // the archive's own calls say it as a failure)
+};
+
+// What marking a record served or not present did: Servito or Assente when
+// rewritten, Cambiato when nothing was written; and whether the journal has it.
+struct TSegnato {
+    TEsitoServito Esito = TEsitoServito::Cambiato;
+    bool DiarioScritto = true;
 };
 
 class TArchivio {
@@ -127,28 +135,26 @@ public:
     // `ufficio` with status "PRENOTATO". Never extends the archive. Where the
     // record cannot be written in place, the whole archive is replaced with
     // the record changed (FileCondiviso::Sostituisci), still under the lock.
-    static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
-                                      const QString &numero, const QString &ufficio,
-                                      const QString &data, const QString &ora);
+    static TEsito<TSegnato> SegnaServito(const QString &percorso, qint64 posizione,
+                                         const QString &numero, const QString &ufficio,
+                                         const QString &data, const QString &ora);
     // The same, but the record must still equal `scelta` in all seven fields
     // (trimmed), so a new ticket with the same number at the same place after
     // an archive reset is not taken for the chosen one.
-    static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
-                                      const TScheda &scelta, const QString &data,
-                                      const QString &ora, TMotivo *motivo = nullptr,
-                                      bool *diarioScritto = nullptr);
+    static TEsito<TSegnato> SegnaServito(const QString &percorso, qint64 posizione,
+                                         const TScheda &scelta, const QString &data,
+                                         const QString &ora);
 
     // Each change of a record is also a line of the year's journal
     // (Diario.h), written under the archive's lock after the record: issued
     // by AssegnaNumero, served by SegnaServito, not present by the two
-    // below, dated `adesso`'s date and time. `diarioScritto` says false when
+    // below, dated `adesso`'s date and time. DiarioScritto says false when
     // the record changed but its line could not be written.
 
     // Under the same lock: rewrites record `posizione` with status
     // "ASSENTE", its other fields as they are, only if it still equals
     // `scelta` (seven fields, trimmed) and waits. Assente when marked.
-    static TEsitoServito SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
+    static TEsito<TSegnato> SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta);
     // Under the same lock: every ticket still waiting that was issued before
     // `oggi` (by its stored date) becomes "ASSENTE", in one rewrite. Returns
     // how many, nothing when the archive could not be read or written (then
@@ -175,10 +181,9 @@ private:
     std::optional<qint64> Dimensione();
     std::optional<FileCondiviso::TIdentitaFile> Identita();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
-    static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
-                                        const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
-                                        TMotivo *motivo, bool *diarioScritto);
+    static TEsito<TSegnato> SegnaServitoSe(const QString &percorso, qint64 posizione,
+                                           const std::function<bool(const TScheda &)> &ancoraScelta,
+                                           const std::function<void(TScheda &)> &cambia, TEvento evento);
     // Replaces the whole archive with the records at `posizioni` changed to
     // `schede`; as RiscriviSostituendo.
     static bool SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,

@@ -113,8 +113,8 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
     return assegnazione;
 }
 
-TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
-                                      const QString &ufficio, const QString &data, const QString &ora)
+TEsito<TSegnato> TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
+                                         const QString &ufficio, const QString &data, const QString &ora)
 {
     return SegnaServitoSe(
         percorso, posizione,
@@ -127,11 +127,11 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
             scheda.Data = data;
             scheda.Ora = ora;
         },
-        TEvento::Servito, nullptr, nullptr);
+        TEvento::Servito);
 }
 
-TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      const QString &data, const QString &ora, TMotivo *motivo, bool *diarioScritto)
+TEsito<TSegnato> TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                                         const QString &data, const QString &ora)
 {
     return SegnaServitoSe(
         percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
@@ -140,64 +140,50 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
             scheda.Data = data;
             scheda.Ora = ora;
         },
-        TEvento::Servito, motivo, diarioScritto);
+        TEvento::Servito);
 }
 
-TEsitoServito TArchivio::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      TMotivo *motivo, bool *diarioScritto)
+TEsito<TSegnato> TArchivio::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta)
 {
     // Date and time stay those of issue: the journal has the moment of marking.
     return SegnaServitoSe(
         percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
-        [](TScheda &scheda) { scheda.Stato = StatoAssente; }, TEvento::Assente, motivo, diarioScritto);
+        [](TScheda &scheda) { scheda.Stato = StatoAssente; }, TEvento::Assente);
 }
 
-TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
-                                        const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
-                                        TMotivo *motivo, bool *diarioScritto)
+TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
+                                           const std::function<bool(const TScheda &)> &ancoraScelta,
+                                           const std::function<void(TScheda &)> &cambia, TEvento evento)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    if (diarioScritto)
-        *diarioScritto = true;
     TSottoBlocco sotto(percorso);
-    if ((perche = sotto.Inizia(true)) != TMotivo::Nessuno)
-        return TEsitoServito::Errore;
+    if (const TMotivo perche = sotto.Inizia(true); perche != TMotivo::Nessuno)
+        return Fallimento(perche);
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     const qint64 conteggio = sotto.Dimensione / DimensioneScheda;
     if (posizione < 1 || posizione > conteggio)
-        return TEsitoServito::Cambiato;
+        return TSegnato{TEsitoServito::Cambiato, true};
     std::optional<TScheda> scheda = archivio.Leggi(posizione);
-    if (!scheda) {
-        perche = TMotivo::Irraggiungibile;
-        return TEsitoServito::Errore;
-    }
+    if (!scheda)
+        return Fallimento(TMotivo::Irraggiungibile);
     // Served elsewhere meanwhile, or the archive was reset and refilled.
     if (!ancoraScelta(*scheda))
-        return TEsitoServito::Cambiato;
+        return TSegnato{TEsitoServito::Cambiato, true};
     cambia(*scheda);
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return TEsitoServito::Errore;
-    }
+    if (!blocco.AncoraMio())
+        return Fallimento(TMotivo::Occupato);
     bool scritta = archivio.Riscrivi(posizione, *scheda);
     if (!scritta) {
-        if (!FileCondiviso::SoloInCoda(archivio.UltimoErrore())) {
-            perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
-            return TEsitoServito::Errore;
-        }
+        const int errore = archivio.UltimoErrore();
+        if (!FileCondiviso::SoloInCoda(errore))
+            return Fallimento(FileCondiviso::MotivoErrore(errore), errore ? qt_error_string(errore) : QString());
         // The client writes only whole files or at their end: the archive is
         // replaced with the record changed. Closed first, as a share refuses to
         // replace a file its own client holds open.
         archivio.Chiudi();
-        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche)) {
-            if (perche == TMotivo::Nessuno)
-                perche = TMotivo::Irraggiungibile;
-            return TEsitoServito::Errore;
-        }
+        TMotivo perche = TMotivo::Nessuno;
+        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
+            return Fallimento(perche == TMotivo::Nessuno ? TMotivo::Irraggiungibile : perche);
     }
     archivio.Chiudi();
     // The served record's date and time are the moment of service; a record
@@ -206,9 +192,7 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
                                                        : VoceAdesso(evento, *scheda, posizione);
     const bool diario =
         Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce, Diario::TScrittore::SottoBloccoArchivio);
-    if (diarioScritto)
-        *diarioScritto = diario;
-    return evento == TEvento::Servito ? TEsitoServito::Servito : TEsitoServito::Assente;
+    return TSegnato{evento == TEvento::Servito ? TEsitoServito::Servito : TEsitoServito::Assente, diario};
 }
 
 std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi, TMotivo *motivo,

@@ -21,10 +21,7 @@ bool TLavoroAssenti::SegnaAssente(const QString &percorso, qint64 posizione, con
 {
     return Avvia<TEsitoSegnato>(
         [percorso, posizione, scelta] {
-            TEsitoSegnato segnato;
-            segnato.Esito =
-                TArchivio::SegnaAssente(percorso, posizione, scelta, &segnato.Motivo, &segnato.DiarioScritto);
-            return segnato;
+            return EsitoSegnato(TArchivio::SegnaAssente(percorso, posizione, scelta));
         },
         [this](TEsitoSegnato esito) {
             if (!esito.DiarioScritto)

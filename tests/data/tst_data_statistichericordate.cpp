@@ -4,6 +4,7 @@
 // compared with one whose memory was cleared. Bytes are counted by the
 // kernel (this process's read calls), never timed.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/Anno.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
@@ -138,8 +139,8 @@ private slots:
         };
         const auto servi = [&](qint64 posizione) {
             Avanza(4);
-            return TArchivio::SegnaServito(a, posizione, schede.at(posizione - 1), TestoData(m_adesso.date()),
-                                           TestoOra(m_adesso.time()))
+            return EsitoSegnato(TArchivio::SegnaServito(a, posizione, schede.at(posizione - 1), TestoData(m_adesso.date()),
+                                                        TestoOra(m_adesso.time()))).Esito
                    == TEsitoServito::Servito;
         };
 
@@ -180,7 +181,7 @@ private slots:
 
         // Not present, and yesterday's still waiting marked not present.
         QVERIFY(chiama(7, "Rossi"));
-        QCOMPARE(TArchivio::SegnaAssente(a, 7, schede.at(6)), TEsitoServito::Assente);
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaAssente(a, 7, schede.at(6))).Esito, TEsitoServito::Assente);
         QVERIFY(controlla(QStringLiteral("not present")));
         QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi), std::optional<qint64>(1));
         QVERIFY(controlla(QStringLiteral("marked not present before today")));
