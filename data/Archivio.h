@@ -168,8 +168,8 @@ public:
     // For a client that writes a file only at its end; the caller holds the
     // archive's lock, which `ancoraMio` proves just before the rename, and
     // no open descriptor of it (a share refuses to replace an open file).
-    static bool RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
-                                    const std::function<bool()> &ancoraMio, TMotivo *motivo = nullptr);
+    static TRiuscita RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
+                                        const std::function<bool()> &ancoraMio);
 
     // Why the last Apri() failed, and the system's error of the last failed
     // Accoda() or Riscrivi().
@@ -186,9 +186,8 @@ private:
                                            const std::function<void(TScheda &)> &cambia, TEvento evento);
     // Replaces the whole archive with the records at `posizioni` changed to
     // `schede`; as RiscriviSostituendo.
-    static bool SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
-                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
-                                  TMotivo *motivo);
+    static TRiuscita SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
+                                       const QList<TScheda> &schede, const std::function<bool()> &ancoraMio);
 
     QString m_percorso;
     QFile m_file;

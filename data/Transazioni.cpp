@@ -181,9 +181,9 @@ TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posiz
         // replaced with the record changed. Closed first, as a share refuses to
         // replace a file its own client holds open.
         archivio.Chiudi();
-        TMotivo perche = TMotivo::Nessuno;
-        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche))
-            return Fallimento(perche == TMotivo::Nessuno ? TMotivo::Irraggiungibile : perche);
+        if (TRiuscita sostituita = RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); });
+            !sostituita)
+            return sostituita.Errore();
     }
     archivio.Chiudi();
     // The served record's date and time are the moment of service; a record
@@ -238,11 +238,11 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
         inPosto = archivio.Riscrivi(posizioni.at(i), schede.at(i));
     if (!inPosto) {
         // Those already rewritten stay so; the replacement carries them too.
-        const int errore = archivio.UltimoErrore();
         archivio.Chiudi();
-        if (!SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); }, &perche)) {
-            if (perche == TMotivo::Nessuno)
-                perche = FileCondiviso::MotivoErrore(errore);
+        if (const TRiuscita sostituite =
+                SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); });
+            !sostituite) {
+            perche = sostituite.Motivo();
             return std::nullopt;
         }
     }
@@ -257,36 +257,27 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
     return posizioni.size();
 }
 
-bool TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
-                                    const std::function<bool()> &ancoraMio, TMotivo *motivo)
+TRiuscita TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
+                                         const std::function<bool()> &ancoraMio)
 {
-    return SostituisciSchede(percorso, {posizione}, {scheda}, ancoraMio, motivo);
+    return SostituisciSchede(percorso, {posizione}, {scheda}, ancoraMio);
 }
 
-bool TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
-                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
-                                  TMotivo *motivo)
+TRiuscita TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
+                                       const QList<TScheda> &schede, const std::function<bool()> &ancoraMio)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
     const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(
         percorso, MassimoSchede * DimensioneScheda, FileCondiviso::TContesto::SottoBlocco);
-    if (!letta.Dati) {
-        perche = letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo;
-        return false;
-    }
+    if (!letta.Dati)
+        return Fallimento(letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo);
     const qint64 conteggio = letta.Dati->size() / DimensioneScheda;
-    for (const qint64 posizione : posizioni) {
-        if (posizione < 1 || posizione > conteggio) {
-            perche = TMotivo::NonValido;
-            return false;
-        }
-    }
+    for (const qint64 posizione : posizioni)
+        if (posizione < 1 || posizione > conteggio)
+            return Fallimento(TMotivo::NonValido);
     // Whole records only: a dead desk's part of a record is left out, as
     // the next append would cut it anyway.
     QByteArray dati = letta.Dati->left(conteggio * DimensioneScheda);
     for (qsizetype i = 0; i < posizioni.size(); ++i)
         dati.replace((posizioni.at(i) - 1) * DimensioneScheda, DimensioneScheda, schede.at(i).Codifica());
-    return FileCondiviso::Sostituisci(percorso, dati, &perche, ancoraMio);
+    return FileCondiviso::Sostituisci(percorso, dati, ancoraMio);
 }

@@ -305,9 +305,10 @@ private slots:
             QVERIFY(FileProva::Scrivi(m_percorso, intere + QByteArray(coda, 'x')));
         const QByteArray prima = FileProva::Leggi(m_percorso);
         const TScheda servita = Scheda(QStringLiteral("A") + QString::number(posizione), StatoServito);
-        TMotivo motivo = TMotivo::Nessuno;
-        QCOMPARE(TArchivio::RiscriviSostituendo(m_percorso, posizione, servita, [&] { return ancoraMio; }, &motivo),
-                 riuscita);
+        const TRiuscita esito =
+            TArchivio::RiscriviSostituendo(m_percorso, posizione, servita, [&] { return ancoraMio; });
+        QCOMPARE(esito.Riuscito(), riuscita);
+        const TMotivo motivo = esito.Motivo();
         const QByteArray dopo = FileProva::Leggi(m_percorso);
         if (riuscita) {
             QCOMPARE(motivo, TMotivo::Nessuno);
