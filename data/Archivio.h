@@ -60,6 +60,13 @@ struct TSegnato {
     bool DiarioScritto = true;
 };
 
+// How many waiting tickets of earlier days were marked not present, and
+// whether the journal has every one of them.
+struct TAssentiSegnati {
+    qint64 Segnati = 0;
+    bool DiarioScritto = true;
+};
+
 class TArchivio {
 public:
     explicit TArchivio(QString percorso);
@@ -156,11 +163,10 @@ public:
     // `scelta` (seven fields, trimmed) and waits. Assente when marked.
     static TEsito<TSegnato> SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta);
     // Under the same lock: every ticket still waiting that was issued before
-    // `oggi` (by its stored date) becomes "ASSENTE", in one rewrite. Returns
-    // how many, nothing when the archive could not be read or written (then
+    // `oggi` (by its stored date) becomes "ASSENTE", in one rewrite. Says
+    // how many; a failure when the archive could not be read or written (then
     // none changed).
-    static std::optional<qint64> SegnaAssentiPrima(const QString &percorso, const QDate &oggi,
-                                                   TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
+    static TEsito<TAssentiSegnati> SegnaAssentiPrima(const QString &percorso, const QDate &oggi);
 
     // Rewrites record `posizione` (1..count) by replacing the whole archive:
     // read whole, the record changed, a trailing part of a record left out,

@@ -195,18 +195,12 @@ TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posiz
     return TSegnato{evento == TEvento::Servito ? TEsitoServito::Servito : TEsitoServito::Assente, diario};
 }
 
-std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi, TMotivo *motivo,
-                                                   bool *diarioScritto)
+TEsito<TAssentiSegnati> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    if (diarioScritto)
-        *diarioScritto = true;
     // The waiting records' reading asks the length itself.
     TSottoBlocco sotto(percorso);
-    if ((perche = sotto.Inizia(false)) != TMotivo::Nessuno)
-        return std::nullopt;
+    if (const TMotivo perche = sotto.Inizia(false); perche != TMotivo::Nessuno)
+        return Fallimento(perche);
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     QList<qint64> posizioni;
@@ -221,16 +215,12 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
         }
         return true;
     });
-    if (esito != TEsitoLettura::Letto) {
-        perche = esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile;
-        return std::nullopt;
-    }
+    if (esito != TEsitoLettura::Letto)
+        return Fallimento(esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile);
     if (posizioni.isEmpty())
-        return 0;
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return std::nullopt;
-    }
+        return TAssentiSegnati{};
+    if (!blocco.AncoraMio())
+        return Fallimento(TMotivo::Occupato);
     // In place, record by record; where the client cannot, or a write fails
     // half-way, the whole archive is replaced with every change at once.
     bool inPosto = true;
@@ -239,12 +229,9 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
     if (!inPosto) {
         // Those already rewritten stay so; the replacement carries them too.
         archivio.Chiudi();
-        if (const TRiuscita sostituite =
-                SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); });
-            !sostituite) {
-            perche = sostituite.Motivo();
-            return std::nullopt;
-        }
+        if (TRiuscita sostituite = SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); });
+            !sostituite)
+            return sostituite.Errore();
     }
     archivio.Chiudi();
     QList<TVoceDiario> voci;
@@ -252,9 +239,7 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
         voci.append(VoceAdesso(TEvento::Assente, schede.at(i), posizioni.at(i)));
     const bool diario =
         Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci, Diario::TScrittore::SottoBloccoArchivio);
-    if (diarioScritto)
-        *diarioScritto = diario;
-    return posizioni.size();
+    return TAssentiSegnati{posizioni.size(), diario};
 }
 
 TRiuscita TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,

@@ -44,14 +44,13 @@ bool TLavoroAssenti::SegnaAssentiPrima(const TCartella &cartella, const QDate &o
                 // An office that never issued a ticket this year has nothing to mark.
                 if (!QFileInfo::exists(percorso))
                     continue;
-                TMotivo motivo = TMotivo::Nessuno;
-                bool diario = true;
-                const std::optional<qint64> segnati = TArchivio::SegnaAssentiPrima(percorso, oggi, &motivo, &diario);
-                if (segnati)
-                    esito.Segnati += *segnati;
-                else if (esito.Motivo == TMotivo::Nessuno)
-                    esito.Motivo = motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : motivo;
-                esito.DiarioScritto = esito.DiarioScritto && diario;
+                const TEsito<TAssentiSegnati> segnati = TArchivio::SegnaAssentiPrima(percorso, oggi);
+                if (segnati) {
+                    esito.Segnati += segnati->Segnati;
+                    esito.DiarioScritto = esito.DiarioScritto && segnati->DiarioScritto;
+                } else if (esito.Motivo == TMotivo::Nessuno) {
+                    esito.Motivo = segnati.Motivo();
+                }
             }
             return esito;
         },

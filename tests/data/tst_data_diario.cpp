@@ -213,9 +213,10 @@ private slots:
                 Scheda(QStringLiteral("A6"), QStringLiteral("10/03/2026"), StatoPrenotato.toLower())});
         QCOMPARE(InAttesa(), (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5")}));
         Adesso("10/03/2026 18:00:00");
-        bool diario = false;
-        QCOMPARE(TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10), nullptr, &diario), std::optional<qint64>(2));
-        QVERIFY(diario);
+        const auto segnati = TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10));
+        QVERIFY(segnati);
+        QCOMPARE(segnati->Segnati, qint64(2));
+        QVERIFY(segnati->DiarioScritto);
         QCOMPARE(InAttesa(), (QStringList{QStringLiteral("A4"), QStringLiteral("A5")}));
         const QList<TScheda> schede = Schede();
         QCOMPARE(schede.at(0).Stato, StatoAssente);
@@ -226,7 +227,9 @@ private slots:
                                                          + Riga("ASSENTE", "A1", 1, "10/03/2026", "18:00:00")
                                                          + Riga("ASSENTE", "A3", 3, "10/03/2026", "18:00:00"));
         // Nothing left to mark: no change, no line.
-        QCOMPARE(TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10)), std::optional<qint64>(0));
+        const auto nessuno = TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10));
+        QVERIFY(nessuno);
+        QCOMPARE(nessuno->Segnati, qint64(0));
         QCOMPARE(FileProva::Leggi(PercorsoDiario()).count('\n'), 3);
     }
 

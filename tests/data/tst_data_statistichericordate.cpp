@@ -183,7 +183,7 @@ private slots:
         QVERIFY(chiama(7, "Rossi"));
         QCOMPARE(EsitoSegnato(TArchivio::SegnaAssente(a, 7, schede.at(6))).Esito, TEsitoServito::Assente);
         QVERIFY(controlla(QStringLiteral("not present")));
-        QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi), std::optional<qint64>(1));
+        QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi).ValoreO({-1, false}).Segnati, qint64(1));
         QVERIFY(controlla(QStringLiteral("marked not present before today")));
 
         // The journal appended by hand, with a quoted name.
