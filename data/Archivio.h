@@ -49,7 +49,22 @@ enum class TEsitoServito {
     Servito,    // record rewritten as served
     Assente,    // record rewritten as not present (SegnaAssente's only success)
     Cambiato,   // the record at that position is not the chosen waiting ticket: nothing written
-    Errore      // the archive could not be opened, read or written
+    Errore      // the archive could not be opened, read or written (a job's answer to its window;
+                // the archive's own calls say it as a failure)
+};
+
+// What marking a record served or not present did: Servito or Assente when
+// rewritten, Cambiato when nothing was written; and whether the journal has it.
+struct TSegnato {
+    TEsitoServito Esito = TEsitoServito::Cambiato;
+    bool DiarioScritto = true;
+};
+
+// How many waiting tickets of earlier days were marked not present, and
+// whether the journal has every one of them.
+struct TAssentiSegnati {
+    qint64 Segnati = 0;
+    bool DiarioScritto = true;
 };
 
 class TArchivio {
@@ -128,34 +143,31 @@ public:
     // `ufficio` with status "PRENOTATO". Never extends the archive. Where the
     // record cannot be written in place, the whole archive is replaced with
     // the record changed (FileCondiviso::Sostituisci), still under the lock.
-    static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
-                                      const QString &numero, const QString &ufficio,
-                                      const QString &data, const QString &ora);
+    static TEsito<TSegnato> SegnaServito(const QString &percorso, qint64 posizione,
+                                         const QString &numero, const QString &ufficio,
+                                         const QString &data, const QString &ora);
     // The same, but the record must still equal `scelta` in all seven fields
     // (trimmed), so a new ticket with the same number at the same place after
     // an archive reset is not taken for the chosen one.
-    static TEsitoServito SegnaServito(const QString &percorso, qint64 posizione,
-                                      const TScheda &scelta, const QString &data,
-                                      const QString &ora, TMotivo *motivo = nullptr,
-                                      bool *diarioScritto = nullptr);
+    static TEsito<TSegnato> SegnaServito(const QString &percorso, qint64 posizione,
+                                         const TScheda &scelta, const QString &data,
+                                         const QString &ora);
 
     // Each change of a record is also a line of the year's journal
     // (Diario.h), written under the archive's lock after the record: issued
     // by AssegnaNumero, served by SegnaServito, not present by the two
-    // below, dated `adesso`'s date and time. `diarioScritto` says false when
+    // below, dated `adesso`'s date and time. DiarioScritto says false when
     // the record changed but its line could not be written.
 
     // Under the same lock: rewrites record `posizione` with status
     // "ASSENTE", its other fields as they are, only if it still equals
     // `scelta` (seven fields, trimmed) and waits. Assente when marked.
-    static TEsitoServito SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
+    static TEsito<TSegnato> SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta);
     // Under the same lock: every ticket still waiting that was issued before
-    // `oggi` (by its stored date) becomes "ASSENTE", in one rewrite. Returns
-    // how many, nothing when the archive could not be read or written (then
+    // `oggi` (by its stored date) becomes "ASSENTE", in one rewrite. Says
+    // how many; a failure when the archive could not be read or written (then
     // none changed).
-    static std::optional<qint64> SegnaAssentiPrima(const QString &percorso, const QDate &oggi,
-                                                   TMotivo *motivo = nullptr, bool *diarioScritto = nullptr);
+    static TEsito<TAssentiSegnati> SegnaAssentiPrima(const QString &percorso, const QDate &oggi);
 
     // Rewrites record `posizione` (1..count) by replacing the whole archive:
     // read whole, the record changed, a trailing part of a record left out,
@@ -163,8 +175,8 @@ public:
     // For a client that writes a file only at its end; the caller holds the
     // archive's lock, which `ancoraMio` proves just before the rename, and
     // no open descriptor of it (a share refuses to replace an open file).
-    static bool RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
-                                    const std::function<bool()> &ancoraMio, TMotivo *motivo = nullptr);
+    static TRiuscita RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
+                                        const std::function<bool()> &ancoraMio);
 
     // Why the last Apri() failed, and the system's error of the last failed
     // Accoda() or Riscrivi().
@@ -176,15 +188,13 @@ private:
     std::optional<qint64> Dimensione();
     std::optional<FileCondiviso::TIdentitaFile> Identita();
     TEsitoLettura ScorriBlocchi(bool soloInAttesa, const TVisita &visita);
-    static TEsitoServito SegnaServitoSe(const QString &percorso, qint64 posizione,
-                                        const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
-                                        TMotivo *motivo, bool *diarioScritto);
+    static TEsito<TSegnato> SegnaServitoSe(const QString &percorso, qint64 posizione,
+                                           const std::function<bool(const TScheda &)> &ancoraScelta,
+                                           const std::function<void(TScheda &)> &cambia, TEvento evento);
     // Replaces the whole archive with the records at `posizioni` changed to
     // `schede`; as RiscriviSostituendo.
-    static bool SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
-                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
-                                  TMotivo *motivo);
+    static TRiuscita SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
+                                       const QList<TScheda> &schede, const std::function<bool()> &ancoraMio);
 
     QString m_percorso;
     QFile m_file;

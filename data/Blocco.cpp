@@ -361,13 +361,10 @@ TBlocco::~TBlocco()
     UltimoRilascio().start();
 }
 
-bool SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati, TMotivo *motivo)
+TRiuscita SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati)
 {
     TBlocco blocco(percorso);
-    if (!blocco.Acquisito()) {
-        if (motivo)
-            *motivo = blocco.Motivo();
-        return false;
-    }
-    return FileCondiviso::Sostituisci(percorso, dati, motivo, [&] { return blocco.AncoraMio(); });
+    if (!blocco.Acquisito())
+        return Fallimento(blocco.Motivo() == TMotivo::Nessuno ? TMotivo::Irraggiungibile : blocco.Motivo());
+    return FileCondiviso::Sostituisci(percorso, dati, [&] { return blocco.AncoraMio(); });
 }

@@ -19,6 +19,7 @@
 //   removes it, and only if it is still the very lock it watched.
 
 #include "data/Errori.h"
+#include "data/Esito.h"
 
 #include <QByteArray>
 #include <QString>
@@ -105,6 +106,6 @@ private:
 };
 
 // Replaces the whole file under its lock, proving the lock still this desk's
-// just before the rename (see FileCondiviso::Sostituisci). False, with
-// `motivo` set, when nothing was replaced.
-bool SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati, TMotivo *motivo = nullptr);
+// just before the rename (see FileCondiviso::Sostituisci). A failure says
+// why nothing was replaced.
+TRiuscita SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati);

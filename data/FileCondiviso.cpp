@@ -500,20 +500,14 @@ bool AvanziDaCercare(const QString &destinazione)
 
 } // namespace
 
-bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo,
-                 const std::function<bool()> &ancoraMio)
+TRiuscita Sostituisci(const QString &percorso, const QByteArray &dati, const std::function<bool()> &ancoraMio)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
     const QFileInfo info(percorso);
     const QString cartella = info.absolutePath();
     // A rename would replace a read-only file as well. A read-only folder
     // refuses the temporary file to anyone but a privileged user.
-    if ((Sistema::ScriveOltreIPermessi() && InSolaLettura(cartella)) || InSolaLettura(percorso)) {
-        perche = TMotivo::SolaLettura;
-        return false;
-    }
+    if ((Sistema::ScriveOltreIPermessi() && InSolaLettura(cartella)) || InSolaLettura(percorso))
+        return Fallimento(TMotivo::SolaLettura);
 
     const QString destinazione = info.absoluteFilePath();
     const std::optional<Sistema::TProprieta> vecchio = Sistema::Proprieta(destinazione);
@@ -530,15 +524,14 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
             continue;
         }
         if (d < 0 && errno != EEXIST) {
+            const int errore = errno;
             // A client may hide a read-only folder behind another error.
-            perche = InSolaLettura(cartella) ? TMotivo::SolaLettura : MotivoErrore(errno);
-            return false;
+            return Fallimento(InSolaLettura(cartella) ? TMotivo::SolaLettura : MotivoErrore(errore),
+                              qt_error_string(errore));
         }
     }
-    if (d < 0) {
-        perche = TMotivo::Occupato;
-        return false;
-    }
+    if (d < 0)
+        return Fallimento(TMotivo::Occupato);
 
     bool riuscito = ScriviTutto(d, dati.constData(), dati.size());
     int errore = riuscito ? 0 : errno;
@@ -564,7 +557,7 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
             }
             if (Sistema::Rinomina(temporaneo, destinazione)) {
                 CartellaSuDisco(cartella);
-                return true;
+                return {};
             }
             errore = errno;
             if (!SostituzioneRifiutata(errore))
@@ -576,9 +569,8 @@ bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motiv
             pausa();
         }
     }
-    perche = MotivoErrore(errore);
     Rimuovi(temporaneo);
-    return false;
+    return Fallimento(MotivoErrore(errore), qt_error_string(errore));
 }
 
 } // namespace FileCondiviso

@@ -5,6 +5,7 @@
 // their bytes are on the device, and the replacement of a whole file.
 
 #include "data/Errori.h"
+#include "data/Esito.h"
 
 #include <QByteArray>
 #include <QString>
@@ -166,15 +167,14 @@ void CartellaSuDisco(const QString &cartella);
 // reader holds it open. A reader sees the whole old file or the whole new
 // one, never a part and never no file. On failure (read-only file or folder,
 // full disk, the share gone or busy for too long) the old file stays as it
-// was, no temporary file is left, false is returned and `motivo` says why.
+// was, no temporary file is left, and the failure says why.
 // Temporary files that dead writers left beside it, older than
 // TempoScadenzaAvanziMs by the server's clock, are removed on the way (looked
 // for at this process's first replacement of the file, then at most every
 // IntervalloAvanziMs).
 // `ancoraMio`, when given, is asked immediately before the rename: a writer
 // whose lock was broken meanwhile replaces nothing (Occupato).
-bool Sostituisci(const QString &percorso, const QByteArray &dati, TMotivo *motivo = nullptr,
-                 const std::function<bool()> &ancoraMio = {});
+TRiuscita Sostituisci(const QString &percorso, const QByteArray &dati, const std::function<bool()> &ancoraMio = {});
 inline constexpr int TempoScadenzaAvanziMs = 5000;
 inline constexpr int IntervalloAvanziMs = 10 * 60 * 1000;
 

@@ -339,7 +339,8 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
 
     // Readers see the whole old file or the whole new one, never a part; a
     // holder whose lock was broken while it stood still replaces nothing.
-    TMotivo motivo = TMotivo::Nessuno;
-    if (!FileCondiviso::Sostituisci(m_percorso, documento.Testo(), &motivo, [&] { return blocco.AncoraMio(); }))
-        throw EErrore(messaggio, motivo);
+    if (const TRiuscita sostituito =
+            FileCondiviso::Sostituisci(m_percorso, documento.Testo(), [&] { return blocco.AncoraMio(); });
+        !sostituito)
+        throw EErrore(messaggio, sostituito.Motivo());
 }

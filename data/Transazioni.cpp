@@ -113,8 +113,8 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
     return assegnazione;
 }
 
-TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
-                                      const QString &ufficio, const QString &data, const QString &ora)
+TEsito<TSegnato> TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const QString &numero,
+                                         const QString &ufficio, const QString &data, const QString &ora)
 {
     return SegnaServitoSe(
         percorso, posizione,
@@ -127,11 +127,11 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
             scheda.Data = data;
             scheda.Ora = ora;
         },
-        TEvento::Servito, nullptr, nullptr);
+        TEvento::Servito);
 }
 
-TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      const QString &data, const QString &ora, TMotivo *motivo, bool *diarioScritto)
+TEsito<TSegnato> TArchivio::SegnaServito(const QString &percorso, qint64 posizione, const TScheda &scelta,
+                                         const QString &data, const QString &ora)
 {
     return SegnaServitoSe(
         percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
@@ -140,64 +140,50 @@ TEsitoServito TArchivio::SegnaServito(const QString &percorso, qint64 posizione,
             scheda.Data = data;
             scheda.Ora = ora;
         },
-        TEvento::Servito, motivo, diarioScritto);
+        TEvento::Servito);
 }
 
-TEsitoServito TArchivio::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta,
-                                      TMotivo *motivo, bool *diarioScritto)
+TEsito<TSegnato> TArchivio::SegnaAssente(const QString &percorso, qint64 posizione, const TScheda &scelta)
 {
     // Date and time stay those of issue: the journal has the moment of marking.
     return SegnaServitoSe(
         percorso, posizione, [&](const TScheda &letta) { return UgualeAllaScelta(letta, scelta); },
-        [](TScheda &scheda) { scheda.Stato = StatoAssente; }, TEvento::Assente, motivo, diarioScritto);
+        [](TScheda &scheda) { scheda.Stato = StatoAssente; }, TEvento::Assente);
 }
 
-TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
-                                        const std::function<bool(const TScheda &)> &ancoraScelta,
-                                        const std::function<void(TScheda &)> &cambia, TEvento evento,
-                                        TMotivo *motivo, bool *diarioScritto)
+TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizione,
+                                           const std::function<bool(const TScheda &)> &ancoraScelta,
+                                           const std::function<void(TScheda &)> &cambia, TEvento evento)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    if (diarioScritto)
-        *diarioScritto = true;
     TSottoBlocco sotto(percorso);
-    if ((perche = sotto.Inizia(true)) != TMotivo::Nessuno)
-        return TEsitoServito::Errore;
+    if (const TMotivo perche = sotto.Inizia(true); perche != TMotivo::Nessuno)
+        return Fallimento(perche);
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     const qint64 conteggio = sotto.Dimensione / DimensioneScheda;
     if (posizione < 1 || posizione > conteggio)
-        return TEsitoServito::Cambiato;
+        return TSegnato{TEsitoServito::Cambiato, true};
     std::optional<TScheda> scheda = archivio.Leggi(posizione);
-    if (!scheda) {
-        perche = TMotivo::Irraggiungibile;
-        return TEsitoServito::Errore;
-    }
+    if (!scheda)
+        return Fallimento(TMotivo::Irraggiungibile);
     // Served elsewhere meanwhile, or the archive was reset and refilled.
     if (!ancoraScelta(*scheda))
-        return TEsitoServito::Cambiato;
+        return TSegnato{TEsitoServito::Cambiato, true};
     cambia(*scheda);
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return TEsitoServito::Errore;
-    }
+    if (!blocco.AncoraMio())
+        return Fallimento(TMotivo::Occupato);
     bool scritta = archivio.Riscrivi(posizione, *scheda);
     if (!scritta) {
-        if (!FileCondiviso::SoloInCoda(archivio.UltimoErrore())) {
-            perche = FileCondiviso::MotivoErrore(archivio.UltimoErrore());
-            return TEsitoServito::Errore;
-        }
+        const int errore = archivio.UltimoErrore();
+        if (!FileCondiviso::SoloInCoda(errore))
+            return Fallimento(FileCondiviso::MotivoErrore(errore), errore ? qt_error_string(errore) : QString());
         // The client writes only whole files or at their end: the archive is
         // replaced with the record changed. Closed first, as a share refuses to
         // replace a file its own client holds open.
         archivio.Chiudi();
-        if (!RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); }, &perche)) {
-            if (perche == TMotivo::Nessuno)
-                perche = TMotivo::Irraggiungibile;
-            return TEsitoServito::Errore;
-        }
+        if (TRiuscita sostituita = RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.AncoraMio(); });
+            !sostituita)
+            return sostituita.Errore();
     }
     archivio.Chiudi();
     // The served record's date and time are the moment of service; a record
@@ -206,23 +192,15 @@ TEsitoServito TArchivio::SegnaServitoSe(const QString &percorso, qint64 posizion
                                                        : VoceAdesso(evento, *scheda, posizione);
     const bool diario =
         Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voce, Diario::TScrittore::SottoBloccoArchivio);
-    if (diarioScritto)
-        *diarioScritto = diario;
-    return evento == TEvento::Servito ? TEsitoServito::Servito : TEsitoServito::Assente;
+    return TSegnato{evento == TEvento::Servito ? TEsitoServito::Servito : TEsitoServito::Assente, diario};
 }
 
-std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi, TMotivo *motivo,
-                                                   bool *diarioScritto)
+TEsito<TAssentiSegnati> TArchivio::SegnaAssentiPrima(const QString &percorso, const QDate &oggi)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
-    if (diarioScritto)
-        *diarioScritto = true;
     // The waiting records' reading asks the length itself.
     TSottoBlocco sotto(percorso);
-    if ((perche = sotto.Inizia(false)) != TMotivo::Nessuno)
-        return std::nullopt;
+    if (const TMotivo perche = sotto.Inizia(false); perche != TMotivo::Nessuno)
+        return Fallimento(perche);
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     QList<qint64> posizioni;
@@ -237,16 +215,12 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
         }
         return true;
     });
-    if (esito != TEsitoLettura::Letto) {
-        perche = esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile;
-        return std::nullopt;
-    }
+    if (esito != TEsitoLettura::Letto)
+        return Fallimento(esito == TEsitoLettura::TroppoGrande ? TMotivo::NonValido : TMotivo::Irraggiungibile);
     if (posizioni.isEmpty())
-        return 0;
-    if (!blocco.AncoraMio()) {
-        perche = TMotivo::Occupato;
-        return std::nullopt;
-    }
+        return TAssentiSegnati{};
+    if (!blocco.AncoraMio())
+        return Fallimento(TMotivo::Occupato);
     // In place, record by record; where the client cannot, or a write fails
     // half-way, the whole archive is replaced with every change at once.
     bool inPosto = true;
@@ -254,13 +228,10 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
         inPosto = archivio.Riscrivi(posizioni.at(i), schede.at(i));
     if (!inPosto) {
         // Those already rewritten stay so; the replacement carries them too.
-        const int errore = archivio.UltimoErrore();
         archivio.Chiudi();
-        if (!SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); }, &perche)) {
-            if (perche == TMotivo::Nessuno)
-                perche = FileCondiviso::MotivoErrore(errore);
-            return std::nullopt;
-        }
+        if (TRiuscita sostituite = SostituisciSchede(percorso, posizioni, schede, [&] { return blocco.AncoraMio(); });
+            !sostituite)
+            return sostituite.Errore();
     }
     archivio.Chiudi();
     QList<TVoceDiario> voci;
@@ -268,41 +239,30 @@ std::optional<qint64> TArchivio::SegnaAssentiPrima(const QString &percorso, cons
         voci.append(VoceAdesso(TEvento::Assente, schede.at(i), posizioni.at(i)));
     const bool diario =
         Diario::Scrivi(Diario::PercorsoPerArchivio(percorso), voci, Diario::TScrittore::SottoBloccoArchivio);
-    if (diarioScritto)
-        *diarioScritto = diario;
-    return posizioni.size();
+    return TAssentiSegnati{posizioni.size(), diario};
 }
 
-bool TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
-                                    const std::function<bool()> &ancoraMio, TMotivo *motivo)
+TRiuscita TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
+                                         const std::function<bool()> &ancoraMio)
 {
-    return SostituisciSchede(percorso, {posizione}, {scheda}, ancoraMio, motivo);
+    return SostituisciSchede(percorso, {posizione}, {scheda}, ancoraMio);
 }
 
-bool TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
-                                  const QList<TScheda> &schede, const std::function<bool()> &ancoraMio,
-                                  TMotivo *motivo)
+TRiuscita TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
+                                       const QList<TScheda> &schede, const std::function<bool()> &ancoraMio)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
-    perche = TMotivo::Nessuno;
     const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(
         percorso, MassimoSchede * DimensioneScheda, FileCondiviso::TContesto::SottoBlocco);
-    if (!letta.Dati) {
-        perche = letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo;
-        return false;
-    }
+    if (!letta.Dati)
+        return Fallimento(letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo);
     const qint64 conteggio = letta.Dati->size() / DimensioneScheda;
-    for (const qint64 posizione : posizioni) {
-        if (posizione < 1 || posizione > conteggio) {
-            perche = TMotivo::NonValido;
-            return false;
-        }
-    }
+    for (const qint64 posizione : posizioni)
+        if (posizione < 1 || posizione > conteggio)
+            return Fallimento(TMotivo::NonValido);
     // Whole records only: a dead desk's part of a record is left out, as
     // the next append would cut it anyway.
     QByteArray dati = letta.Dati->left(conteggio * DimensioneScheda);
     for (qsizetype i = 0; i < posizioni.size(); ++i)
         dati.replace((posizioni.at(i) - 1) * DimensioneScheda, DimensioneScheda, schede.at(i).Codifica());
-    return FileCondiviso::Sostituisci(percorso, dati, &perche, ancoraMio);
+    return FileCondiviso::Sostituisci(percorso, dati, ancoraMio);
 }

@@ -21,10 +21,7 @@ bool TLavoroAssenti::SegnaAssente(const QString &percorso, qint64 posizione, con
 {
     return Avvia<TEsitoSegnato>(
         [percorso, posizione, scelta] {
-            TEsitoSegnato segnato;
-            segnato.Esito =
-                TArchivio::SegnaAssente(percorso, posizione, scelta, &segnato.Motivo, &segnato.DiarioScritto);
-            return segnato;
+            return EsitoSegnato(TArchivio::SegnaAssente(percorso, posizione, scelta));
         },
         [this](TEsitoSegnato esito) {
             if (!esito.DiarioScritto)
@@ -47,14 +44,13 @@ bool TLavoroAssenti::SegnaAssentiPrima(const TCartella &cartella, const QDate &o
                 // An office that never issued a ticket this year has nothing to mark.
                 if (!QFileInfo::exists(percorso))
                     continue;
-                TMotivo motivo = TMotivo::Nessuno;
-                bool diario = true;
-                const std::optional<qint64> segnati = TArchivio::SegnaAssentiPrima(percorso, oggi, &motivo, &diario);
-                if (segnati)
-                    esito.Segnati += *segnati;
-                else if (esito.Motivo == TMotivo::Nessuno)
-                    esito.Motivo = motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : motivo;
-                esito.DiarioScritto = esito.DiarioScritto && diario;
+                const TEsito<TAssentiSegnati> segnati = TArchivio::SegnaAssentiPrima(percorso, oggi);
+                if (segnati) {
+                    esito.Segnati += segnati->Segnati;
+                    esito.DiarioScritto = esito.DiarioScritto && segnati->DiarioScritto;
+                } else if (esito.Motivo == TMotivo::Nessuno) {
+                    esito.Motivo = segnati.Motivo();
+                }
             }
             return esito;
         },

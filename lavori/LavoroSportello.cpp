@@ -77,10 +77,7 @@ bool TLavoroSportello::Servi(const QString &percorso, qint64 posizione, const TS
 {
     return Avvia<TEsitoSegnato>(
         [percorso, posizione, scelta, data, ora] {
-            TEsitoSegnato segnato;
-            segnato.Esito = TArchivio::SegnaServito(percorso, posizione, scelta, data, ora, &segnato.Motivo,
-                                                    &segnato.DiarioScritto);
-            return segnato;
+            return EsitoSegnato(TArchivio::SegnaServito(percorso, posizione, scelta, data, ora));
         },
         [this](TEsitoSegnato segnato) {
             if (!segnato.DiarioScritto)

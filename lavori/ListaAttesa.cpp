@@ -3,6 +3,7 @@
 #include "data/Orologio.h"
 #include "data/Uffici.h"
 #include "lavori/AvvisoDiario.h"
+#include "lavori/EsitoSegnato.h"
 #include "lavori/Lavoro.h"
 #include "lavori/RigaAttesa.h"
 
@@ -81,15 +82,12 @@ bool TListaAttesa::Carica(const QString &percorso)
 
 bool TListaAttesa::SegnaAssente(const QString &percorso, const QString &riga)
 {
-    struct TRisultato {
-        TEsitoServito Esito = TEsitoServito::Cambiato;
-        TMotivo Motivo = TMotivo::Nessuno;
-        bool Diario = true;
-    };
+    // A line no longer found among the waiting is a changed archive.
+    using TRisultato = TEsitoSegnato;
     const QString cercata = Trim(riga);
     return m_lavoro->Avvia<TRisultato>(
         [percorso, cercata] {
-            TRisultato r;
+            TRisultato r{TEsitoServito::Cambiato, TMotivo::Nessuno, true};
             std::optional<TSchedaPosizionata> trovata;
             {
                 TArchivio archivio(percorso);
@@ -111,11 +109,10 @@ bool TListaAttesa::SegnaAssente(const QString &percorso, const QString &riga)
             }
             if (!trovata)
                 return r;
-            r.Esito = TArchivio::SegnaAssente(percorso, trovata->Posizione, trovata->Scheda, &r.Motivo, &r.Diario);
-            return r;
+            return EsitoSegnato(TArchivio::SegnaAssente(percorso, trovata->Posizione, trovata->Scheda));
         },
         [this](TRisultato risultato) {
-            if (!risultato.Diario)
+            if (!risultato.DiarioScritto)
                 TAvvisoDiario::Istanza().Segnala();
             emit assenteSegnato(risultato.Esito, risultato.Motivo);
         });

@@ -396,7 +396,7 @@ void BenchReale::clicFinoAlCiclo()
         misura(presaServi, fineServi, [&] { QTest::mouseClick(sportello.btnServito, Qt::LeftButton); });
         QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Idle);
         solo(soloServi, [&] {
-            TArchivio::SegnaServito(archivio, posizione + 1, numero, d.NomeVisualizzato, QStringLiteral("x"),
+            (void)TArchivio::SegnaServito(archivio, posizione + 1, numero, d.NomeVisualizzato, QStringLiteral("x"),
                                     QStringLiteral("y"));
         });
     }

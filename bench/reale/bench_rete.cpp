@@ -226,7 +226,7 @@ private slots:
         }
         QVERIFY(letta);
         Conta("serve", [&] {
-            TArchivio::SegnaServito(m_archivio, posizione, *letta, TestoData(Adesso.date()), QStringLiteral("10:05:00"));
+            (void)TArchivio::SegnaServito(m_archivio, posizione, *letta, TestoData(Adesso.date()), QStringLiteral("10:05:00"));
         });
         const TCartella cartella(m_cartella);
         Conta("call (board and journal)", [&] {

@@ -2,6 +2,7 @@
 // the choice handed to the counter window, the printed summary, tickets of
 // past days greyed and marked not present.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/AmbienteChiamata.h"
 #include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
@@ -430,8 +431,8 @@ void TestInAttesa::sceltaSenzaSelezioneChiude()
     const QString archivio = m_ambiente->Archivio(QLatin1Char('B'));
     TAmbienteChiamata::Accoda(archivio, Scheda("B1", "Paghe", Oggi, "09:00:00", "PRENOTATO"));
     auto lista = Apri(archivio);
-    QCOMPARE(TArchivio::SegnaServito(archivio, 1, QStringLiteral("B1"), QStringLiteral("UFFICIO B"),
-                                     Oggi, QStringLiteral("09:30:00")),
+    QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(archivio, 1, QStringLiteral("B1"), QStringLiteral("UFFICIO B"),
+                                                  Oggi, QStringLiteral("09:30:00"))).Esito,
              TEsitoServito::Servito);
     QSignalSpy scelte(lista.get(), &TfrmInAttesa::BigliettoScelto);
     DoppioClic(*lista, 0);

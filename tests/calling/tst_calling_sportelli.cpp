@@ -2,6 +2,7 @@
 // ticket that is really there.
 
 #include "data/Errori.h"
+#include "lavori/EsitoSegnato.h"
 #include "supporto/AmbienteChiamata.h"
 #include "supporto/Principale.h"
 #include "app/kit/Controlli.h"
@@ -359,9 +360,9 @@ void TestSportelli::passo3SchedaCambiata()
         for (int i = 0; i < 4; ++i)
             m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"));
     } else if (caso == 2) {
-        QCOMPARE(TArchivio::SegnaServito(archivio, 3, QStringLiteral("B3"),
-                                         QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"),
-                                         QStringLiteral("09:30:00")),
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(archivio, 3, QStringLiteral("B3"),
+                                                      QStringLiteral("UFFICIO B"), QStringLiteral("14/12/2021"),
+                                                      QStringLiteral("09:30:00"))).Esito,
                  TEsitoServito::Servito);
     }
     const QByteArray prima = TAmbienteChiamata::Byte(archivio);
@@ -572,8 +573,8 @@ void TestSportelli::chiamaIlProssimo()
         m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Paghe"), QStringLiteral("Anna Bianchi"));
         m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("Visure"), QStringLiteral("Anna Bianchi"));
         // The first of today already served elsewhere: the next one is called.
-        QCOMPARE(TArchivio::SegnaServito(archivio, 2, QStringLiteral("B2"), QStringLiteral("UFFICIO B"),
-                                         QStringLiteral("14/12/2021"), QStringLiteral("09:10:00")),
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(archivio, 2, QStringLiteral("B2"), QStringLiteral("UFFICIO B"),
+                                                      QStringLiteral("14/12/2021"), QStringLiteral("09:10:00"))).Esito,
                  TEsitoServito::Servito);
         m_ambiente->Emetti(QLatin1Char('B'), QStringLiteral("IMU"), QStringLiteral("Anna Bianchi"));
     }

@@ -1,6 +1,7 @@
 // The ticket archive: record layout, Windows-1252 text, file operations,
 // the locked numbering and the locked "served" rewrite.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
@@ -304,9 +305,10 @@ private slots:
             QVERIFY(FileProva::Scrivi(m_percorso, intere + QByteArray(coda, 'x')));
         const QByteArray prima = FileProva::Leggi(m_percorso);
         const TScheda servita = Scheda(QStringLiteral("A") + QString::number(posizione), StatoServito);
-        TMotivo motivo = TMotivo::Nessuno;
-        QCOMPARE(TArchivio::RiscriviSostituendo(m_percorso, posizione, servita, [&] { return ancoraMio; }, &motivo),
-                 riuscita);
+        const TRiuscita esito =
+            TArchivio::RiscriviSostituendo(m_percorso, posizione, servita, [&] { return ancoraMio; });
+        QCOMPARE(esito.Riuscito(), riuscita);
+        const TMotivo motivo = esito.Motivo();
         const QByteArray dopo = FileProva::Leggi(m_percorso);
         if (riuscita) {
             QCOMPARE(motivo, TMotivo::Nessuno);
@@ -365,8 +367,8 @@ private slots:
         if (caso == QLatin1String("file"))
             QCOMPARE(assegnato.Motivo(), TMotivo::SolaLettura);
         QCOMPARE(chiamate, 0);
-        QCOMPARE(TArchivio::SegnaServito(percorso, 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
-                                         QStringLiteral("x"), QStringLiteral("y")),
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(percorso, 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
+                                                      QStringLiteral("x"), QStringLiteral("y"))).Esito,
                  TEsitoServito::Errore);
         QCOMPARE(FileProva::Leggi(percorso), prima);
         QVERIFY(!QFile::exists(percorso + QStringLiteral(".lock")));
@@ -507,8 +509,8 @@ private slots:
             a.Accoda(Scheda(QStringLiteral("A4")));
         }
         const QByteArray prima = FileProva::Leggi(m_percorso);
-        QCOMPARE(int(TArchivio::SegnaServito(m_percorso, posizione, numero, ufficio, QStringLiteral("15/12/2021"),
-                                              QStringLiteral("10:00:00"))),
+        QCOMPARE(int(EsitoSegnato(TArchivio::SegnaServito(m_percorso, posizione, numero, ufficio, QStringLiteral("15/12/2021"),
+                                                           QStringLiteral("10:00:00"))).Esito),
                  esito);
         const QByteArray dopo = FileProva::Leggi(m_percorso);
         QCOMPARE(dopo.size(), prima.size());
@@ -558,8 +560,8 @@ private slots:
             a.Accoda(Scheda(QStringLiteral("A2")));
         }
         const QByteArray prima = FileProva::Leggi(m_percorso);
-        QCOMPARE(int(TArchivio::SegnaServito(m_percorso, 2, scelta, QStringLiteral("15/12/2021"),
-                                              QStringLiteral("10:00:00"))),
+        QCOMPARE(int(EsitoSegnato(TArchivio::SegnaServito(m_percorso, 2, scelta, QStringLiteral("15/12/2021"),
+                                                           QStringLiteral("10:00:00"))).Esito),
                  esito);
         const QByteArray dopo = FileProva::Leggi(m_percorso);
         QCOMPARE(dopo.size(), prima.size());

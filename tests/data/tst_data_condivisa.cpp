@@ -2,6 +2,7 @@
 // file it may meet there, how soon, and what it never does (block on a pipe,
 // fill memory from a device, take a dead writer's leftover for a file).
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
@@ -176,8 +177,8 @@ private slots:
         durata.start();
         QVERIFY(!TArchivio::AssegnaNumero(m_file, [](qint64) { return TScheda{}; }));
         QVERIFY(!TArchivio(m_file).ApriInLettura());
-        QCOMPARE(TArchivio::SegnaServito(m_file, 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
-                                         QStringLiteral("01/01/2026"), QStringLiteral("09:00:00")),
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(m_file, 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
+                                                      QStringLiteral("01/01/2026"), QStringLiteral("09:00:00"))).Esito,
                  TEsitoServito::Errore);
         QVERIFY2(durata.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         QCOMPARE(QDir(m_cartella->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),

@@ -134,20 +134,24 @@ private slots:
         QVERIFY(a1->DiarioScritto);
         QVERIFY(a2->DiarioScritto);
         QCOMPARE(a2->Posizione, 2);
-        bool diario = false;
-        QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, a1->Scheda, QStringLiteral("10/03/2026"),
-                                         QStringLiteral("09:20:00"), nullptr, &diario),
-                 TEsitoServito::Servito);
-        QVERIFY(diario);
+        const auto servito = TArchivio::SegnaServito(Archivio(), 1, a1->Scheda, QStringLiteral("10/03/2026"),
+                                                     QStringLiteral("09:20:00"));
+        QVERIFY(servito);
+        QCOMPARE(servito->Esito, TEsitoServito::Servito);
+        QVERIFY(servito->DiarioScritto);
         Adesso("10/03/2026 11:00:00");
-        diario = false;
-        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 2, a2->Scheda, nullptr, &diario), TEsitoServito::Assente);
-        QVERIFY(diario);
+        const auto assente = TArchivio::SegnaAssente(Archivio(), 2, a2->Scheda);
+        QVERIFY(assente);
+        QCOMPARE(assente->Esito, TEsitoServito::Assente);
+        QVERIFY(assente->DiarioScritto);
         // Served or marked already: nothing changes, nothing is journaled.
-        QCOMPARE(TArchivio::SegnaServito(Archivio(), 2, a2->Scheda, QStringLiteral("10/03/2026"),
-                                         QStringLiteral("11:01:00")),
-                 TEsitoServito::Cambiato);
-        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 1, a1->Scheda), TEsitoServito::Cambiato);
+        const auto ancoraServito = TArchivio::SegnaServito(Archivio(), 2, a2->Scheda, QStringLiteral("10/03/2026"),
+                                                           QStringLiteral("11:01:00"));
+        QVERIFY(ancoraServito);
+        QCOMPARE(ancoraServito->Esito, TEsitoServito::Cambiato);
+        const auto ancoraAssente = TArchivio::SegnaAssente(Archivio(), 1, a1->Scheda);
+        QVERIFY(ancoraAssente);
+        QCOMPARE(ancoraAssente->Esito, TEsitoServito::Cambiato);
 
         QCOMPARE(FileProva::Leggi(PercorsoDiario()),
                  QByteArray("\xEF\xBB\xBF"
@@ -188,11 +192,11 @@ private slots:
         });
         QVERIFY(a);
         QVERIFY(!a->DiarioScritto);
-        bool diario = true;
-        QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, a->Scheda, QStringLiteral("10/03/2026"),
-                                         QStringLiteral("09:20:00"), nullptr, &diario),
-                 TEsitoServito::Servito);
-        QVERIFY(!diario);
+        const auto servito = TArchivio::SegnaServito(Archivio(), 1, a->Scheda, QStringLiteral("10/03/2026"),
+                                                     QStringLiteral("09:20:00"));
+        QVERIFY(servito);
+        QCOMPARE(servito->Esito, TEsitoServito::Servito);
+        QVERIFY(!servito->DiarioScritto);
         QCOMPARE(Schede().value(0).Stato, StatoServito);
         QVERIFY(!QFile::exists(PercorsoDiario() + QStringLiteral(".lock")));
     }
@@ -209,9 +213,10 @@ private slots:
                 Scheda(QStringLiteral("A6"), QStringLiteral("10/03/2026"), StatoPrenotato.toLower())});
         QCOMPARE(InAttesa(), (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5")}));
         Adesso("10/03/2026 18:00:00");
-        bool diario = false;
-        QCOMPARE(TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10), nullptr, &diario), std::optional<qint64>(2));
-        QVERIFY(diario);
+        const auto segnati = TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10));
+        QVERIFY(segnati);
+        QCOMPARE(segnati->Segnati, qint64(2));
+        QVERIFY(segnati->DiarioScritto);
         QCOMPARE(InAttesa(), (QStringList{QStringLiteral("A4"), QStringLiteral("A5")}));
         const QList<TScheda> schede = Schede();
         QCOMPARE(schede.at(0).Stato, StatoAssente);
@@ -222,7 +227,9 @@ private slots:
                                                          + Riga("ASSENTE", "A1", 1, "10/03/2026", "18:00:00")
                                                          + Riga("ASSENTE", "A3", 3, "10/03/2026", "18:00:00"));
         // Nothing left to mark: no change, no line.
-        QCOMPARE(TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10)), std::optional<qint64>(0));
+        const auto nessuno = TArchivio::SegnaAssentiPrima(Archivio(), QDate(2026, 3, 10));
+        QVERIFY(nessuno);
+        QCOMPARE(nessuno->Segnati, qint64(0));
         QCOMPARE(FileProva::Leggi(PercorsoDiario()).count('\n'), 3);
     }
 
@@ -231,12 +238,15 @@ private slots:
     {
         Pianta({Scheda(QStringLiteral("A1"), QStringLiteral("09/03/2026"))});
         const TScheda scelta = Schede().value(0);
-        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 1, scelta), TEsitoServito::Assente);
-        QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, scelta, QStringLiteral("10/03/2026"), QStringLiteral("09:00:00")),
-                 TEsitoServito::Cambiato);
-        QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
-                                         QStringLiteral("10/03/2026"), QStringLiteral("09:00:00")),
-                 TEsitoServito::Cambiato);
+        QCOMPARE(TArchivio::SegnaAssente(Archivio(), 1, scelta).ValoreO({}).Esito, TEsitoServito::Assente);
+        const auto sceltaServita =
+            TArchivio::SegnaServito(Archivio(), 1, scelta, QStringLiteral("10/03/2026"), QStringLiteral("09:00:00"));
+        QVERIFY(sceltaServita);
+        QCOMPARE(sceltaServita->Esito, TEsitoServito::Cambiato);
+        const auto numeroServito = TArchivio::SegnaServito(Archivio(), 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
+                                                           QStringLiteral("10/03/2026"), QStringLiteral("09:00:00"));
+        QVERIFY(numeroServito);
+        QCOMPARE(numeroServito->Esito, TEsitoServito::Cambiato);
         QCOMPARE(Schede().value(0).Stato, StatoAssente);
     }
 };

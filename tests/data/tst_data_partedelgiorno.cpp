@@ -5,6 +5,7 @@
 // day's part of the journal found from its end. Bytes are counted by the
 // kernel (this process's read calls), never timed.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/Anno.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
@@ -224,8 +225,8 @@ private slots:
             break;
         }
         case TCambio::ServitaLaPrima:
-            QCOMPARE(TArchivio::SegnaServito(m_archivio, 305, Scheda(305, Oggi, StatoPrenotato), TestoData(Oggi),
-                                             QStringLiteral("09:05:00")),
+            QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(m_archivio, 305, Scheda(305, Oggi, StatoPrenotato), TestoData(Oggi),
+                                                          QStringLiteral("09:05:00"))).Esito,
                      TEsitoServito::Servito);
             break;
         case TCambio::Azzerato:

@@ -5,6 +5,7 @@
 // survives a program start, through its cache folder. Bytes are counted by
 // the kernel (this process's read calls), never timed.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/Anno.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
@@ -153,8 +154,8 @@ private slots:
         };
         const auto servi = [&](qint64 posizione) {
             Avanza(4);
-            return TArchivio::SegnaServito(a, posizione, schede.at(posizione - 1), TestoData(m_adesso.date()),
-                                           TestoOra(m_adesso.time()))
+            return EsitoSegnato(TArchivio::SegnaServito(a, posizione, schede.at(posizione - 1), TestoData(m_adesso.date()),
+                                                        TestoOra(m_adesso.time()))).Esito
                    == TEsitoServito::Servito;
         };
 
@@ -195,9 +196,9 @@ private slots:
 
         // Not present, and yesterday's still waiting marked not present.
         QVERIFY(chiama(7, "Rossi"));
-        QCOMPARE(TArchivio::SegnaAssente(a, 7, schede.at(6)), TEsitoServito::Assente);
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaAssente(a, 7, schede.at(6))).Esito, TEsitoServito::Assente);
         QVERIFY(controlla(QStringLiteral("not present")));
-        QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi), std::optional<qint64>(1));
+        QCOMPARE(TArchivio::SegnaAssentiPrima(a, Oggi).ValoreO({-1, false}).Segnati, qint64(1));
         QVERIFY(controlla(QStringLiteral("marked not present before today")));
 
         // The journal appended by hand, with a quoted name.

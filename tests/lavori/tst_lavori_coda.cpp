@@ -3,6 +3,7 @@
 // is gone) delivers nothing and writes nothing, even when its thread is still
 // busy; the waiting list is a model filled from the archive.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 #include "supporto/OrologioProva.h"
@@ -410,8 +411,8 @@ void TestLavori::listaAttesaModello()
     QCOMPARE(scelta->Posizione, 4);
 
     // Served meanwhile: the line no longer finds a waiting ticket.
-    QCOMPARE(TArchivio::SegnaServito(Archivio(), 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
-                                     QStringLiteral("15/12/2026"), QStringLiteral("10:00:00")),
+    QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(Archivio(), 1, QStringLiteral("A1"), QStringLiteral("UFFICIO A"),
+                                                  QStringLiteral("15/12/2026"), QStringLiteral("10:00:00"))).Esito,
              TEsitoServito::Servito);
     QVERIFY(lista.Scegli(Archivio(), RigaAttesa(schede[0])));
     QTRY_COMPARE(scelte.size(), 2);

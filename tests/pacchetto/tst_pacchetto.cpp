@@ -4,6 +4,7 @@
 // issued and served through the data layer in that folder, an update while a
 // desk runs the program, and the package removed again.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/Condivisione.h"
 #include "data/Archivio.h"
 #include "data/Cartella.h"
@@ -215,8 +216,8 @@ void TestPacchetto::installatoSullaCondivisione()
     const auto scelta = lettura.Leggi(2);
     QVERIFY(scelta);
     lettura.Chiudi();
-    QCOMPARE(TArchivio::SegnaServito(archivio, 2, *scelta, QStringLiteral("15/12/2026"),
-                                     QStringLiteral("10:05:00")),
+    QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(archivio, 2, *scelta, QStringLiteral("15/12/2026"),
+                                                  QStringLiteral("10:05:00"))).Esito,
              TEsitoServito::Servito);
     QCOMPARE(QFileInfo(server + QStringLiteral("2026.ufb")).size(), qint64(3 * 217));
 

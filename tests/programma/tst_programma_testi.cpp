@@ -7,6 +7,7 @@
 #include "app/kit/Applicazione.h"
 #include "app/kit/Messaggi.h"
 #include "calling/MediaPlayer.h"
+#include "lavori/EsitoSegnato.h"
 #include "lavori/RigaAttesa.h"
 #include "calling/frmDisplayChiamate.h"
 #include "calling/frmInAttesa.h"
@@ -286,8 +287,8 @@ private slots:
         AttendiLavori();
         QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Chiamato);
         // Another counter serves it meanwhile.
-        QCOMPARE(TArchivio::SegnaServito(ArchivioB(), 1, Immagine, Grassetto, QStringLiteral("x"),
-                                         QStringLiteral("y")),
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(ArchivioB(), 1, Immagine, Grassetto, QStringLiteral("x"),
+                                                      QStringLiteral("y"))).Esito,
                  TEsitoServito::Servito);
         const TBoxVisto visto = ConBoxVero([&] {
             sportello.btnServito->click();

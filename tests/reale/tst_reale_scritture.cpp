@@ -3,6 +3,7 @@
 // reported failure and the old file whole; and a replaced file keeps its
 // owner, group and mode.
 
+#include "lavori/EsitoSegnato.h"
 #include "supporto/FileProva.h"
 #include "supporto/Voci.h"
 
@@ -220,8 +221,8 @@ TScrittore Scrittore(const QString &nome)
     // "served": the record rewritten in place
     return {QStringLiteral("2021.ufa"), [](const TCartella &c) { return ScriviArchivio(ArchivioDi(c), SchedeArchivio); },
             [](const TCartella &c) {
-                return TArchivio::SegnaServito(ArchivioDi(c), 5, Biglietto(5), QStringLiteral("14/12/2021"),
-                                               QStringLiteral("10:00:00"))
+                return EsitoSegnato(TArchivio::SegnaServito(ArchivioDi(c), 5, Biglietto(5), QStringLiteral("14/12/2021"),
+                                                            QStringLiteral("10:00:00"))).Esito
                        == TEsitoServito::Servito;
             },
             [](const TCartella &c) {

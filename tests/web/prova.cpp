@@ -9,6 +9,7 @@
 #include "data/Orologio.h"
 #include "data/Tabellone.h"
 #include "data/Uffici.h"
+#include "lavori/EsitoSegnato.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
                 return 1;
             for (const TSchedaPosizionata &s : *tutte)
                 if (Trim(s.Scheda.Numero) == a.at(3))
-                    return TArchivio::SegnaServito(percorso, s.Posizione, s.Scheda, DataOggi(), OraAdesso())
+                    return EsitoSegnato(TArchivio::SegnaServito(percorso, s.Posizione, s.Scheda, DataOggi(), OraAdesso())).Esito
                                    == TEsitoServito::Servito
                                ? 0
                                : 1;

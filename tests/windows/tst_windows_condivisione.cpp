@@ -76,9 +76,8 @@ private slots:
     {
         const auto lettore = Tenitore(QStringLiteral("porta"), File());
         QVERIFY(lettore);
-        TMotivo motivo = TMotivo::Nessuno;
-        const bool sostituito = FileCondiviso::Sostituisci(File(), "nuovo", &motivo);
-        QCOMPARE(motivo, TMotivo::Nessuno);
+        const TRiuscita sostituito = FileCondiviso::Sostituisci(File(), "nuovo");
+        QCOMPARE(sostituito.Motivo(), TMotivo::Nessuno);
         QVERIFY(sostituito);
         QCOMPARE(FileProva::Leggi(File()), QByteArray("nuovo"));
         QCOMPARE(Chiedi(*lettore, "leggi"), QByteArray("vecchio"));
@@ -93,16 +92,16 @@ private slots:
     {
         const auto lettore = Tenitore(QStringLiteral("qfile"), File());
         QVERIFY(lettore);
-        TMotivo motivo = TMotivo::Nessuno;
         QElapsedTimer tempo;
         tempo.start();
-        QVERIFY(!FileCondiviso::Sostituisci(File(), "nuovo", &motivo));
-        QCOMPARE(motivo, TMotivo::Occupato);
+        const TRiuscita rifiutato = FileCondiviso::Sostituisci(File(), "nuovo");
+        QVERIFY(!rifiutato);
+        QCOMPARE(rifiutato.Motivo(), TMotivo::Occupato);
         QVERIFY(tempo.elapsed() >= FileCondiviso::AttesaSostituzioneMs);
         QCOMPARE(FileProva::Leggi(File()), QByteArray("vecchio"));
         QCOMPARE(FileProva::Contenuto(m_cartella.path()), QStringList{QStringLiteral("Smistaturni.ini")});
         Congeda(*lettore);
-        QVERIFY(FileCondiviso::Sostituisci(File(), "nuovo", &motivo));
+        QVERIFY(FileCondiviso::Sostituisci(File(), "nuovo"));
         QCOMPARE(FileProva::Leggi(File()), QByteArray("nuovo"));
     }
 

@@ -47,9 +47,9 @@ private slots:
         QVERIFY(FileProva::Scrivi(file, "vecchio"));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QVERIFY(FileCondiviso::InSolaLettura(file));
-        TMotivo motivo = TMotivo::Nessuno;
-        QVERIFY(!FileCondiviso::Sostituisci(file, "nuovo", &motivo));
-        QCOMPARE(motivo, TMotivo::SolaLettura);
+        const TRiuscita sostituito = FileCondiviso::Sostituisci(file, "nuovo");
+        QVERIFY(!sostituito);
+        QCOMPARE(sostituito.Motivo(), TMotivo::SolaLettura);
         QCOMPARE(FileProva::Leggi(file), QByteArray("vecchio"));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
@@ -105,9 +105,9 @@ private slots:
             cartella += QStringLiteral("/cartella-del-programma-sulla-condivisione");
         QVERIFY(QDir().mkpath(cartella));
         const QString impostazioni = cartella + QStringLiteral("/Smistaturni.ini");
-        TMotivo motivo = TMotivo::Nessuno;
-        QVERIFY(SostituisciSottoBlocco(impostazioni, "[S]\r\nK=1\r\n", &motivo));
-        QCOMPARE(motivo, TMotivo::Nessuno);
+        const TRiuscita sostituito = SostituisciSottoBlocco(impostazioni, "[S]\r\nK=1\r\n");
+        QCOMPARE(sostituito.Motivo(), TMotivo::Nessuno);
+        QVERIFY(sostituito);
         QCOMPARE(FileCondiviso::LeggiProvato(impostazioni).Dati, std::optional<QByteArray>("[S]\r\nK=1\r\n"));
 
         const QString archivio = cartella + QStringLiteral("/2026.A");

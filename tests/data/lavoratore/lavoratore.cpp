@@ -105,19 +105,16 @@ int Servi(const QString &archivio, int quanti)
             std::fprintf(stderr, "no waiting ticket left after %d served\n", servite);
             return 1;
         }
-        TMotivo motivo = TMotivo::Nessuno;
-        switch (TArchivio::SegnaServito(archivio, scelta->Posizione, scelta->Scheda, QStringLiteral("01/01/2022"),
-                                        QStringLiteral("10:00:00"), &motivo)) {
-        case TEsitoServito::Servito:
+        const TEsito<TSegnato> esito = TArchivio::SegnaServito(archivio, scelta->Posizione, scelta->Scheda,
+                                                                QStringLiteral("01/01/2022"), QStringLiteral("10:00:00"));
+        if (esito && esito->Esito == TEsitoServito::Servito) {
             ++servite;
-            break;
-        case TEsitoServito::Cambiato:
-            break; // served by another desk meanwhile
-        case TEsitoServito::Assente: // never an answer of serving
-        case TEsitoServito::Errore:
-            std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(scelta->Scheda.Numero), int(motivo));
-            return 1;
+            continue;
         }
+        if (esito && esito->Esito == TEsitoServito::Cambiato)
+            continue; // served by another desk meanwhile
+        std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(scelta->Scheda.Numero), int(esito.Motivo()));
+        return 1;
     }
     return 0;
 }
