@@ -398,8 +398,9 @@ private slots:
         QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
         MemoriaAttesa::Attendi();
         QVERIFY2(!QFile::exists(FileMemoria()), "nothing moved: nothing written");
-        QCOMPARE(TArchivio::SegnaServito(m_archivio, 305, Scheda(305, Oggi, StatoPrenotato), TestoData(Oggi),
-                                         QStringLiteral("09:05:00")),
+        QCOMPARE(EsitoSegnato(TArchivio::SegnaServito(m_archivio, 305, Scheda(305, Oggi, StatoPrenotato),
+                                                      TestoData(Oggi), QStringLiteral("09:05:00")))
+                     .Esito,
                  TEsitoServito::Servito);
         QCOMPARE(InAttesa(m_archivio), (QList<qint64>{306, 319}));
         MemoriaAttesa::Attendi();
