@@ -352,6 +352,14 @@ private slots:
         else
             ini = chiave.isEmpty() ? valore : ConValore(ini, QString::fromLatin1(chiave), valore);
         QVERIFY(FileProva::Scrivi(FileMemoria(), ini));
+        // Edited behind the settings' back: a time of its own, so the settings'
+        // cache of the file reads it again even when its length stayed the same.
+        {
+            QFile modificato(FileMemoria());
+            QVERIFY(modificato.open(QIODevice::ReadWrite));
+            QVERIFY(modificato.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                           QFileDevice::FileModificationTime));
+        }
         const qint64 prima = ByteLetti();
         QCOMPARE(InAttesa(m_archivio), (QList<qint64>{305, 306, 319}));
         const qint64 letti = ByteLetti() - prima;
