@@ -44,14 +44,3 @@ void TerminaProgramma();
 // Without a running event loop (tests) the request has no other effect.
 bool TerminazioneRichiesta();
 void AzzeraTerminazione();
-
-// Tests build the real application object so the error report is in place.
-#define SM_TEST_MAIN(ClasseTest)                                                                   \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        TApplicazione app(argc, argv);                                                             \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
-        ClasseTest test;                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
-    }

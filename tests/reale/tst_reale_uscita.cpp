@@ -5,6 +5,7 @@
 // that the program itself still loads). Driven on a real X server.
 
 #include "supporto/Condivisione.h"
+#include "supporto/Principale.h"
 #include "supporto/Postazione.h"
 #include "supporto/Servizio.h"
 
