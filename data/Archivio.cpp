@@ -48,54 +48,49 @@ TArchivio::~TArchivio()
     Chiudi();
 }
 
-bool TArchivio::Apri()
+TRiuscita TArchivio::Apri()
 {
     Chiudi();
     m_file.setFileName(m_percorso);
     // A read-only archive stays as it is, even for a privileged user. Opening
     // for reading and writing never truncates: an existing file that cannot
     // be opened is never replaced by an empty one.
-    m_motivoApertura = TMotivo::SolaLettura;
     FileCondiviso::TAperto aperto;
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_RDWR | O_CREAT, &aperto);
     if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
         if (FileCondiviso::InSolaLettura(m_percorso))
-            return false;
+            return Fallimento(TMotivo::SolaLettura);
         // A client that writes only at the end: read through a read-only
         // open; Accoda has its own, Riscrivi says it cannot.
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
         if (nuovo >= 0)
             ::close(nuovo);
         const int lettura = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
-        m_motivoApertura = lettura >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
-        m_soloInCoda = lettura >= 0
-                       && m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                                      QFileDevice::AutoCloseHandle);
-        if (lettura >= 0 && !m_soloInCoda)
-            m_motivoApertura = TMotivo::Irraggiungibile;
-        return m_soloInCoda;
+        if (lettura < 0)
+            return Fallimento(FileCondiviso::MotivoErrore(errno));
+        m_soloInCoda =
+            m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+        if (!m_soloInCoda)
+            return Fallimento(TMotivo::Irraggiungibile);
+        return {};
     }
-    m_motivoApertura = d >= 0 ? TMotivo::Nessuno : FileCondiviso::MotivoErrore(errno);
     if (d < 0)
-        return false;
+        return Fallimento(FileCondiviso::MotivoErrore(errno));
     // Its mode, from the open file: a privileged user opens a file without
     // write permission all the same, and closes it untouched. (A read-only
     // file system or a refused permission has already failed the open.)
     struct stat s {};
     if (::fstat(d, &s) != 0 || (s.st_mode & 0222) == 0) {
         ::close(d);
-        m_motivoApertura = TMotivo::SolaLettura;
-        return false;
+        return Fallimento(TMotivo::SolaLettura);
     }
-    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        m_motivoApertura = TMotivo::Irraggiungibile;
-        return false;
-    }
+    if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return Fallimento(TMotivo::Irraggiungibile);
     m_dimensioneApertura = aperto.Stato.Dimensione;
-    return true;
+    return {};
 }
 
-bool TArchivio::ApriInLettura()
+TRiuscita TArchivio::ApriInLettura()
 {
     Chiudi();
     m_file.setFileName(m_percorso);
@@ -109,10 +104,12 @@ bool TArchivio::ApriInLettura()
             ::close(nuovo);
         d = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY, &aperto);
     }
-    if (d < 0 || !m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        return false;
+    if (d < 0)
+        return Fallimento(FileCondiviso::MotivoErrore(errno));
+    if (!m_file.open(d, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return Fallimento(TMotivo::Irraggiungibile);
     m_dimensioneApertura = aperto.Stato.Dimensione;
-    return true;
+    return {};
 }
 
 std::optional<qint64> TArchivio::Conta()

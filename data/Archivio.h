@@ -77,11 +77,11 @@ public:
     // Where the share's client writes files only whole or at their end
     // (FileCondiviso::SoloInCoda), it is opened for reading: appends still
     // work, an in-place rewrite fails with that error.
-    bool Apri();
+    TRiuscita Apri();
     // Opens for reading only, so a read-only archive can still be listed. A
     // missing archive is first created empty, as every opening does; an
     // existing one is never touched.
-    bool ApriInLettura();
+    TRiuscita ApriInLettura();
     std::optional<qint64> Conta();
     // Appends at the end of the whole records; returns the position. Where
     // the archive could be opened only for reading (a client that writes an
@@ -178,9 +178,7 @@ public:
     static TRiuscita RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
                                         const std::function<bool()> &ancoraMio);
 
-    // Why the last Apri() failed, and the system's error of the last failed
-    // Accoda() or Riscrivi().
-    TMotivo MotivoApertura() const { return m_motivoApertura; }
+    // The system's error of the last failed Accoda() or Riscrivi().
     int UltimoErrore() const { return m_ultimoErrore; }
 
 private:
@@ -198,7 +196,6 @@ private:
 
     QString m_percorso;
     QFile m_file;
-    TMotivo m_motivoApertura = TMotivo::Nessuno;
     // Opened by Apri() for reading only because the client writes an existing
     // file only at its end: appends go through an append-only open.
     bool m_soloInCoda = false;

@@ -1,10 +1,5 @@
 #include "data/Errori.h"
 
-EErrore::EErrore(QString messaggio, TMotivo motivo)
-    : m_messaggio(std::move(messaggio)), m_motivo(motivo), m_utf8(m_messaggio.toUtf8())
-{
-}
-
 QString FraseMotivo(TMotivo motivo)
 {
     switch (motivo) {

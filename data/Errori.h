@@ -1,10 +1,8 @@
 #pragma once
-// The one exception type of the system. Thrown only by the settings writes,
-// inside the jobs that catch it; everything else reports failure by value
-// (Esito.h).
+// The reasons a failure gives (Esito.h carries them), and their words. The
+// system throws nothing of its own: every failure is handed back as a value.
 
 #include <QString>
-#include <exception>
 
 // Why something in the program folder could not be done, for the windows to
 // say in one sentence.
@@ -31,15 +29,3 @@ inline bool MotivoPassaggero(TMotivo motivo)
     return motivo == TMotivo::Irraggiungibile || motivo == TMotivo::Occupato;
 }
 
-class EErrore : public std::exception {
-public:
-    explicit EErrore(QString messaggio, TMotivo motivo = TMotivo::Nessuno);
-    const QString &Messaggio() const { return m_messaggio; }
-    TMotivo Motivo() const { return m_motivo; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_messaggio;
-    TMotivo m_motivo;
-    QByteArray m_utf8;
-};

@@ -215,12 +215,13 @@ bool GiaVisto(const QString &percorso, bool visto)
 
 } // namespace
 
-TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto)
+TEsito<TLetto> LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto)
 {
     QDeadlineTimer scadenza(contesto == TContesto::SottoBlocco ? AttesaLetturaSottoBloccoMs : AttesaLetturaMs);
     TPausa pausa;
-    TLettura esito;
-    const TLettura mancante{QByteArray(), TMotivo::Nessuno, true};
+    // Why the last try failed, when the time is up.
+    TMotivo motivo = TMotivo::Irraggiungibile;
+    const TLetto mancante{QByteArray(), true};
     int assenze = 0;
     for (;;) {
         QByteArray dati;
@@ -228,21 +229,19 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
         switch (Tentativo(percorso, limite, dati, errore, contesto == TContesto::SottoBlocco)) {
         case TTentativo::Letto:
             GiaVisto(percorso, true);
-            esito.Dati = std::move(dati);
-            return esito;
+            return TLetto{std::move(dati), false};
         case TTentativo::NonValido:
-            esito.Motivo = TMotivo::NonValido;
-            return esito;
+            return Fallimento(TMotivo::NonValido);
         case TTentativo::Errore:
             // An I/O error may be a share client's passing state right after
             // a replacement, and so may a refusal while the server still
             // deletes the old file: tried again, within the same bound.
-            esito.Motivo = MotivoErrore(errore);
+            motivo = MotivoErrore(errore);
             if (errore != EIO && errore != EBUSY && errore != EAGAIN && errore != ESTALE && errore != EACCES)
-                return esito;
+                return Fallimento(motivo);
             break;
         case TTentativo::Cambiato:
-            esito.Motivo = TMotivo::Occupato;
+            motivo = TMotivo::Occupato;
             break;
         case TTentativo::Assente:
             switch (Assenza(percorso)) {
@@ -252,28 +251,26 @@ TLettura LeggiProvato(const QString &percorso, qint64 limite, TContesto contesto
                 // missing from two listings in a row.
                 if (++assenze >= 2 || (contesto == TContesto::Libero && !GiaVisto(percorso, false)))
                     return mancante;
-                esito.Motivo = TMotivo::Occupato;
+                motivo = TMotivo::Occupato;
                 break;
             case TAssenza::InSostituzione:
                 if (contesto == TContesto::SottoBlocco || !GiaVisto(percorso, false))
                     return mancante;
-                esito.Motivo = TMotivo::Occupato;
+                motivo = TMotivo::Occupato;
                 break;
             case TAssenza::Elencato:
-                esito.Motivo = TMotivo::Occupato;
+                motivo = TMotivo::Occupato;
                 break;
             case TAssenza::Irraggiungibile:
-                esito.Motivo = TMotivo::Irraggiungibile;
+                motivo = TMotivo::Irraggiungibile;
                 break;
             }
             break;
         }
         if (scadenza.hasExpired())
-            return esito;
-        if (Interruzione::Richiesta()) {
-            esito.Motivo = TMotivo::Annullato;
-            return esito;
-        }
+            return Fallimento(motivo);
+        if (Interruzione::Richiesta())
+            return Fallimento(TMotivo::Annullato);
         pausa();
     }
 }
@@ -365,7 +362,10 @@ int ApriRegolare(const QString &percorso, int flags, TAperto *aperto)
 
 std::optional<QByteArray> Leggi(const QString &percorso)
 {
-    return LeggiProvato(percorso).Dati;
+    TEsito<TLetto> letto = LeggiProvato(percorso);
+    if (!letto)
+        return std::nullopt;
+    return std::move(letto->Dati);
 }
 
 bool Rimuovi(const QString &percorso, int attesaMassimaMs)

@@ -69,9 +69,9 @@ inline constexpr qint64 LimiteImmagine = qint64(64) << 20; // the logo
 inline constexpr int AttesaLetturaMs = 600;
 inline constexpr int AttesaLetturaSottoBloccoMs = 5000;
 
-struct TLettura {
-    std::optional<QByteArray> Dati; // nothing when it could not be read; empty when missing
-    TMotivo Motivo = TMotivo::Nessuno;
+// A file read whole: empty, and Mancante, when it is not there.
+struct TLetto {
+    QByteArray Dati;
     bool Mancante = false;
 };
 
@@ -84,11 +84,11 @@ enum class TContesto { Libero, SottoBlocco };
 // the server before and after the read, and those of the name after it, all
 // agree with what was read. A share client's cached length can cut a read
 // short, and a replacement can land between the open and the end: either
-// counts as "not this time", tried again for AttesaLetturaMs, then
-// `Motivo` Occupato. A file that is not there (its folder answering and
+// counts as "not this time", tried again for AttesaLetturaMs, then fails
+// Occupato. A file that is not there (its folder answering and
 // listing neither it nor, for a free reader of a file it has read before, its
 // replacement's temporary file) is empty and `Mancante`.
-TLettura LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TContesto contesto = TContesto::Libero);
+TEsito<TLetto> LeggiProvato(const QString &percorso, qint64 limite = LimiteTesto, TContesto contesto = TContesto::Libero);
 
 // Opens a regular file with `flags` (O_RDONLY, O_RDWR, optionally O_CREAT)
 // without ever blocking: a named pipe, a device or a folder at that name, or

@@ -37,9 +37,9 @@ TDatiEnte TImpostazioni::DatiEnteDa(const TIniFile::TInstantanea &ini)
                      ini.ReadString(SezioneEnte, ChiaveOrari)};
 }
 
-void TImpostazioni::ScriviDatiEnte(const TDatiEnte &dati)
+TRiuscita TImpostazioni::ScriviDatiEnte(const TDatiEnte &dati)
 {
-    TIniFile(m_percorso).WriteStrings({
+    return TIniFile(m_percorso).WriteStrings({
         {SezioneEnte, ChiaveDenominazione, Trim(dati.Denominazione)},
         {SezioneEnte, ChiaveIndirizzo, Trim(dati.Indirizzo)},
         {SezioneEnte, ChiaveRecapiti, Trim(dati.Recapiti)},
@@ -64,9 +64,9 @@ QList<TDatiUfficio> TImpostazioni::LeggiUffici() const
     return uffici;
 }
 
-void TImpostazioni::ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati)
+TRiuscita TImpostazioni::ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati)
 {
-    TIniFile(m_percorso).WriteStrings({
+    return TIniFile(m_percorso).WriteStrings({
         {ufficio.Sezione, ChiaveOperatore, Trim(dati.Operatore)},
         {ufficio.Sezione, ChiaveServizi, Trim(dati.Servizi)},
     });
@@ -77,9 +77,9 @@ bool TImpostazioni::LeggiAttesaSuA4() const
     return TIniFile(m_percorso).Instantanea().ReadString(SezioneBiglietto, ChiaveAttesaSuA4) == QLatin1String("1");
 }
 
-void TImpostazioni::ScriviAttesaSuA4(bool stampa)
+TRiuscita TImpostazioni::ScriviAttesaSuA4(bool stampa)
 {
-    TIniFile(m_percorso).WriteStrings({{SezioneBiglietto, ChiaveAttesaSuA4, stampa ? QStringLiteral("1") : QStringLiteral("0")}});
+    return TIniFile(m_percorso).WriteStrings({{SezioneBiglietto, ChiaveAttesaSuA4, stampa ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
 QString TImpostazioni::LeggiIndirizzoWeb() const
@@ -94,7 +94,7 @@ TSceltaBiglietto TImpostazioni::LeggiSceltaBiglietto() const
                             ini.ReadString(SezioneRete, ChiaveIndirizzoWeb)};
 }
 
-void TImpostazioni::ScriviIndirizzoWeb(const QString &indirizzo)
+TRiuscita TImpostazioni::ScriviIndirizzoWeb(const QString &indirizzo)
 {
-    TIniFile(m_percorso).WriteString(SezioneRete, ChiaveIndirizzoWeb, Trim(indirizzo));
+    return TIniFile(m_percorso).WriteString(SezioneRete, ChiaveIndirizzoWeb, Trim(indirizzo));
 }

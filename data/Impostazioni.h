@@ -34,28 +34,27 @@ public:
     TDatiEnte LeggiDatiEnte() const;
     // The same, from a snapshot of the file already read.
     static TDatiEnte DatiEnteDa(const TIniFile::TInstantanea &ini);
-    // The four keys trimmed, in one write. Throws EErrore on failure.
-    void ScriviDatiEnte(const TDatiEnte &dati);
+    // The four keys trimmed, in one write.
+    TRiuscita ScriviDatiEnte(const TDatiEnte &dati);
 
     TDatiUfficio LeggiUfficio(const TUfficio &ufficio) const;
     // The ten offices, in position order, from one reading of the file.
     QList<TDatiUfficio> LeggiUffici() const;
-    // Operatore then Servizi, trimmed, in one write. Throws EErrore on failure.
-    void ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati);
+    // Operatore then Servizi, trimmed, in one write.
+    TRiuscita ScriviUfficio(const TUfficio &ufficio, const TDatiUfficio &dati);
 
     // Section [Biglietto], key AttesaSuA4: whether the A4 ticket also
     // prints the people waiting before it and the estimated wait, as the
     // receipt roll always does. Off unless the key says "1".
     bool LeggiAttesaSuA4() const;
-    // Throws EErrore on failure.
-    void ScriviAttesaSuA4(bool stampa);
+    TRiuscita ScriviAttesaSuA4(bool stampa);
 
     // Section [Rete], key IndirizzoWeb: the address of the waiting-room pages
     // ("http://192.168.1.20:8080"), which the tickets carry as a QR code.
     // Empty: tickets carry none.
     QString LeggiIndirizzoWeb() const;
-    // Trimmed. Throws EErrore on failure.
-    void ScriviIndirizzoWeb(const QString &indirizzo);
+    // Trimmed.
+    TRiuscita ScriviIndirizzoWeb(const QString &indirizzo);
 
     // What a new ticket needs of the settings, from one reading of them.
     TSceltaBiglietto LeggiSceltaBiglietto() const;

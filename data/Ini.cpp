@@ -293,48 +293,47 @@ TIniFile::TInstantanea TIniFile::Instantanea() const
     return istantanea;
 }
 
-std::optional<TIniFile::TInstantanea> TIniFile::ProvaInstantanea(TMotivo *motivo) const
+TEsito<TIniFile::TInstantanea> TIniFile::ProvaInstantanea() const
 {
-    FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(m_percorso);
-    if (motivo)
-        *motivo = lettura.Motivo;
-    std::optional<QByteArray> &testo = lettura.Dati;
-    if (!testo)
-        return std::nullopt;
+    TEsito<FileCondiviso::TLetto> letto = FileCondiviso::LeggiProvato(m_percorso);
+    if (!letto)
+        return letto.Errore();
     TInstantanea istantanea;
-    istantanea.m_testo = std::move(*testo);
+    istantanea.m_testo = std::move(letto->Dati);
     return istantanea;
 }
 
-void TIniFile::WriteString(const QString &sezione, const QString &chiave, const QString &valore)
+TRiuscita TIniFile::WriteString(const QString &sezione, const QString &chiave, const QString &valore)
 {
-    Modifica([&](TDocumentoIni &documento) { documento.WriteString(sezione, chiave, valore); });
+    return Modifica([&](TDocumentoIni &documento) { documento.WriteString(sezione, chiave, valore); });
 }
 
-void TIniFile::WriteStrings(const QList<TValoreIni> &valori)
+TRiuscita TIniFile::WriteStrings(const QList<TValoreIni> &valori)
 {
-    Modifica([&](TDocumentoIni &documento) {
+    return Modifica([&](TDocumentoIni &documento) {
         for (const TValoreIni &v : valori)
             documento.WriteString(v.Sezione, v.Chiave, v.Valore);
     });
 }
 
-void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
+TRiuscita TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
 {
-    const QString messaggio = QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso);
+    const auto fallito = [this](TMotivo motivo) {
+        return Fallimento(motivo, QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso));
+    };
     // A read-only folder refuses the lock, a read-only file the replacement.
     TBlocco blocco(m_percorso);
     if (!blocco.Acquisito())
-        throw EErrore(messaggio, blocco.Motivo());
+        return fallito(blocco.Motivo());
 
     // Under the lock: nobody else replaces the file between this read and
     // the replacement below, so no other workstation's write is lost. What
     // cannot be read (or proved whole) is never replaced.
-    const FileCondiviso::TLettura lettura =
+    const TEsito<FileCondiviso::TLetto> letto =
         FileCondiviso::LeggiProvato(m_percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco);
-    if (!lettura.Dati)
-        throw EErrore(messaggio, lettura.Motivo);
-    TDocumentoIni documento = TDocumentoIni::DaTesto(*lettura.Dati);
+    if (!letto)
+        return fallito(letto.Motivo());
+    TDocumentoIni documento = TDocumentoIni::DaTesto(letto->Dati);
     modifica(documento);
 
     // Readers see the whole old file or the whole new one, never a part; a
@@ -342,5 +341,6 @@ void TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modifica)
     if (const TRiuscita sostituito =
             FileCondiviso::Sostituisci(m_percorso, documento.Testo(), [&] { return blocco.AncoraMio(); });
         !sostituito)
-        throw EErrore(messaggio, sostituito.Motivo());
+        return fallito(sostituito.Motivo());
+    return {};
 }

@@ -4,6 +4,7 @@
 // on and closes the file; nothing is cached between calls.
 
 #include "data/Errori.h"
+#include "data/Esito.h"
 
 #include <QByteArray>
 #include <QList>
@@ -52,13 +53,13 @@ public:
                        const QString &predefinito = QString()) const;
 
     // Creates what is missing, replaces an existing value, keeps every other
-    // line. Throws EErrore("Unable to write to " + full path) on failure, and
-    // then the file on disk is the whole old version.
-    void WriteString(const QString &sezione, const QString &chiave, const QString &valore);
+    // line. A failure's text is "Unable to write to " + full path, and then
+    // the file on disk is the whole old version.
+    TRiuscita WriteString(const QString &sezione, const QString &chiave, const QString &valore);
 
     // Several keys in one locked read-modify-write and one replacement of the
     // file, in the given order; same failure as WriteString (nothing written).
-    void WriteStrings(const QList<TValoreIni> &valori);
+    TRiuscita WriteStrings(const QList<TValoreIni> &valori);
 
     // One snapshot of the file for several reads (the display's tick).
     class TInstantanea {
@@ -70,17 +71,16 @@ public:
         QByteArray m_testo;
     };
     TInstantanea Instantanea() const;
-    // The same, but nothing when the file is there and cannot be read, or its
-    // folder cannot be reached (the share is gone): the caller keeps what it
-    // showed. A missing file in a reachable folder is an empty snapshot.
-    // `motivo`, when given, says why it could not be read.
-    std::optional<TInstantanea> ProvaInstantanea(TMotivo *motivo = nullptr) const;
+    // The same, but a failure, with why, when the file is there and cannot be
+    // read, or its folder cannot be reached (the share is gone): the caller
+    // keeps what it showed. A missing file in a reachable folder is an empty
+    // snapshot.
+    TEsito<TInstantanea> ProvaInstantanea() const;
 
     // The general locked read-modify-write behind WriteString and
     // WriteStrings: `modifica` reads and writes the document, which then
-    // replaces the file at once. Throws EErrore like WriteString; an
-    // exception from `modifica` leaves the file untouched.
-    void Modifica(const std::function<void(TDocumentoIni &)> &modifica);
+    // replaces the file at once. Fails as WriteString does.
+    TRiuscita Modifica(const std::function<void(TDocumentoIni &)> &modifica);
 
 private:
     QString m_percorso;

@@ -16,21 +16,17 @@ constexpr qsizetype LunghezzaMassima = 255;
 
 namespace Password {
 
-std::optional<QString> Leggi(const TCartella &cartella, TMotivo *motivo)
+TEsito<QString> Leggi(const TCartella &cartella)
 {
-    TMotivo scarto;
-    TMotivo &perche = motivo ? *motivo : scarto;
     // A store that cannot be read at all (the shared folder is gone) is not
     // an empty password: the login says it could not read it.
-    const auto store = TIniFile(cartella.Password()).ProvaInstantanea(&perche);
+    const auto store = TIniFile(cartella.Password()).ProvaInstantanea();
     if (!store)
-        return std::nullopt;
+        return store.Errore();
     const QString cifre = store->ReadString(SezioneAccesso, ChiaveValore);
     const std::optional<QString> testo = Crypt::Decodifica(cifre);
-    if (!testo) {
-        perche = TMotivo::NonValido;
-        return std::nullopt;
-    }
+    if (!testo)
+        return Fallimento(TMotivo::NonValido);
     return Trim(*testo);
 }
 
@@ -46,14 +42,14 @@ bool Memorizzabile(const QString &preparata)
     return true;
 }
 
-void Scrivi(const TCartella &cartella, const QString &preparata)
+TRiuscita Scrivi(const TCartella &cartella, const QString &preparata)
 {
     TIniFile store(cartella.Password());
     if (!Memorizzabile(preparata)) // would not read back as typed: keep the old one
-        throw EErrore(QStringLiteral("Unable to write to ")
-                          + QDir::toNativeSeparators(QFileInfo(store.Percorso()).absoluteFilePath()),
-                      TMotivo::NonValido);
-    store.WriteString(SezioneAccesso, ChiaveValore, Crypt::Codifica(preparata));
+        return Fallimento(TMotivo::NonValido,
+                          QStringLiteral("Unable to write to ")
+                              + QDir::toNativeSeparators(QFileInfo(store.Percorso()).absoluteFilePath()));
+    return store.WriteString(SezioneAccesso, ChiaveValore, Crypt::Codifica(preparata));
 }
 
 } // namespace Password

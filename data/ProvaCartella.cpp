@@ -41,9 +41,9 @@ bool ScriviFile(const QString &nome, int flags, const char *dati)
 // and a client may answer errors for a moment after its replacement.
 bool Contiene(const QString &percorso, const QByteArray &atteso)
 {
-    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteTesto,
-                                                                      FileCondiviso::TContesto::SottoBlocco);
-    return letta.Dati && *letta.Dati == atteso;
+    const TEsito<FileCondiviso::TLetto> letto =
+        FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco);
+    return letto && letto->Dati == atteso;
 }
 
 TProvaCartella ProvaReale(const QString &cartella)

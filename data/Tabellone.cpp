@@ -89,13 +89,13 @@ TTabellone TabelloneDa(const TIni &ini)
     return t;
 }
 
-TTabellone Pubblica(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                    const QString &servizi, const QString &numero, bool richiamo)
+TEsito<TTabellone> Pubblica(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                            const QString &servizi, const QString &numero, bool richiamo)
 {
     // One locked read-modify-write: two offices calling at the same moment
     // each see the other's call, so no leaving call is lost or doubled.
     TTabellone trovato;
-    TIniFile(cartella.Impostazioni()).Modifica([&](TDocumentoIni &ini) {
+    const TRiuscita scritto = TIniFile(cartella.Impostazioni()).Modifica([&](TDocumentoIni &ini) {
         trovato = TabelloneDa(ini);
         const QString quarta = ini.ReadString(SezionePrecedente, ChiaveQuarta);
         Q_UNUSED(quarta); // drops off the board
@@ -122,18 +122,20 @@ TTabellone Pubblica(const TCartella &cartella, const QString &ufficio, const QSt
         ini.WriteString(SezioneCorrente, ChiaveNumero, Trim(numero));
         AggiungiRecente(ini, ufficio, operatore, servizi, numero);
     });
+    if (!scritto)
+        return scritto.Errore();
     return trovato;
 }
 } // namespace
 
-TTabellone PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                            const QString &servizi, const QString &numero)
+TEsito<TTabellone> PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                    const QString &servizi, const QString &numero)
 {
     return Pubblica(cartella, ufficio, operatore, servizi, numero, false);
 }
 
-TTabellone RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                            const QString &servizi, const QString &numero)
+TEsito<TTabellone> RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                    const QString &servizi, const QString &numero)
 {
     return Pubblica(cartella, ufficio, operatore, servizi, numero, true);
 }

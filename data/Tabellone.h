@@ -54,10 +54,10 @@ struct TTabellone {
 
 // Shifts the history and makes the given call current, in one locked write;
 // the call counter goes up by one and the call joins the latest ones.
-// Throws EErrore("Unable to write to " + path) on failure (nothing written).
-// Returns the board as the write found it, under the same lock.
-TTabellone PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                            const QString &servizi, const QString &numero);
+// Hands back the board as the write found it, under the same lock, or the
+// failure, its text "Unable to write to " + path (nothing written).
+TEsito<TTabellone> PubblicaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                    const QString &servizi, const QString &numero);
 
 // The eight texts from a snapshot of the settings file already read.
 TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini);
@@ -65,8 +65,8 @@ TTabellone TabelloneDaInstantanea(const TIniFile::TInstantanea &ini);
 // number) the history stays as it is and only the counter and the latest calls
 // change, so every display announces it again; when another call has been made
 // since, it is published as PubblicaChiamata does. Same failure.
-TTabellone RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
-                            const QString &servizi, const QString &numero);
+TEsito<TTabellone> RichiamaChiamata(const TCartella &cartella, const QString &ufficio, const QString &operatore,
+                                    const QString &servizi, const QString &numero);
 
 // The eight texts as read; a missing file or key gives empty texts.
 TTabellone LeggiTabellone(const TCartella &cartella);

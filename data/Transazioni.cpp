@@ -17,20 +17,20 @@ class TSottoBlocco {
 public:
     explicit TSottoBlocco(const QString &percorso) : Blocco(percorso), Archivio(percorso) {}
 
-    // Nessuno when the archive is open under the lock; otherwise why not.
-    TMotivo Inizia(bool chiediDimensione)
+    // The archive open under the lock, or why not.
+    TRiuscita Inizia(bool chiediDimensione)
     {
         if (!Blocco.Acquisito())
-            return Motivato(Blocco.Motivo());
-        if (!Archivio.Apri())
-            return Motivato(Archivio.MotivoApertura());
+            return Fallimento(Motivato(Blocco.Motivo()));
+        if (const TRiuscita aperto = Archivio.Apri(); !aperto)
+            return Fallimento(Motivato(aperto.Motivo()));
         if (!chiediDimensione)
-            return TMotivo::Nessuno;
+            return {};
         const std::optional<qint64> dimensione = Archivio.Dimensione();
         if (!dimensione)
-            return TMotivo::Irraggiungibile;
+            return Fallimento(TMotivo::Irraggiungibile);
         Dimensione = *dimensione;
-        return TMotivo::Nessuno;
+        return {};
     }
 
     TBlocco Blocco;
@@ -74,8 +74,8 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
                                                const QDate &oggi)
 {
     TSottoBlocco sotto(percorso);
-    if (const TMotivo perche = sotto.Inizia(true); perche != TMotivo::Nessuno)
-        return Fallimento(perche);
+    if (TRiuscita iniziato = sotto.Inizia(true); !iniziato)
+        return iniziato.Errore();
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     const qint64 dimensione = sotto.Dimensione;
@@ -156,8 +156,8 @@ TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posiz
                                            const std::function<void(TScheda &)> &cambia, TEvento evento)
 {
     TSottoBlocco sotto(percorso);
-    if (const TMotivo perche = sotto.Inizia(true); perche != TMotivo::Nessuno)
-        return Fallimento(perche);
+    if (TRiuscita iniziato = sotto.Inizia(true); !iniziato)
+        return iniziato.Errore();
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     const qint64 conteggio = sotto.Dimensione / DimensioneScheda;
@@ -199,8 +199,8 @@ TEsito<TAssentiSegnati> TArchivio::SegnaAssentiPrima(const QString &percorso, co
 {
     // The waiting records' reading asks the length itself.
     TSottoBlocco sotto(percorso);
-    if (const TMotivo perche = sotto.Inizia(false); perche != TMotivo::Nessuno)
-        return Fallimento(perche);
+    if (TRiuscita iniziato = sotto.Inizia(false); !iniziato)
+        return iniziato.Errore();
     TBlocco &blocco = sotto.Blocco;
     TArchivio &archivio = sotto.Archivio;
     QList<qint64> posizioni;
@@ -251,17 +251,17 @@ TRiuscita TArchivio::RiscriviSostituendo(const QString &percorso, qint64 posizio
 TRiuscita TArchivio::SostituisciSchede(const QString &percorso, const QList<qint64> &posizioni,
                                        const QList<TScheda> &schede, const std::function<bool()> &ancoraMio)
 {
-    const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(
+    const TEsito<FileCondiviso::TLetto> letto = FileCondiviso::LeggiProvato(
         percorso, MassimoSchede * DimensioneScheda, FileCondiviso::TContesto::SottoBlocco);
-    if (!letta.Dati)
-        return Fallimento(letta.Motivo == TMotivo::Nessuno ? TMotivo::Irraggiungibile : letta.Motivo);
-    const qint64 conteggio = letta.Dati->size() / DimensioneScheda;
+    if (!letto)
+        return letto.Errore();
+    const qint64 conteggio = letto->Dati.size() / DimensioneScheda;
     for (const qint64 posizione : posizioni)
         if (posizione < 1 || posizione > conteggio)
             return Fallimento(TMotivo::NonValido);
     // Whole records only: a dead desk's part of a record is left out, as
     // the next append would cut it anyway.
-    QByteArray dati = letta.Dati->left(conteggio * DimensioneScheda);
+    QByteArray dati = letto->Dati.left(conteggio * DimensioneScheda);
     for (qsizetype i = 0; i < posizioni.size(); ++i)
         dati.replace((posizioni.at(i) - 1) * DimensioneScheda, DimensioneScheda, schede.at(i).Codifica());
     return FileCondiviso::Sostituisci(percorso, dati, ancoraMio);

@@ -82,8 +82,6 @@ void TLavoro::ImpostaRapporto(std::function<void(const TFallimento &)> rapporto)
 
 TFallimento TLavoro::FallimentoDa(const std::exception &errore)
 {
-    if (const auto *nostro = dynamic_cast<const EErrore *>(&errore))
-        return Fallimento(nostro->Motivo(), nostro->Messaggio());
     return Fallimento(TMotivo::Nessuno, QString::fromUtf8(errore.what()));
 }
 

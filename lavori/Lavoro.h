@@ -48,8 +48,7 @@ public:
     // program installs its error report here. Without one it is logged.
     static void ImpostaRapporto(std::function<void(const TFallimento &)> rapporto);
 
-    // What a thrown error says: an EErrore's own text and reason, another
-    // exception's text with no reason.
+    // What an exception that got past a work says: its text, with no reason.
     static TFallimento FallimentoDa(const std::exception &errore);
 
 signals:

@@ -8,8 +8,8 @@ bool TLavoroAttesa::Conta(const QString &percorso, const QDate &oggi)
     return Avvia<TEsito<TConteggioAttesa>>(
         [percorso, oggi]() -> TEsito<TConteggioAttesa> {
             TArchivio archivio(percorso);
-            if (!archivio.ApriInLettura())
-                return Fallimento(archivio.MotivoApertura());
+            if (TRiuscita aperto = archivio.ApriInLettura(); !aperto)
+                return aperto.Errore();
             TConteggioAttesa conteggio;
             const TEsitoLettura esito = archivio.ScorriInAttesa([&conteggio, oggi](const TSchedaPosizionata &scheda) {
                 ++conteggio.InAttesa;
@@ -38,8 +38,8 @@ bool TLavoroAttesa::Prossimo(const QString &percorso, const QDate &oggi)
     return Avvia<TProssimo>(
         [percorso, oggi]() -> TProssimo {
             TArchivio archivio(percorso);
-            if (!archivio.ApriInLettura())
-                return Fallimento(archivio.MotivoApertura());
+            if (TRiuscita aperto = archivio.ApriInLettura(); !aperto)
+                return aperto.Errore();
             std::optional<TSchedaPosizionata> trovata;
             const TEsitoLettura esito = archivio.ScorriInAttesa([&trovata, oggi](const TSchedaPosizionata &scheda) {
                 if (DataDaTesto(Trim(scheda.Scheda.Data)) != oggi)

@@ -2,7 +2,6 @@
 
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
-#include "lavori/Scrittura.h"
 
 namespace {
 // The organisation's data as read, with the logo's file when asked for.
@@ -19,9 +18,7 @@ bool TLavoroEnte::LeggiEnte(const TCartella &cartella, bool conLogo)
             TEnteLetto letto{TImpostazioni(cartella).LeggiDatiEnte(), {}};
             if (conLogo) {
                 // Read whole first: another desk may be replacing it at this moment.
-                FileCondiviso::TLettura lettura =
-                    FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine);
-                letto.Logo = TFileLetto{std::move(lettura.Dati), lettura.Mancante};
+                letto.Logo = FileLetto(FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine));
             }
             return letto;
         },
@@ -35,8 +32,7 @@ bool TLavoroEnte::SalvaEnte(const TCartella &cartella, const std::optional<TDati
     return Avvia<TEsito<bool>>(
         [cartella, dati, logo]() -> TEsito<bool> {
             if (dati)
-                if (TRiuscita scritti = Scrivendo([&cartella, &dati] { TImpostazioni(cartella).ScriviDatiEnte(*dati); });
-                    !scritti)
+                if (TRiuscita scritti = TImpostazioni(cartella).ScriviDatiEnte(*dati); !scritti)
                     return scritti.Errore();
             // The old logo stays whole when the new one cannot be written.
             return !logo || SostituisciSottoBlocco(cartella.Logo(), *logo);

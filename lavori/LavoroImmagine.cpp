@@ -5,9 +5,6 @@
 bool TLavoroImmagine::LeggiImmagine(const QString &percorso)
 {
     return Avvia<TFileLetto>(
-        [percorso] {
-            FileCondiviso::TLettura lettura = FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine);
-            return TFileLetto{std::move(lettura.Dati), lettura.Mancante};
-        },
+        [percorso] { return FileLetto(FileCondiviso::LeggiProvato(percorso, FileCondiviso::LimiteImmagine)); },
         [this, percorso](TFileLetto letto) { emit immagineLetta(percorso, letto); });
 }

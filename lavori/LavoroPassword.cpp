@@ -1,9 +1,6 @@
 #include "lavori/LavoroPassword.h"
 
 #include "data/Password.h"
-#include "lavori/Scrittura.h"
-
-#include <optional>
 
 bool TLavoroPassword::Verifica(const TCartella &cartella, const QString &digitata)
 {
@@ -12,15 +9,9 @@ bool TLavoroPassword::Verifica(const TCartella &cartella, const QString &digitat
         [cartella, digitata]() -> TEsito<TEsitoPassword> {
             // Read anew at every attempt: a change made at another
             // workstation holds from the next attempt on.
-            TMotivo motivo = TMotivo::NonValido;
-            std::optional<QString> memorizzata;
-            try {
-                memorizzata = Password::Leggi(cartella, &motivo);
-            } catch (const std::exception &) {
-                memorizzata.reset();
-            }
+            const TEsito<QString> memorizzata = Password::Leggi(cartella);
             if (!memorizzata)
-                return Fallimento(motivo);
+                return memorizzata.Errore();
             const bool corretta = !digitata.isEmpty() && digitata == *memorizzata;
             return corretta ? TEsitoPassword::Corretta : TEsitoPassword::Errata;
         },
@@ -35,7 +26,7 @@ bool TLavoroPassword::Verifica(const TCartella &cartella, const QString &digitat
 bool TLavoroPassword::Scrivi(const TCartella &cartella, const QString &preparata)
 {
     return Avvia<TRiuscita>(
-        [cartella, preparata] { return Scrivendo([&cartella, &preparata] { Password::Scrivi(cartella, preparata); }); },
+        [cartella, preparata] { return Password::Scrivi(cartella, preparata); },
         [this](TRiuscita esito) {
             if (esito)
                 emit scritta();

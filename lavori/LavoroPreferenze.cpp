@@ -1,24 +1,18 @@
 #include "lavori/LavoroPreferenze.h"
 
 #include "data/Impostazioni.h"
-#include "lavori/Scrittura.h"
 
 bool TLavoroPreferenze::LeggiAttesaSuA4(const TCartella &cartella)
 {
     return Avvia<bool>(
-        [cartella] {
-            try {
-                return TImpostazioni(cartella).LeggiAttesaSuA4();
-            } catch (const std::exception &) {
-                return false; // unreadable: the ticket as it always was
-            }
-        },
+        // Unreadable: the ticket as it always was.
+        [cartella] { return TImpostazioni(cartella).LeggiAttesaSuA4(); },
         [this](bool stampa) { emit attesaSuA4Letta(stampa); });
 }
 
 bool TLavoroPreferenze::SalvaAttesaSuA4(const TCartella &cartella, bool stampa)
 {
-    return Salva([cartella, stampa] { TImpostazioni(cartella).ScriviAttesaSuA4(stampa); },
+    return Salva([cartella, stampa] { return TImpostazioni(cartella).ScriviAttesaSuA4(stampa); },
                  &TLavoroPreferenze::attesaSuA4Salvata);
 }
 
@@ -30,13 +24,13 @@ bool TLavoroPreferenze::LeggiIndirizzoWeb(const TCartella &cartella)
 
 bool TLavoroPreferenze::SalvaIndirizzoWeb(const TCartella &cartella, const QString &indirizzo)
 {
-    return Salva([cartella, indirizzo] { TImpostazioni(cartella).ScriviIndirizzoWeb(indirizzo); },
+    return Salva([cartella, indirizzo] { return TImpostazioni(cartella).ScriviIndirizzoWeb(indirizzo); },
                  &TLavoroPreferenze::indirizzoWebSalvato);
 }
 
-bool TLavoroPreferenze::Salva(std::function<void()> scrittura, void (TLavoroPreferenze::*salvato)())
+bool TLavoroPreferenze::Salva(std::function<TRiuscita()> scrittura, void (TLavoroPreferenze::*salvato)())
 {
-    return Avvia<TRiuscita>([scrittura = std::move(scrittura)] { return Scrivendo(scrittura); },
+    return Avvia<TRiuscita>(std::move(scrittura),
                             [this, salvato](TRiuscita esito) {
                                 if (esito)
                                     emit(this->*salvato)();

@@ -26,5 +26,5 @@ signals:
 
 private:
     // Runs `scrittura` beside the window: `salvato` after it, or nonSalvato().
-    bool Salva(std::function<void()> scrittura, void (TLavoroPreferenze::*salvato)());
+    bool Salva(std::function<TRiuscita()> scrittura, void (TLavoroPreferenze::*salvato)());
 };

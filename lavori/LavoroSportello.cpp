@@ -5,14 +5,12 @@
 #include "data/Uffici.h"
 #include "lavori/AvvisoDiario.h"
 #include "lavori/EsitoSegnato.h"
-#include "lavori/Scrittura.h"
 
 namespace {
-// A call's outcome: the board as it was before it, whether the call reached
-// the board, and whether the journal has it.
+// A call's outcome: the board as it was before it, or why the call did not
+// reach the board; and whether the journal has it.
 struct TEsitoChiamata {
-    TTabellone Prima;
-    TRiuscita Pubblicata;
+    TEsito<TTabellone> Prima = TTabellone{};
     bool DiarioScritto = true;
 };
 } // namespace
@@ -44,15 +42,12 @@ bool TLavoroSportello::ChiamaVolta(const TChiamata &chiamata)
             TEsitoChiamata esito;
             // Scratch copies of what the publication moved, as it found the
             // board under its lock.
-            esito.Pubblicata = Scrivendo([&chiamata, &esito] {
-                esito.Prima = chiamata.Richiamo
-                                  ? RichiamaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
-                                                     chiamata.Servizi, chiamata.Numero)
-                                  : PubblicaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
-                                                     chiamata.Servizi, chiamata.Numero);
-            });
+            esito.Prima = chiamata.Richiamo ? RichiamaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
+                                                               chiamata.Servizi, chiamata.Numero)
+                                            : PubblicaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
+                                                               chiamata.Servizi, chiamata.Numero);
             // Only a call that reached the board is one.
-            if (esito.Pubblicata && chiamata.NelDiario) {
+            if (esito.Prima && chiamata.NelDiario) {
                 const QDateTime adesso = Orologio::Adesso();
                 esito.DiarioScritto = Diario::Scrivi(
                     Diario::PercorsoPerArchivio(chiamata.Percorso),
@@ -65,10 +60,10 @@ bool TLavoroSportello::ChiamaVolta(const TChiamata &chiamata)
         [this](TEsitoChiamata esito) {
             if (!esito.DiarioScritto)
                 TAvvisoDiario::Istanza().Segnala();
-            if (!esito.Pubblicata)
-                emit nonChiamato(esito.Pubblicata.Errore());
+            if (!esito.Prima)
+                emit nonChiamato(esito.Prima.Errore());
             else
-                emit chiamato(esito.Prima);
+                emit chiamato(*esito.Prima);
         });
 }
 
@@ -91,7 +86,7 @@ bool TLavoroSportello::ApriArchivio(const QString &percorso)
     return Avvia<bool>(
         [percorso] {
             TArchivio archivio(percorso);
-            return archivio.Apri();
+            return archivio.Apri().Riuscito();
         },
         [](bool) {});
 }

@@ -1,7 +1,6 @@
 #include "lavori/LavoroUffici.h"
 
 #include "data/Uffici.h"
-#include "lavori/Scrittura.h"
 
 bool TLavoroUffici::LeggiUffici(const TCartella &cartella)
 {
@@ -20,9 +19,7 @@ bool TLavoroUffici::SalvaUfficio(const TCartella &cartella, const TUfficio &uffi
 {
     const TUfficio copia = ufficio;
     return Avvia<TRiuscita>(
-        [cartella, copia, dati] {
-            return Scrivendo([&cartella, &copia, &dati] { TImpostazioni(cartella).ScriviUfficio(copia, dati); });
-        },
+        [cartella, copia, dati] { return TImpostazioni(cartella).ScriviUfficio(copia, dati); },
         [this](TRiuscita salvato) {
             if (salvato)
                 emit ufficioSalvato();

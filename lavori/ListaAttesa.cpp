@@ -54,8 +54,8 @@ bool TListaAttesa::Carica(const QString &percorso)
         [percorso, oggi] {
             // Read-only: the list of a read-only archive is shown all the same.
             TArchivio archivio(percorso);
-            if (!archivio.ApriInLettura())
-                return TRisultato{TEsitoLettura::Errore, {}, {}, archivio.MotivoApertura()};
+            if (const TRiuscita aperto = archivio.ApriInLettura(); !aperto)
+                return TRisultato{TEsitoLettura::Errore, {}, {}, aperto.Motivo()};
             // Only the waiting tickets' lines are kept, whatever the archive's size.
             TRisultato r;
             r.Esito = archivio.ScorriInAttesa([&r, oggi](const TSchedaPosizionata &scheda) {
@@ -91,9 +91,9 @@ bool TListaAttesa::SegnaAssente(const QString &percorso, const QString &riga)
             std::optional<TSchedaPosizionata> trovata;
             {
                 TArchivio archivio(percorso);
-                if (!archivio.ApriInLettura()) {
+                if (const TRiuscita aperto = archivio.ApriInLettura(); !aperto) {
                     r.Esito = TEsitoServito::Errore;
-                    r.Motivo = archivio.MotivoApertura();
+                    r.Motivo = aperto.Motivo();
                     return r;
                 }
                 // Of equal lines of waiting tickets the last, as a choice takes it.

@@ -34,10 +34,8 @@ int main(int argc, char **argv)
                              "characters, none beyond code 255\n");
         return 1;
     }
-    try {
-        Password::Scrivi(cartella, preparata);
-    } catch (const std::exception &errore) {
-        std::fprintf(stderr, "%s\n", errore.what());
+    if (const TRiuscita scritta = Password::Scrivi(cartella, preparata); !scritta) {
+        std::fprintf(stderr, "%s\n", qPrintable(scritta.Errore().Testo));
         return 1;
     }
     return 0;

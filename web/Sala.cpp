@@ -70,7 +70,7 @@ TFotografia TLettoreSala::Leggi()
     foto.Letture = m_letture.load();
     // One reading of the settings file gives the board and the header; a file
     // that cannot be read, or a folder gone, keeps what the pages show.
-    const std::optional<TIniFile::TInstantanea> ini = TIniFile(m_cartella.Impostazioni()).ProvaInstantanea();
+    const TEsito<TIniFile::TInstantanea> ini = TIniFile(m_cartella.Impostazioni()).ProvaInstantanea();
     if (!ini) {
         foto.Letta = false;
         return foto;
@@ -91,10 +91,10 @@ TFotografia TLettoreSala::Leggi()
             if (!cache.Stato) {
                 foto.Biglietti[i].clear(); // no archive: no ticket yet this year
             } else {
-                const FileCondiviso::TLettura l = FileCondiviso::LeggiProvato(archivio, LimitiSala::Archivio);
-                if (l.Dati)
-                    foto.Biglietti[i] = Biglietti(*l.Dati, testoOggi);
-                else if (l.Motivo == TMotivo::NonValido)
+                const TEsito<FileCondiviso::TLetto> l = FileCondiviso::LeggiProvato(archivio, LimitiSala::Archivio);
+                if (l)
+                    foto.Biglietti[i] = Biglietti(l->Dati, testoOggi);
+                else if (l.Motivo() == TMotivo::NonValido)
                     foto.Biglietti[i].clear();
                 else
                     cache.Stato.reset(); // read again next time
@@ -114,11 +114,11 @@ TFotografia TLettoreSala::Leggi()
     if (Cambiato(m_cartella.Logo(), m_logo.Stato)) {
         foto.Logo.clear();
         if (m_logo.Stato) {
-            const FileCondiviso::TLettura l = FileCondiviso::LeggiProvato(m_cartella.Logo(), LimitiSala::Logo);
+            const TEsito<FileCondiviso::TLetto> l = FileCondiviso::LeggiProvato(m_cartella.Logo(), LimitiSala::Logo);
             // Only a JPEG is served as the logo, whatever the file holds.
-            if (l.Dati && l.Dati->startsWith("\xFF\xD8\xFF"))
-                foto.Logo = *l.Dati;
-            else if (!l.Dati && l.Motivo != TMotivo::NonValido)
+            if (l && l->Dati.startsWith("\xFF\xD8\xFF"))
+                foto.Logo = l->Dati;
+            else if (!l && l.Motivo() != TMotivo::NonValido)
                 m_logo.Stato.reset();
         }
     }

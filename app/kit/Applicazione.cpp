@@ -41,10 +41,6 @@ int TApplicazione::ErroriIntercettati() { return erroriIntercettati; }
 
 void MostraErrore(const std::exception &errore) { MostraErrore(TLavoro::FallimentoDa(errore)); }
 
-void MostraErrore(const std::exception &errore, const QString &conseguenza)
-{
-    MostraErrore(TLavoro::FallimentoDa(errore), conseguenza);
-}
 
 void MostraErrore(const TFallimento &fallimento)
 {

@@ -29,12 +29,11 @@ private:
 
 // The error report itself: "text." in a plain notice.
 void MostraErrore(const std::exception &errore);
-// The same notice, with what the failure left undone said in Italian after an
-// empty line: "text.\n\nconseguenza". One box, not two.
-void MostraErrore(const std::exception &errore, const QString &conseguenza);
-// The same two notices for a failure handed back as a value (a job's): its
-// text as the exception's, its reason as an EErrore's.
+// The same notice for a failure handed back as a value (a job's).
 void MostraErrore(const TFallimento &fallimento);
+// The same, with why (its reason's sentence, when it has one) and what the
+// failure left undone said in Italian after an empty line:
+// "text.\n\nperché conseguenza". One box, not two.
 void MostraErrore(const TFallimento &fallimento, const QString &conseguenza);
 
 // Ends the program: the event loop stops and the process exits. No window is

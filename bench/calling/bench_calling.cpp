@@ -74,17 +74,17 @@ void BenchCalling::initTestCase()
     // A full settings file: organisation, ten offices, a full board.
     const TCartella cartella(m_cartella.path());
     TImpostazioni impostazioni(cartella);
-    impostazioni.ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
-                                 QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
-                                 QStringLiteral("Tel. 02 1234567 - info@studio.it"),
-                                 QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")});
+    QVERIFY(impostazioni.ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
+                                         QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
+                                         QStringLiteral("Tel. 02 1234567 - info@studio.it"),
+                                         QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")}));
     for (const TUfficio &ufficio : Uffici::Tutti())
-        impostazioni.ScriviUfficio(ufficio,
-                                   {QStringLiteral("Operatore dell'") + ufficio.NomeVisualizzato,
-                                    QString(60, QLatin1Char('S'))});
+        QVERIFY(impostazioni.ScriviUfficio(ufficio,
+                                           {QStringLiteral("Operatore dell'") + ufficio.NomeVisualizzato,
+                                            QString(60, QLatin1Char('S'))}));
     for (int i = 1; i <= 6; ++i)
-        PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
-                         QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i));
+        QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
+                                 QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i)));
 }
 
 void BenchCalling::cleanupTestCase()

@@ -79,14 +79,14 @@ void BenchDisplay::initTestCase()
         return m_adesso;
     });
     const TCartella cartella(m_cartella.path());
-    TImpostazioni(cartella).ScriviDatiEnte(
-        {QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
-         QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
-         QStringLiteral("Tel. 02 1234567 - info@studio.it"),
-         QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")});
+    QVERIFY(TImpostazioni(cartella).ScriviDatiEnte(
+                {QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
+                 QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
+                 QStringLiteral("Tel. 02 1234567 - info@studio.it"),
+                 QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")}));
     for (int i = 1; i <= 6; ++i)
-        PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
-                         QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i));
+        QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
+                                 QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i)));
 }
 
 void BenchDisplay::cleanupTestCase()

@@ -23,16 +23,16 @@ private slots:
     {
         QVERIFY(m_cartella.isValid());
         TImpostazioni imp(Cartella());
-        imp.ScriviDatiEnte({QStringLiteral("Studio Associato Commercialisti Rossi, Bianchi & Verdi"),
-                            QStringLiteral("Via Giuseppe Garibaldi 123, 20121 Milano (MI)"),
-                            QStringLiteral("Tel. 02 1234567 - Fax 02 7654321 - info@studiorossi.it"),
-                            QStringLiteral("Lunedì-Venerdì 9:00-13:00 e 14:30-18:30, Sabato 9:00-12:00")});
+        QVERIFY(imp.ScriviDatiEnte({QStringLiteral("Studio Associato Commercialisti Rossi, Bianchi & Verdi"),
+                                    QStringLiteral("Via Giuseppe Garibaldi 123, 20121 Milano (MI)"),
+                                    QStringLiteral("Tel. 02 1234567 - Fax 02 7654321 - info@studiorossi.it"),
+                                    QStringLiteral("Lunedì-Venerdì 9:00-13:00 e 14:30-18:30, Sabato 9:00-12:00")}));
         for (const TUfficio &u : Uffici::Tutti())
-            imp.ScriviUfficio(u, {QStringLiteral("Dott.ssa Maria Teresa Colombo ") + u.Lettera,
-                                  QStringLiteral("Dichiarazioni dei redditi, 730, IMU, successioni, contratti")});
+            QVERIFY(imp.ScriviUfficio(u, {QStringLiteral("Dott.ssa Maria Teresa Colombo ") + u.Lettera,
+                                          QStringLiteral("Dichiarazioni dei redditi, 730, IMU, successioni, contratti")}));
         for (int i = 1; i <= 6; ++i)
-            PubblicaChiamata(Cartella(), Uffici::PerPosizione(i)->NomeVisualizzato, QStringLiteral("Dott. Ferrari"),
-                             QStringLiteral("Paghe e contributi"), QString(Uffici::PerPosizione(i)->Lettera) + QString::number(i * 17));
+            QVERIFY(PubblicaChiamata(Cartella(), Uffici::PerPosizione(i)->NomeVisualizzato, QStringLiteral("Dott. Ferrari"),
+                                     QStringLiteral("Paghe e contributi"), QString(Uffici::PerPosizione(i)->Lettera) + QString::number(i * 17)));
         QVERIFY(!LeggiTabellone(Cartella()).Quarta.isEmpty());
         qInfo("settings file: %lld bytes", QFileInfo(Cartella().Impostazioni()).size());
     }
@@ -65,8 +65,8 @@ private slots:
         const TCartella cartella = Cartella();
         int n = 0;
         QBENCHMARK {
-            PubblicaChiamata(cartella, QStringLiteral("UFFICIO B"), QStringLiteral("Dott. Ferrari"),
-                             QStringLiteral("Paghe"), QStringLiteral("B") + QString::number(++n));
+            QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO B"), QStringLiteral("Dott. Ferrari"),
+                                     QStringLiteral("Paghe"), QStringLiteral("B") + QString::number(++n)));
         }
     }
 };

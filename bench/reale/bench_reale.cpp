@@ -117,16 +117,16 @@ TScheda Biglietto(qint64 n)
 void ScriviImpostazioni(const TCartella &cartella)
 {
     TImpostazioni impostazioni(cartella);
-    impostazioni.ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
-                                 QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
-                                 QStringLiteral("Tel. 02 1234567 - info@studio.it"),
-                                 QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")});
+    QVERIFY(impostazioni.ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
+                                         QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
+                                         QStringLiteral("Tel. 02 1234567 - info@studio.it"),
+                                         QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")}));
     for (const TUfficio &ufficio : Uffici::Tutti())
-        impostazioni.ScriviUfficio(ufficio, {QStringLiteral("Operatore dell'") + ufficio.NomeVisualizzato,
-                                             QString(60, QLatin1Char('S'))});
+        QVERIFY(impostazioni.ScriviUfficio(ufficio, {QStringLiteral("Operatore dell'") + ufficio.NomeVisualizzato,
+                                                     QString(60, QLatin1Char('S'))}));
     for (int i = 1; i <= 6; ++i)
-        PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
-                         QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i));
+        QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO C"), QStringLiteral("Avv. Marco Neri"),
+                                 QStringLiteral("Contratti"), QStringLiteral("C%1").arg(i)));
 }
 
 bool ScriviArchivio(const QString &percorso, int schede)
@@ -298,9 +298,9 @@ void BenchReale::syncSuDiscoLocale()
     int i = 0;
     const QList<double> m = Mediane(101, {[&] { scriviSemplice(prova, impostazioni, false); },
                                           [&] { scriviSemplice(prova, impostazioni, true); }, [&] {
-                                              TIniFile(c.Impostazioni())
-                                                  .WriteString(QStringLiteral("Prova"), QStringLiteral("Valore"),
-                                                               QString::number(++i));
+                                              QVERIFY(TIniFile(c.Impostazioni())
+                                                          .WriteString(QStringLiteral("Prova"), QStringLiteral("Valore"),
+                                                                       QString::number(++i)));
                                           }});
     Riporta("local: settings write (WriteString)", m[2], m[0], "plain write, no sync", 0);
     Riporta("local: plain write + fsync", m[1], m[0], "plain write, no sync", 0);
@@ -391,7 +391,7 @@ void BenchReale::clicFinoAlCiclo()
         misura(presaChiama, fineChiama, [&] { QTest::mouseClick(sportello.btnChiamaCliente, Qt::LeftButton); });
         QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Chiamato);
         solo(soloChiama, [&] {
-            PubblicaChiamata(cartella, d.NomeVisualizzato, QStringLiteral("Rossi"), QStringLiteral("Paghe"), numero);
+            QVERIFY(PubblicaChiamata(cartella, d.NomeVisualizzato, QStringLiteral("Rossi"), QStringLiteral("Paghe"), numero));
         });
         misura(presaServi, fineServi, [&] { QTest::mouseClick(sportello.btnServito, Qt::LeftButton); });
         QCOMPARE(sportello.Stato(), TfrmSportelli::TStato::Idle);

@@ -92,7 +92,7 @@ private slots:
         m_cartella = m_condivisione->Postazione(0) + nome;
         m_archivio = m_cartella + QStringLiteral("/2026.ufa");
         Orologio::Imposta([] { return Adesso; });
-        TImpostazioni(TCartella(m_cartella)).ScriviAttesaSuA4(false);
+        QVERIFY(TImpostazioni(TCartella(m_cartella)).ScriviAttesaSuA4(false));
     }
 
     void cleanupTestCase()
@@ -230,14 +230,14 @@ private slots:
         });
         const TCartella cartella(m_cartella);
         Conta("call (board and journal)", [&] {
-            PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
-                             QStringLiteral("A24999"));
+            QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
+                                     QStringLiteral("A24999")));
             Diario::Scrivi(Diario::PercorsoPerArchivio(m_archivio),
                            TVoceDiario{TEvento::Chiamato, QStringLiteral("UFFICIO A"), QStringLiteral("A24999"), 24999,
                                        QStringLiteral("Rossi"), QStringLiteral("d"), TestoData(Adesso.date()),
                                        QStringLiteral("10:06:00")});
         });
-        Conta("settings write (one key)", [&] { TImpostazioni(cartella).ScriviAttesaSuA4(true); });
+        Conta("settings write (one key)", [&] { QVERIFY(TImpostazioni(cartella).ScriviAttesaSuA4(true)); });
     }
 };
 

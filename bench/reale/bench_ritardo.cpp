@@ -59,7 +59,7 @@ int Postazione(const QString &cartella)
         } else if (azione == QLatin1String("attesa")) {
             TArchivio a(archivio);
             qint64 n = 0;
-            riuscita = a.ApriInLettura();
+            riuscita = a.ApriInLettura().Riuscito();
             if (riuscita)
                 a.ScorriInAttesa([&](const TSchedaPosizionata &) { return ++n; });
             riuscita = riuscita && n >= InAttesa;
@@ -158,7 +158,8 @@ int main(int argc, char **argv)
         return Fallisce(QStringLiteral("the year could not be planted"));
     const QString cartella = condivisione.Postazione(0) + nome;
     Orologio::Imposta([] { return Adesso; });
-    TImpostazioni(TCartella(cartella)).ScriviAttesaSuA4(false);
+    if (!TImpostazioni(TCartella(cartella)).ScriviAttesaSuA4(false))
+        return Fallisce(QStringLiteral("the settings could not be written"));
     std::printf("A year of 25,000 records per office A, B, C (office A's archive %lld bytes, journal %lld bytes) "
                 "on %s, behind a delaying link\n",
                 anno.ByteArchivio, anno.ByteDiario, qPrintable(NomeClient(client)));

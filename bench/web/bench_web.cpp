@@ -90,7 +90,7 @@ private slots:
         QFETCH(int, pagine);
         QTemporaryDir dir;
         const TCartella cartella(dir.path());
-        TImpostazioni(cartella).ScriviDatiEnte(TDatiEnte{QStringLiteral("Studio"), QString(), QString(), QString()});
+        QVERIFY(TImpostazioni(cartella).ScriviDatiEnte(TDatiEnte{QStringLiteral("Studio"), QString(), QString(), QString()}));
         const quint16 porta = PortaLibera();
         QProcess server;
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -126,8 +126,8 @@ private slots:
         QElapsedTimer orologio;
         orologio.start();
         for (int s = 0; s < secondi; ++s) {
-            PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QString(),
-                             QStringLiteral("A") + QString::number(s + 1));
+            QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QString(),
+                                     QStringLiteral("A") + QString::number(s + 1)));
             QTest::qWait(1000);
         }
         const double cpu = (CpuMs(server.processId()) - cpuPrima) / (double(orologio.elapsed()) / 1000.0);

@@ -2,6 +2,7 @@
 // edits, the order of the checks, which fields are emptied, what is written,
 // and the return to the login window.
 
+#include "supporto/Esiti.h"
 #include "supporto/Banco.h"
 
 #include "app/frmCambiaPassword.h"
@@ -191,7 +192,7 @@ private slots:
     void cartellaAssente()
     {
         TCartellaProva cartella;
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         const QString percorso = cartella.Percorso().chopped(1);
         const QString altrove = percorso + QStringLiteral(".via");
         TRegistro registro;
@@ -208,7 +209,7 @@ private slots:
                              + QStringLiteral("\n\nLa password non è stata modificata: resta valida quella "
                                               "precedente.")});
         QVERIFY(!registro.Testi().first().contains(QStringLiteral("reinstallare")));
-        QCOMPARE(Password::Leggi(TCartella::Programma()), std::optional<QString>(QStringLiteral("SEGRETA")));
+        QCOMPARE(Valore(Password::Leggi(TCartella::Programma())), std::optional<QString>(QStringLiteral("SEGRETA")));
         QVERIFY(m_cambia->isVisible());
     }
 
@@ -226,7 +227,7 @@ private slots:
         TCartellaProva cartella;
         const QString percorsoStore = cartella.File(QStringLiteral("unins000.dll"));
         if (store != TStore::Mancante)
-            Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+            QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         if (store == TStore::Danneggiato)
             cartella.ScriviStore("[Accesso]\r\nValore=" + Crypt::Codifica(QStringLiteral("SEGRETA")).toLatin1()
                                  + "ZZ\r\n");
@@ -251,7 +252,7 @@ private slots:
         for (const QString &segreto : segreti)
             QCOMPARE(WidgetCheContengono(segreto), QStringList());
         if (store != TStore::Danneggiato)
-            QCOMPARE(Password::Leggi(TCartella::Programma()), std::optional<QString>(memorizzata));
+            QCOMPARE(Valore(Password::Leggi(TCartella::Programma())), std::optional<QString>(memorizzata));
         if (messaggio == Completata) {
             VerificaRitornoAlLogin();
             // The new password now opens the program; the old one does not.
@@ -280,7 +281,7 @@ private slots:
     void invio()
     {
         TCartellaProva cartella;
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         const QByteArray prima = LeggiFile(cartella.File(QStringLiteral("unins000.dll")));
         TRegistro registro;
         Apri();
@@ -332,7 +333,7 @@ private slots:
     void chiudi()
     {
         TCartellaProva cartella;
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         const QByteArray prima = LeggiFile(cartella.File(QStringLiteral("unins000.dll")));
         TRegistro registro;
         Apri();

@@ -88,29 +88,23 @@ private slots:
 
     void rapportoErrori_data()
     {
-        QTest::addColumn<bool>("nostro");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("EErrore") << true << QStringLiteral("Unable to write to C:\\Smistaturni\\Smistaturni.ini")
-                                 << QStringLiteral("Unable to write to C:\\Smistaturni\\Smistaturni.ini.");
-        QTest::newRow("accenti") << true << QStringLiteral("Impossibile aprire il file «Avviso.mp3»")
+        QTest::newRow("percorso") << QStringLiteral("Unable to write to C:\\Smistaturni\\Smistaturni.ini")
+                                  << QStringLiteral("Unable to write to C:\\Smistaturni\\Smistaturni.ini.");
+        QTest::newRow("accenti") << QStringLiteral("Impossibile aprire il file «Avviso.mp3»")
                                  << QStringLiteral("Impossibile aprire il file «Avviso.mp3».");
-        QTest::newRow("std::exception") << false << QStringLiteral("boom") << QStringLiteral("boom.");
+        QTest::newRow("breve") << QStringLiteral("boom") << QStringLiteral("boom.");
     }
 
     // An exception escaping a handler: a plain notice "text.", the rest of
     // the action skipped, the program going on.
     void rapportoErrori()
     {
-        QFETCH(bool, nostro);
         QFETCH(QString, testo);
         QFETCH(QString, atteso);
         TRegistro registro;
-        TFinestraCheLancia finestra([nostro, testo] {
-            if (nostro)
-                throw EErrore(testo);
-            throw std::runtime_error(testo.toStdString());
-        });
+        TFinestraCheLancia finestra([testo] { throw std::runtime_error(testo.toStdString()); });
         finestra.show();
         QTest::mouseClick(finestra.pulsante, Qt::LeftButton);
         QCOMPARE(registro.Testi(), QStringList{atteso});
@@ -129,38 +123,28 @@ private slots:
     // failure left, the same text as the exception's report.
     void fallimentoDiUnLavoro()
     {
-        QFETCH(bool, nostro);
         QFETCH(QString, testo);
         QFETCH(QString, atteso);
         const int intercettatiPrima = TApplicazione::ErroriIntercettati();
         TRegistro registro;
         TLavoroProva lavoro;
         bool consegnato = false;
-        QVERIFY(lavoro.Avvia<int>(
-            [nostro, testo]() -> int {
-                if (nostro)
-                    throw EErrore(testo, TMotivo::SolaLettura);
-                throw std::runtime_error(testo.toStdString());
-            },
-            [&consegnato](int) { consegnato = true; }));
+        QVERIFY(lavoro.Avvia<int>([testo]() -> int { throw std::runtime_error(testo.toStdString()); },
+                                  [&consegnato](int) { consegnato = true; }));
         QTRY_COMPARE(registro.Testi(), QStringList{atteso});
         QCOMPARE(registro.Messaggi.first().Tipo, Messaggi::TTipo::Avviso);
         QVERIFY(!consegnato);
         QCOMPARE(TApplicazione::ErroriIntercettati(), intercettatiPrima);
 
+        // With what the failure left: a failure handed back with its reason
+        // says it, a thrown one has none.
         const QString conseguenza = QStringLiteral("Attenzione: il dato non è stato salvato.");
-        const TFallimento fallimento = nostro ? TLavoro::FallimentoDa(EErrore(testo, TMotivo::SolaLettura))
-                                              : TLavoro::FallimentoDa(std::runtime_error(testo.toStdString()));
-        MostraErrore(fallimento, conseguenza);
-        if (nostro)
-            MostraErrore(EErrore(testo, TMotivo::SolaLettura), conseguenza);
-        else
-            MostraErrore(std::runtime_error(testo.toStdString()), conseguenza);
+        MostraErrore(Fallimento(TMotivo::SolaLettura, testo), conseguenza);
+        MostraErrore(TLavoro::FallimentoDa(std::runtime_error(testo.toStdString())), conseguenza);
         QCOMPARE(registro.Testi().size(), 3);
         QCOMPARE(registro.Testi().at(1),
-                 atteso + QStringLiteral("\n\n")
-                     + (nostro ? FraseMotivo(TMotivo::SolaLettura) + QLatin1Char(' ') : QString()) + conseguenza);
-        QCOMPARE(registro.Testi().at(2), registro.Testi().at(1));
+                 atteso + QStringLiteral("\n\n") + FraseMotivo(TMotivo::SolaLettura) + QLatin1Char(' ') + conseguenza);
+        QCOMPARE(registro.Testi().at(2), atteso + QStringLiteral("\n\n") + conseguenza);
     }
 
     void messaggi_data()

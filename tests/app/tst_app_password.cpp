@@ -28,7 +28,7 @@ void Prepara(const TCartellaProva &cartella, TStore store, const QString &passwo
 {
     switch (store) {
     case TStore::Password:
-        Password::Scrivi(TCartella::Programma(), password);
+        QVERIFY(Password::Scrivi(TCartella::Programma(), password));
         break;
     case TStore::Mancante:
         break;
@@ -186,7 +186,7 @@ private slots:
         QFETCH(QStringList, messaggi);
         QFETCH(bool, accesso);
         TCartellaProva cartella;
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         TRegistro registro;
         TfrmPassword login;
         login.show();
@@ -206,7 +206,7 @@ private slots:
     void storeLettoAdOgniTentativo()
     {
         TCartellaProva cartella;
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("PRIMA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("PRIMA")));
         TRegistro registro;
         TfrmPassword login;
         login.show();
@@ -216,7 +216,7 @@ private slots:
         AttendiLavori();
         QCOMPARE(registro.Testi(), QStringList{PasswordErrata});
 
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("DOPO"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("DOPO")));
         login.txtPassword->setText(QStringLiteral("dopo"));
         login.cmdOKClick();
         AttendiLavori();
@@ -241,7 +241,7 @@ private slots:
         QFETCH(bool, danneggiato);
         TCartellaProva cartella;
         const QString memorizzata = QStringLiteral("RISERVATA");
-        Password::Scrivi(TCartella::Programma(), memorizzata);
+        QVERIFY(Password::Scrivi(TCartella::Programma(), memorizzata));
         if (danneggiato)
             cartella.ScriviStore("[Accesso]\r\nValore=" + Crypt::Codifica(memorizzata).toLatin1() + "4G\r\n");
         TRegistro registro;
@@ -300,7 +300,7 @@ private slots:
     void esci()
     {
         TCartellaProva cartella;
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         QFile store(cartella.File(QStringLiteral("unins000.dll")));
         QVERIFY(store.open(QIODevice::ReadOnly));
         const QByteArray prima = store.readAll();

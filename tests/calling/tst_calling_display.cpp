@@ -107,7 +107,7 @@ void TestDisplay::cleanup() { m_ambiente.reset(); }
 void TestDisplay::Pubblica(const QString &ufficio, const QString &numero, const QString &operatore,
                            const QString &servizi)
 {
-    PubblicaChiamata(TCartella(m_ambiente->Cartella()), ufficio, operatore, servizi, numero);
+    QVERIFY(PubblicaChiamata(TCartella(m_ambiente->Cartella()), ufficio, operatore, servizi, numero));
 }
 
 std::unique_ptr<TfrmDisplayChiamate> TestDisplay::Display(bool conTimer)
@@ -168,15 +168,15 @@ void TestDisplay::PubblicaVecchia(const QString &ufficio, const QString &numero)
     const TCartella cartella(m_ambiente->Cartella());
     const TTabellone t = LeggiTabellone(cartella);
     const QString corrente = QStringLiteral("Chiamata Corrente"), precedente = QStringLiteral("Chiamata Precedente");
-    TIniFile(cartella.Impostazioni())
-        .WriteStrings({{precedente, QStringLiteral("Quarta"), t.Terza},
-                       {precedente, QStringLiteral("Terza"), t.Seconda},
-                       {precedente, QStringLiteral("Seconda"), t.Prima},
-                       {precedente, QStringLiteral("Prima"), Trim(t.Ufficio + QStringLiteral(" - Biglietto n. ") + t.Numero)},
-                       {corrente, QStringLiteral("Ufficio"), Trim(ufficio)},
-                       {corrente, QStringLiteral("Operatore"), QStringLiteral("Anna")},
-                       {corrente, QStringLiteral("Servizi"), QStringLiteral("Visure")},
-                       {corrente, QStringLiteral("Numero"), Trim(numero)}});
+    QVERIFY(TIniFile(cartella.Impostazioni())
+                .WriteStrings({{precedente, QStringLiteral("Quarta"), t.Terza},
+                               {precedente, QStringLiteral("Terza"), t.Seconda},
+                               {precedente, QStringLiteral("Seconda"), t.Prima},
+                               {precedente, QStringLiteral("Prima"), Trim(t.Ufficio + QStringLiteral(" - Biglietto n. ") + t.Numero)},
+                               {corrente, QStringLiteral("Ufficio"), Trim(ufficio)},
+                               {corrente, QStringLiteral("Operatore"), QStringLiteral("Anna")},
+                               {corrente, QStringLiteral("Servizi"), QStringLiteral("Visure")},
+                               {corrente, QStringLiteral("Numero"), Trim(numero)}}));
 }
 
 void TestDisplay::regolaAvviso()
@@ -220,8 +220,8 @@ void TestDisplay::giornataPiena()
     Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A19"));
     Pubblica(QStringLiteral("UFFICIO B"), QStringLiteral("B19"));
     Pubblica(QStringLiteral("UFFICIO C"), QStringLiteral("C11"));
-    RichiamaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO C"), QStringLiteral("Anna"),
-                     QStringLiteral("Visure"), QStringLiteral("C11"));
+    QVERIFY(RichiamaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO C"), QStringLiteral("Anna"),
+                             QStringLiteral("Visure"), QStringLiteral("C11")));
     QStringList avvisati, storie;
     for (int tick = 0; tick < 9; ++tick) {
         display->tmrAggiornaTimer();
@@ -420,8 +420,8 @@ void TestDisplay::condivisioneAssente()
         if (tick == 1 && chiamataNelFrattempo) {
             // Another desk, still reaching the server, calls C3.
             if (guasto == QLatin1String("cartella")) {
-                PubblicaChiamata(TCartella(altrove), QStringLiteral("UFFICIO C"),
-                                 QStringLiteral("Carlo"), QStringLiteral("IMU"), QStringLiteral("C3"));
+                QVERIFY(PubblicaChiamata(TCartella(altrove), QStringLiteral("UFFICIO C"),
+                                         QStringLiteral("Carlo"), QStringLiteral("IMU"), QStringLiteral("C3")));
             } else {
                 // Written to the real file, kept aside while unreadable.
                 QVERIFY(QFile::rename(iniAltrove, ini + QStringLiteral(".tmp")));
@@ -475,10 +475,10 @@ void TestDisplay::intestazione()
 {
     QFETCH(bool, conImpostazioni);
     if (conImpostazioni)
-        TImpostazioni(TCartella(m_ambiente->Cartella()))
-            .ScriviDatiEnte({QStringLiteral("Studio Associato Rossi & Bianchi"),
-                             QStringLiteral("Via Roma 1, Milano"), QStringLiteral("Tel. 02 123456"),
-                             QStringLiteral("lun-ven 9:00-13:00")});
+        QVERIFY(TImpostazioni(TCartella(m_ambiente->Cartella()))
+                    .ScriviDatiEnte({QStringLiteral("Studio Associato Rossi & Bianchi"),
+                                     QStringLiteral("Via Roma 1, Milano"), QStringLiteral("Tel. 02 123456"),
+                                     QStringLiteral("lun-ven 9:00-13:00")}));
     auto display = Display();
     display->show();
     AttendiLavori();
@@ -709,7 +709,7 @@ void TestDisplay::scala()
                                   "9:00-12:00")};
     ente.Orari = PiuLungoChe(QStringLiteral("ORARI :   ") + ente.Orari, largo("txtOrari"))
                      .mid(10);
-    TImpostazioni(TCartella(m_ambiente->Cartella())).ScriviDatiEnte(ente);
+    QVERIFY(TImpostazioni(TCartella(m_ambiente->Cartella())).ScriviDatiEnte(ente));
     Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A118"));
     Pubblica(QStringLiteral("UFFICIO L"), QStringLiteral("L107"));
     Pubblica(QStringLiteral("UFFICIO I"), QStringLiteral("I99"));
@@ -1226,14 +1226,14 @@ void TestDisplay::layoutSchermo()
     QFETCH(QSize, finestra);
     QFETCH(bool, numeroGrande);
     QVERIFY(!TfrmDisplayChiamate::FormaDelProgetto(finestra));
-    TImpostazioni(TCartella(m_ambiente->Cartella()))
-        .ScriviDatiEnte({QStringLiteral("Studio Associato Commercialisti Rossi Bianchi Verdi "
-                                        "Neri e Partners Consulenza del Lavoro"),
-                         QStringLiteral("Via Giuseppe Garibaldi 112, scala B, interno 14 - 20121 "
-                                        "Milano (MI) - Italia - presso il centro direzionale"),
-                         QStringLiteral("Tel. 02 1234567 - segreteria@studiorossibianchi.example.it"),
-                         QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30, il "
-                                        "sabato 9:00-12:00, la domenica chiuso")});
+    QVERIFY(TImpostazioni(TCartella(m_ambiente->Cartella()))
+                .ScriviDatiEnte({QStringLiteral("Studio Associato Commercialisti Rossi Bianchi Verdi "
+                                                "Neri e Partners Consulenza del Lavoro"),
+                                 QStringLiteral("Via Giuseppe Garibaldi 112, scala B, interno 14 - 20121 "
+                                                "Milano (MI) - Italia - presso il centro direzionale"),
+                                 QStringLiteral("Tel. 02 1234567 - segreteria@studiorossibianchi.example.it"),
+                                 QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30, il "
+                                                "sabato 9:00-12:00, la domenica chiuso")}));
     Pubblica(QStringLiteral("UFFICIO A"), QStringLiteral("A118"));
     Pubblica(QStringLiteral("UFFICIO PRATICHE DI SUCCESSIONE E CATASTO"), QStringLiteral("B12"),
              QStringLiteral("Dott.ssa Maria Letizia Bianchi Ferraris Lucà-Santori"),

@@ -30,11 +30,11 @@ const QString Cartella = QStringLiteral(SM_CARTELLA_SCHERMATE);
 
 void Ente(const TAmbienteChiamata &ambiente)
 {
-    TImpostazioni(TCartella(ambiente.Cartella()))
-        .ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
-                         QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
-                         QStringLiteral("Tel. 02 1234567 - info@studiorossibianchi.it"),
-                         QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")});
+    QVERIFY(TImpostazioni(TCartella(ambiente.Cartella()))
+                .ScriviDatiEnte({QStringLiteral("STUDIO ASSOCIATO ROSSI & BIANCHI"),
+                                 QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
+                                 QStringLiteral("Tel. 02 1234567 - info@studiorossibianchi.it"),
+                                 QStringLiteral("dal lunedì al venerdì 9:00-13:00 e 15:00-18:30")}));
     ambiente.ScriviUfficio(QLatin1Char('B'), QStringLiteral("Dott.ssa Laura Bianchi"),
                            QStringLiteral("Dichiarazioni dei redditi"));
 }
@@ -174,13 +174,13 @@ void TestSchermate::display()
                                  {"UFFICIO F", "Dott. Luca Gialli", "Successioni", "F3"},
                                  {"UFFICIO B", "Dott.ssa Laura Bianchi", "Dichiarazioni", "B7"}};
     for (const auto &c : chiamate)
-        PubblicaChiamata(cartella, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]),
-                         QString::fromUtf8(c[2]), QString::fromUtf8(c[3]));
+        QVERIFY(PubblicaChiamata(cartella, QString::fromUtf8(c[0]), QString::fromUtf8(c[1]),
+                                 QString::fromUtf8(c[2]), QString::fromUtf8(c[3])));
     if (QByteArray(QTest::currentDataTag()).endsWith("_lunghi"))
-        PubblicaChiamata(cartella, QStringLiteral("UFFICIO D"),
-                         QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis"),
-                         QStringLiteral("Dichiarazioni dei redditi e consulenza fiscale per le famiglie"),
-                         QStringLiteral("D14"));
+        QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO D"),
+                                 QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis"),
+                                 QStringLiteral("Dichiarazioni dei redditi e consulenza fiscale per le famiglie"),
+                                 QStringLiteral("D14")));
     TfrmDisplayChiamate display;
     display.tmrAggiorna->stop();
     if (finestra.isValid())

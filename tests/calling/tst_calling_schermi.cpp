@@ -85,9 +85,9 @@ void TestSchermi::ogniApertura()
                         cartella.filePath(QStringLiteral("Avviso.mp3"))));
     // A practice with a long name; an operator of 54 characters.
     const QString nome = QStringLiteral("STUDIO ASSOCIATO ROSSI, BIANCHI & PARTNERS");
-    TImpostazioni(TCartella(cartella.path()))
-        .ScriviDatiEnte({nome, QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
-                         QStringLiteral("Tel. 02 1234567"), QStringLiteral("dal lunedì al venerdì 9:00-13:00")});
+    QVERIFY(TImpostazioni(TCartella(cartella.path()))
+                .ScriviDatiEnte({nome, QStringLiteral("Via Giuseppe Verdi 12 - 20121 Milano"),
+                                 QStringLiteral("Tel. 02 1234567"), QStringLiteral("dal lunedì al venerdì 9:00-13:00")}));
     const QString operatore = QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis");
     const QString servizi = QStringLiteral("Dichiarazioni dei redditi e consulenza fiscale per le famiglie");
     QCOMPARE(operatore.size(), 54);

@@ -241,8 +241,8 @@ void TestSportelli::passo2Pubblica()
                                         StatoPrenotato});
     m_ambiente->ScriviUfficio(QLatin1Char('B'), QStringLiteral("Anna Bianchi"),
                               QStringLiteral("Visure"));
-    PubblicaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO A"),
-                     QStringLiteral("Luca"), QStringLiteral("IMU"), QStringLiteral("A12"));
+    QVERIFY(PubblicaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO A"),
+                             QStringLiteral("Luca"), QStringLiteral("IMU"), QStringLiteral("A12")));
     Apri(QStringLiteral("UFFICIO B"));
     Carica(1);
     QTest::mouseClick(m_sportello->btnChiamaCliente, Qt::LeftButton);

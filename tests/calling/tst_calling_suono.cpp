@@ -69,8 +69,8 @@ void TestSuono::cleanup()
 
 void TestSuono::Pubblica(const QString &numero)
 {
-    PubblicaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO B"),
-                     QStringLiteral("Anna"), QStringLiteral("Visure"), numero);
+    QVERIFY(PubblicaChiamata(TCartella(m_ambiente->Cartella()), QStringLiteral("UFFICIO B"),
+                             QStringLiteral("Anna"), QStringLiteral("Visure"), numero));
 }
 
 void TestSuono::dueAvvisiSentiti_data()

@@ -220,8 +220,8 @@ void TestVoce::chiamataDettaDopoIlSuono()
     // A first call, not recorded: the speech server's first start (it lists
     // thousands of voices) loads this shared machine for seconds, and the
     // recording is of a waiting room already running.
-    PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO A"),
-                     QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("A1"));
+    QVERIFY(PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO A"),
+                             QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("A1")));
     display.tmrAggiornaTimer();
     AttendiLavori();
     QTRY_VERIFY_WITH_TIMEOUT(display.Voce->Parlando(), 15000);
@@ -232,8 +232,8 @@ void TestVoce::chiamataDettaDopoIlSuono()
     QDir().mkpath(cartella);
     const QString wav = cartella + QStringLiteral("/chiamata_detta.wav");
     QVERIFY2(m_audio->AvviaRegistrazione(wav), qPrintable(m_audio->Errore()));
-    PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO B"),
-                     QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("B7"));
+    QVERIFY(PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO B"),
+                             QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("B7")));
     display.tmrAggiornaTimer();
     AttendiLavori();
     QCOMPARE(display.txtNumeroNew->text(), QStringLiteral("B7"));
@@ -381,8 +381,8 @@ void TestVoce::voceMancanteDettaSulloSchermo()
     const QString wav = cartellaWav + QStringLiteral("/chiamata_senza_voce.wav");
     QVERIFY(m_audio->AttendiQuiete());
     QVERIFY2(m_audio->AvviaRegistrazione(wav), qPrintable(m_audio->Errore()));
-    PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO B"),
-                     QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("B7"));
+    QVERIFY(PubblicaChiamata(TCartella(ambiente.Cartella()), QStringLiteral("UFFICIO B"),
+                             QStringLiteral("Anna"), QStringLiteral("Visure"), QStringLiteral("B7")));
     display.tmrAggiornaTimer();
     AttendiLavori();
     QTRY_COMPARE_WITH_TIMEOUT(lettore->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);

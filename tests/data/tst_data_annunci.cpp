@@ -104,8 +104,8 @@ void TestAnnunci::chiamateNuove()
     const TCartella c(cartella.path());
     const auto pubblica = [&](const TLista &lista) {
         for (const TChiamata &chiamata : lista)
-            PubblicaChiamata(c, chiamata.Ufficio, QStringLiteral("Anna"), QStringLiteral("Visure"),
-                             chiamata.Numero);
+            QVERIFY(PubblicaChiamata(c, chiamata.Ufficio, QStringLiteral("Anna"), QStringLiteral("Visure"),
+                                     chiamata.Numero));
     };
     pubblica(prima);
     const TTabellone mostrato = LeggiTabellone(c);
@@ -196,8 +196,8 @@ void TestAnnunci::daAnnunciare()
         return testi;
     };
     const auto pubblica = [&](const char *ufficio, const char *numero) {
-        PubblicaChiamata(c, QString::fromLatin1(ufficio), QStringLiteral("Anna"), QStringLiteral("Visure"),
-                         QString::fromLatin1(numero));
+        QVERIFY(PubblicaChiamata(c, QString::fromLatin1(ufficio), QStringLiteral("Anna"), QStringLiteral("Visure"),
+                                 QString::fromLatin1(numero)));
     };
     pubblica("UFFICIO C", "C11");
     TTabellone prima = LeggiTabellone(c);
@@ -212,15 +212,15 @@ void TestAnnunci::daAnnunciare()
     QVERIFY(ChiamateDaAnnunciare(letto, letto).isEmpty());
 
     prima = letto;
-    RichiamaChiamata(c, QStringLiteral("UFFICIO C"), QStringLiteral("Anna"), QStringLiteral("Visure"),
-                     QStringLiteral("C11"));
+    QVERIFY(RichiamaChiamata(c, QStringLiteral("UFFICIO C"), QStringLiteral("Anna"), QStringLiteral("Visure"),
+                             QStringLiteral("C11")));
     letto = LeggiTabellone(c);
     QCOMPARE(numeri(ChiamateDaAnnunciare(prima, letto)), QStringList{QStringLiteral("UFFICIO C/C11")});
 
     // More calls than the board keeps: the latest it keeps, in order.
     prima = letto;
     for (int i = 1; i <= ChiamateRecentiTenute + 3; ++i)
-        PubblicaChiamata(c, QStringLiteral("UFFICIO D"), QString(), QString(), QStringLiteral("D%1").arg(i));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO D"), QString(), QString(), QStringLiteral("D%1").arg(i)));
     letto = LeggiTabellone(c);
     const QStringList tante = numeri(ChiamateDaAnnunciare(prima, letto));
     QCOMPARE(tante.size(), ChiamateRecentiTenute);

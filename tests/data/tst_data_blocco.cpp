@@ -224,20 +224,14 @@ private slots:
         const QString ini = m_temporanea->filePath(QStringLiteral("Smistaturni.ini"));
         QVERIFY(FileProva::Scrivi(ini, "[Dati Ente]\r\nDenominazione=Studio\r\n"));
         std::unique_ptr<TBlocco> nuovo;
-        bool rifiutata = false;
-        try {
-            TIniFile(ini).Modifica([&](TDocumentoIni &documento) {
-                documento.WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
-                                      QStringLiteral("Perso"));
-                // Here the holder stands still; a waiter finds its lock stale.
-                nuovo = std::make_unique<TBlocco>(ini, TOrologioVeloce());
-            });
-        } catch (const EErrore &e) {
-            rifiutata = true;
-            QCOMPARE(int(e.Motivo()), int(TMotivo::Occupato));
-        }
+        const TRiuscita scritto = TIniFile(ini).Modifica([&](TDocumentoIni &documento) {
+            documento.WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"), QStringLiteral("Perso"));
+            // Here the holder stands still; a waiter finds its lock stale.
+            nuovo = std::make_unique<TBlocco>(ini, TOrologioVeloce());
+        });
         QVERIFY(nuovo && nuovo->Acquisito());
-        QVERIFY2(rifiutata, "the holder that lost its lock replaced the file");
+        QVERIFY2(!scritto, "the holder that lost its lock replaced the file");
+        QCOMPARE(int(scritto.Motivo()), int(TMotivo::Occupato));
         QCOMPARE(FileProva::Leggi(ini), QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n"));
         QVERIFY(nuovo->AncoraMio()); // the lost holder left the new lock in place
         nuovo.reset();

@@ -108,14 +108,14 @@ private slots:
         for (const TContesto contesto : {TContesto::Libero, TContesto::SottoBlocco}) {
             QElapsedTimer durata;
             durata.start();
-            const FileCondiviso::TLettura esito =
+            const TEsito<FileCondiviso::TLetto> esito =
                 FileCondiviso::LeggiProvato(m_file, FileCondiviso::LimiteTesto, contesto);
             QVERIFY2(durata.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
-            QCOMPARE(esito.Dati.has_value(), letto);
-            QCOMPARE(esito.Mancante, mancante);
-            QCOMPARE(int(esito.Motivo), motivo);
+            QCOMPARE(esito.Riuscito(), letto);
+            QCOMPARE(esito && esito->Mancante, mancante);
+            QCOMPARE(int(esito.Motivo()), motivo);
             if (letto)
-                QCOMPARE(*esito.Dati, dati);
+                QCOMPARE(esito->Dati, dati);
         }
         QVERIFY(PiccoMemoriaMiB() - memoriaPrima < 16);
     }
@@ -141,14 +141,8 @@ private slots:
         QCOMPARE(ini.ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"), QStringLiteral("x")),
                  QStringLiteral("x"));
         QVERIFY(!ini.ProvaInstantanea());
-        bool rifiutata = false;
-        try {
-            TIniFile(m_file).WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
-                                         QStringLiteral("Nuovo"));
-        } catch (const EErrore &) {
-            rifiutata = true;
-        }
-        QVERIFY(rifiutata);
+        QVERIFY(!TIniFile(m_file).WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
+                                              QStringLiteral("Nuovo")));
         QVERIFY2(durata.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         const QFileInfo dopo(m_file);
         QCOMPARE(dopo.isSymLink(), prima.isSymLink());
@@ -199,15 +193,12 @@ private slots:
         const TCartella cartella(m_cartella->path());
         QElapsedTimer durata;
         durata.start();
-        TMotivo motivo = TMotivo::Nessuno;
-        QVERIFY(!Password::Leggi(cartella, &motivo));
-        QCOMPARE(int(motivo), int(TMotivo::NonValido));
-        try {
-            Password::Scrivi(cartella, QStringLiteral("NUOVA"));
-            QFAIL("a password was written over an odd file");
-        } catch (const EErrore &e) {
-            QCOMPARE(int(e.Motivo()), int(TMotivo::NonValido));
-        }
+        const TEsito<QString> letta = Password::Leggi(cartella);
+        QVERIFY(!letta);
+        QCOMPARE(int(letta.Motivo()), int(TMotivo::NonValido));
+        const TRiuscita scritta = Password::Scrivi(cartella, QStringLiteral("NUOVA"));
+        QVERIFY2(!scritta, "a password was written over an odd file");
+        QCOMPARE(int(scritta.Motivo()), int(TMotivo::NonValido));
         QVERIFY2(durata.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         QCOMPARE(QDir(m_cartella->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("unins000.dll")});
@@ -229,8 +220,8 @@ private slots:
                             0) == 0);
         QElapsedTimer durata;
         durata.start();
-        TIniFile(m_file).WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
-                                     QStringLiteral("Studio"));
+        QVERIFY(TIniFile(m_file).WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
+                                             QStringLiteral("Studio")));
         QVERIFY2(durata.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(durata.elapsed())));
         QCOMPARE(TIniFile(m_file).ReadString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione")),
                  QStringLiteral("Studio"));

@@ -1,5 +1,6 @@
 // The build's writer of the initial password store, run as the build runs it.
 
+#include "supporto/Esiti.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
@@ -63,7 +64,7 @@ private slots:
             return;
         }
         QCOMPARE(esito, 0);
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(memorizzata));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(memorizzata));
         QCOMPARE(FileProva::Contenuto(m_temporanea->path()), QStringList{QStringLiteral("unins000.dll")});
     }
 
@@ -79,7 +80,7 @@ private slots:
     // A rebuild never undoes a password a user changed.
     void storeEsistenteIntatto()
     {
-        Password::Scrivi(Cartella(), QStringLiteral("CAMBIATA"));
+        QVERIFY(Password::Scrivi(Cartella(), QStringLiteral("CAMBIATA")));
         const QByteArray prima = FileProva::Leggi(Cartella().Password());
         QCOMPARE(Esegui({QStringLiteral("altra")}), 0);
         QCOMPARE(FileProva::Leggi(Cartella().Password()), prima);

@@ -1,5 +1,6 @@
 // The password scrambler and the password store.
 
+#include "supporto/Esiti.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
@@ -118,13 +119,13 @@ private slots:
 
     void scriviELeggi()
     {
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QString())); // no store
-        Password::Scrivi(Cartella(), QStringLiteral("NUOVA PAROLA"));
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("NUOVA PAROLA")));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(QString())); // no store
+        QVERIFY(Password::Scrivi(Cartella(), QStringLiteral("NUOVA PAROLA")));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(QStringLiteral("NUOVA PAROLA")));
         const QByteArray file = FileProva::Leggi(Cartella().Password());
         QCOMPARE(file, "[Accesso]\r\nValore=" + Crypt::Codifica(QStringLiteral("NUOVA PAROLA")).toLatin1() + "\r\n");
-        Password::Scrivi(Cartella(), QStringLiteral("ALTRA"));
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("ALTRA")));
+        QVERIFY(Password::Scrivi(Cartella(), QStringLiteral("ALTRA")));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(QStringLiteral("ALTRA")));
     }
 
     // A store opened and saved by hand in an editor that adds a UTF-8 mark
@@ -133,17 +134,17 @@ private slots:
     {
         const QByteArray cifre = Crypt::Codifica(QStringLiteral("SEGRETA")).toLatin1();
         QVERIFY(FileProva::Scrivi(Cartella().Password(), "\xEF\xBB\xBF[Accesso]\r\nValore=" + cifre + "\r\n"));
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("SEGRETA")));
-        Password::Scrivi(Cartella(), QStringLiteral("NUOVA"));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(QStringLiteral("SEGRETA")));
+        QVERIFY(Password::Scrivi(Cartella(), QStringLiteral("NUOVA")));
         QVERIFY(FileProva::Leggi(Cartella().Password()).startsWith("[Accesso]\r\n"));
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("NUOVA")));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(QStringLiteral("NUOVA")));
     }
 
     // The program folder gone (share lost): not an empty store.
     void storeIrraggiungibile()
     {
         const TCartella persa(m_temporanea->filePath(QStringLiteral("condivisione-persa")));
-        QCOMPARE(Password::Leggi(persa), std::optional<QString>());
+        QCOMPARE(Valore(Password::Leggi(persa)), std::optional<QString>());
     }
 
     void letturaDalloStore_data()
@@ -161,7 +162,7 @@ private slots:
         QFETCH(QByteArray, contenuto);
         QFETCH(QString, atteso);
         QVERIFY(FileProva::Scrivi(Cartella().Password(), contenuto));
-        const auto letta = Password::Leggi(Cartella());
+        const auto letta = Valore(Password::Leggi(Cartella()));
         if (atteso == QLatin1String("<errore>"))
             QVERIFY(!letta);
         else
@@ -187,8 +188,8 @@ private slots:
         QCOMPARE(Password::Memorizzabile(preparata), si);
         if (!si)
             return;
-        Password::Scrivi(Cartella(), preparata);
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(preparata));
+        QVERIFY(Password::Scrivi(Cartella(), preparata));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(preparata));
     }
 
     // A failed write keeps the old password: exact message, file untouched.
@@ -202,7 +203,7 @@ private slots:
     void scritturaFallita()
     {
         QFETCH(QString, caso);
-        Password::Scrivi(Cartella(), QStringLiteral("VECCHIA"));
+        QVERIFY(Password::Scrivi(Cartella(), QStringLiteral("VECCHIA")));
         const QByteArray prima = FileProva::Leggi(Cartella().Password());
         if (caso == QLatin1String("file"))
             QVERIFY(FileProva::SolaLettura(Cartella().Password()));
@@ -214,14 +215,12 @@ private slots:
             QVERIFY(FileProva::SolaLettura(m_temporanea->path()));
         }
         const QString nuova = caso == QLatin1String("lunga") ? QString(300, QLatin1Char('N')) : QStringLiteral("NUOVA");
-        try {
-            Password::Scrivi(Cartella(), nuova);
-            QFAIL("the write did not fail");
-        } catch (const EErrore &e) {
-            QCOMPARE(e.Messaggio(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(Cartella().Password()));
-        }
+        const TRiuscita scritta = Password::Scrivi(Cartella(), nuova);
+        QVERIFY2(!scritta, "the write did not fail");
+        QCOMPARE(scritta.Errore().Testo,
+                 QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(Cartella().Password()));
         QCOMPARE(FileProva::Leggi(Cartella().Password()), prima);
-        QCOMPARE(Password::Leggi(Cartella()), std::optional<QString>(QStringLiteral("VECCHIA")));
+        QCOMPARE(Valore(Password::Leggi(Cartella())), std::optional<QString>(QStringLiteral("VECCHIA")));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <stdexcept>
 
 class TestIni : public QObject {
     Q_OBJECT
@@ -162,7 +163,7 @@ private slots:
         if (prima != "<nessuno>")
             QVERIFY(FileProva::Scrivi(m_percorso, prima));
         TIniFile ini(m_percorso);
-        ini.WriteString(sezione, chiave, valore);
+        QVERIFY(ini.WriteString(sezione, chiave, valore));
         QCOMPARE(FileProva::Leggi(m_percorso), dopo);
         // Only the file itself is left: no temporary or lock file.
         QCOMPARE(FileProva::Contenuto(m_cartella.path()), QStringList{QStringLiteral("Smistaturni.ini")});
@@ -171,9 +172,9 @@ private slots:
     void scritturaPiuChiavi()
     {
         QVERIFY(FileProva::Scrivi(m_percorso, "[B]\r\nk=1\r\n"));
-        TIniFile(m_percorso).WriteStrings({{QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")},
-                                           {QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("2")},
-                                           {QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("3")}});
+        QVERIFY(TIniFile(m_percorso).WriteStrings({{QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")},
+                                                   {QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("2")},
+                                                   {QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("3")}}));
         QCOMPARE(FileProva::Leggi(m_percorso), QByteArray("[B]\r\nk=2\r\n[A]\r\nx=1\r\ny=3\r\n"));
     }
 
@@ -211,16 +212,12 @@ private slots:
 
         TIniFile ini(percorso);
         for (int modo = 0; modo < 2; ++modo) {
-            try {
-                if (modo == 0)
-                    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("nuovo"));
-                else
-                    ini.WriteStrings({{QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1")},
-                                      {QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("nuovo")}});
-                QFAIL("the write did not fail");
-            } catch (const EErrore &e) {
-                QCOMPARE(e.Messaggio(), Errore(percorso));
-            }
+            const TRiuscita scritto =
+                modo == 0 ? ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("nuovo"))
+                          : ini.WriteStrings({{QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1")},
+                                              {QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("nuovo")}});
+            QVERIFY2(!scritto, "the write did not fail");
+            QCOMPARE(scritto.Errore().Testo, Errore(percorso));
         }
         FileProva::Scrivibile(m_cartella.path());
         QCOMPARE(FileProva::Contenuto(m_cartella.path()), primaDi);
@@ -238,7 +235,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
         f.close();
-        TIniFile(m_percorso).WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        QVERIFY(TIniFile(m_percorso).WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
         QCOMPARE(TIniFile(m_percorso).ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
         QVERIFY(!QFile::exists(blocco));
     }
@@ -248,12 +245,12 @@ private slots:
     {
         QVERIFY(FileProva::Scrivi(m_percorso, "[S]\r\nK=1\r\n"));
         TIniFile ini(m_percorso);
-        QVERIFY_THROWS_EXCEPTION(EErrore, ini.Modifica([](TDocumentoIni &d) {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, (void)ini.Modifica([](TDocumentoIni &d) {
             d.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
-            throw EErrore(QStringLiteral("interrotta"));
+            throw std::runtime_error("interrotta");
         }));
         QCOMPARE(FileProva::Leggi(m_percorso), QByteArray("[S]\r\nK=1\r\n"));
-        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("3"));
+        QVERIFY(ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("3")));
         QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("3"));
     }
 
@@ -280,7 +277,7 @@ private slots:
         TImpostazioni imp{TCartella(m_cartella.path())};
         QCOMPARE(imp.Percorso(), m_percorso);
         QCOMPARE(imp.LeggiDatiEnte().Denominazione, QString());
-        imp.ScriviDatiEnte({scritto, QStringLiteral(" Via Roma 1 "), QString(), QStringLiteral("9-13")});
+        QVERIFY(imp.ScriviDatiEnte({scritto, QStringLiteral(" Via Roma 1 "), QString(), QStringLiteral("9-13")}));
         const TDatiEnte d = imp.LeggiDatiEnte();
         QCOMPARE(d.Denominazione, letto);
         QCOMPARE(d.Indirizzo, QStringLiteral("Via Roma 1"));
@@ -297,9 +294,9 @@ private slots:
         const TUfficio &b = *Uffici::PerLettera(QLatin1Char('B'));
         const TUfficio &l = *Uffici::PerLettera(QLatin1Char('L'));
         QCOMPARE(imp.LeggiUfficio(b).Operatore, QString());
-        imp.ScriviUfficio(b, {QStringLiteral(" Dott. Neri "), QStringLiteral("Contabilità")});
-        imp.ScriviUfficio(l, {QStringLiteral("Rossi"), QString()});
-        imp.ScriviUfficio(b, {QStringLiteral("Dott.ssa Bruni"), QStringLiteral("Paghe")});
+        QVERIFY(imp.ScriviUfficio(b, {QStringLiteral(" Dott. Neri "), QStringLiteral("Contabilità")}));
+        QVERIFY(imp.ScriviUfficio(l, {QStringLiteral("Rossi"), QString()}));
+        QVERIFY(imp.ScriviUfficio(b, {QStringLiteral("Dott.ssa Bruni"), QStringLiteral("Paghe")}));
         QCOMPARE(imp.LeggiUfficio(b).Operatore, QStringLiteral("Dott.ssa Bruni"));
         QCOMPARE(imp.LeggiUfficio(b).Servizi, QStringLiteral("Paghe"));
         QCOMPARE(imp.LeggiUfficio(l).Operatore, QStringLiteral("Rossi"));
@@ -313,12 +310,10 @@ private slots:
         QVERIFY(FileProva::Scrivi(m_percorso, "[Ufficio A]\r\nOperatore=X\r\n"));
         QVERIFY(FileProva::SolaLettura(m_percorso));
         TImpostazioni imp{TCartella(m_cartella.path())};
-        try {
+        const TRiuscita scritto =
             imp.ScriviUfficio(*Uffici::PerLettera(QLatin1Char('A')), {QStringLiteral("Y"), QStringLiteral("Z")});
-            QFAIL("the write did not fail");
-        } catch (const EErrore &e) {
-            QCOMPARE(e.Messaggio(), Errore(m_percorso));
-        }
+        QVERIFY2(!scritto, "the write did not fail");
+        QCOMPARE(scritto.Errore().Testo, Errore(m_percorso));
         QCOMPARE(imp.LeggiUfficio(*Uffici::PerLettera(QLatin1Char('A'))).Operatore, QStringLiteral("X"));
     }
 };

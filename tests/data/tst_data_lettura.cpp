@@ -45,6 +45,7 @@ struct TVisite {
 } // namespace
 
 Q_DECLARE_METATYPE(TEsitoLettura)
+Q_DECLARE_METATYPE(TMotivo)
 
 class TestLettura : public QObject {
     Q_OBJECT
@@ -254,16 +255,18 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<bool>("aperto");
         QTest::addColumn<int>("schede");
-        QTest::newRow("read-only file") << "solalettura" << true << 2;
-        QTest::newRow("missing file") << "mancante" << true << 0;
-        QTest::newRow("missing folder") << "cartella mancante" << false << 0;
-        QTest::newRow("a folder at its name") << "cartella" << false << 0;
+        QTest::addColumn<TMotivo>("motivo");
+        QTest::newRow("read-only file") << "solalettura" << true << 2 << TMotivo::Nessuno;
+        QTest::newRow("missing file") << "mancante" << true << 0 << TMotivo::Nessuno;
+        QTest::newRow("missing folder") << "cartella mancante" << false << 0 << TMotivo::Irraggiungibile;
+        QTest::newRow("a folder at its name") << "cartella" << false << 0 << TMotivo::NonValido;
     }
     void aperturaInLettura()
     {
         QFETCH(QString, caso);
         QFETCH(bool, aperto);
         QFETCH(int, schede);
+        QFETCH(TMotivo, motivo);
         if (caso == QLatin1String("solalettura")) {
             QVERIFY(FileProva::Scrivi(m_percorso, Scheda(QStringLiteral("A1"), StatoPrenotato).Codifica()
                                                       + Scheda(QStringLiteral("A2"), StatoServito).Codifica()));
@@ -276,7 +279,10 @@ private slots:
         const QByteArray prima = FileProva::Leggi(m_percorso);
 
         TArchivio a(m_percorso);
-        QCOMPARE(a.ApriInLettura(), aperto);
+        // A failure always says why, for the window to word it.
+        const TRiuscita apertura = a.ApriInLettura();
+        QCOMPARE(apertura.Riuscito(), aperto);
+        QCOMPARE(apertura.Motivo(), motivo);
         TVisite visite;
         QCOMPARE(a.Scorri([&](const TSchedaPosizionata &s) {
             visite.Posizioni << s.Posizione;

@@ -50,8 +50,8 @@ private slots:
     void primaChiamata()
     {
         QVERIFY(FileProva::Scrivi(Cartella().Impostazioni(), "[Dati Ente]\r\nDenominazione=Studio\r\n"));
-        PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
-                         QStringLiteral("A12"));
+        QVERIFY(PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
+                                 QStringLiteral("A12")));
         // The counter and the latest calls in a section of their own, after
         // the eight keys: copies that know only those read them as before.
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()),
@@ -59,8 +59,10 @@ private slots:
                             "Operatore=Rossi\r\nServizi=Paghe\r\nNumero=A12\r\n[Chiamate Recenti]\r\nProgressivo=1\r\n"
                             "Ufficio1=UFFICIO A\r\nOperatore1=Rossi\r\nServizi1=Paghe\r\nNumero1=A12\r\n"));
         // The board as the second call found it: the first one current.
-        const TTabellone trovato = PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"),
-                                                    QStringLiteral("IVA"), QStringLiteral("B7"));
+        const TEsito<TTabellone> pubblicata = PubblicaChiamata(
+            Cartella(), QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"), QStringLiteral("B7"));
+        QVERIFY(pubblicata);
+        const TTabellone &trovato = *pubblicata;
         QCOMPARE(Valori(trovato), (QStringList{QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"),
                                                QStringLiteral("Paghe"), QStringLiteral("A12"), QString(), QString(),
                                                QString(), QString()}));
@@ -109,16 +111,16 @@ private slots:
         QFETCH(QStringList, prima);
         QFETCH(QStringList, chiamata);
         QFETCH(QStringList, dopo);
-        TIniFile(Cartella().Impostazioni())
-            .WriteStrings({{QStringLiteral("Chiamata Corrente"), QStringLiteral("Ufficio"), prima[0]},
-                           {QStringLiteral("Chiamata Corrente"), QStringLiteral("Operatore"), prima[1]},
-                           {QStringLiteral("Chiamata Corrente"), QStringLiteral("Servizi"), prima[2]},
-                           {QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"), prima[3]},
-                           {QStringLiteral("Chiamata Precedente"), QStringLiteral("Prima"), prima[4]},
-                           {QStringLiteral("Chiamata Precedente"), QStringLiteral("Seconda"), prima[5]},
-                           {QStringLiteral("Chiamata Precedente"), QStringLiteral("Terza"), prima[6]},
-                           {QStringLiteral("Chiamata Precedente"), QStringLiteral("Quarta"), prima[7]}});
-        PubblicaChiamata(Cartella(), chiamata[0], chiamata[1], chiamata[2], chiamata[3]);
+        QVERIFY(TIniFile(Cartella().Impostazioni())
+                    .WriteStrings({{QStringLiteral("Chiamata Corrente"), QStringLiteral("Ufficio"), prima[0]},
+                                   {QStringLiteral("Chiamata Corrente"), QStringLiteral("Operatore"), prima[1]},
+                                   {QStringLiteral("Chiamata Corrente"), QStringLiteral("Servizi"), prima[2]},
+                                   {QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"), prima[3]},
+                                   {QStringLiteral("Chiamata Precedente"), QStringLiteral("Prima"), prima[4]},
+                                   {QStringLiteral("Chiamata Precedente"), QStringLiteral("Seconda"), prima[5]},
+                                   {QStringLiteral("Chiamata Precedente"), QStringLiteral("Terza"), prima[6]},
+                                   {QStringLiteral("Chiamata Precedente"), QStringLiteral("Quarta"), prima[7]}}));
+        QVERIFY(PubblicaChiamata(Cartella(), chiamata[0], chiamata[1], chiamata[2], chiamata[3]));
         QCOMPARE(Valori(LeggiTabellone(Cartella())), dopo);
     }
 
@@ -127,7 +129,7 @@ private slots:
     {
         QVERIFY(FileProva::Scrivi(Cartella().Impostazioni(),
                                   "[chiamata corrente]\r\nnumero=A1\r\nufficio=UFFICIO A\r\n"));
-        PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1"));
+        QVERIFY(PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1")));
         const TTabellone t = LeggiTabellone(Cartella());
         QCOMPARE(t.Numero, QStringLiteral("B1"));
         QCOMPARE(t.Prima, QStringLiteral("UFFICIO A - Biglietto n. A1"));
@@ -141,13 +143,13 @@ private slots:
     void richiamo()
     {
         const TCartella c = Cartella();
-        PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
-                         QStringLiteral("A1"));
-        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
-                         QStringLiteral("B7"));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
+                                 QStringLiteral("A1")));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
+                                 QStringLiteral("B7")));
         const TTabellone prima = LeggiTabellone(c);
-        RichiamaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
-                         QStringLiteral(" B7 "));
+        QVERIFY(RichiamaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
+                                 QStringLiteral(" B7 ")));
         const TTabellone dopo = LeggiTabellone(c);
         QCOMPARE(Valori(dopo), Valori(prima));
         QCOMPARE(dopo.Progressivo, prima.Progressivo + 1);
@@ -158,9 +160,9 @@ private slots:
             {1, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"), QStringLiteral("A1")}};
         QCOMPARE(dopo.Recenti, attese);
 
-        PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C2"));
-        RichiamaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
-                         QStringLiteral("B7"));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C2")));
+        QVERIFY(RichiamaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Bianchi"), QStringLiteral("IVA"),
+                                 QStringLiteral("B7")));
         const TTabellone altra = LeggiTabellone(c);
         QCOMPARE(Valori(altra), Lista({"UFFICIO B", "Bianchi", "IVA", "B7", "UFFICIO C - Biglietto n. C2",
                                        "UFFICIO B - Biglietto n. B7", "UFFICIO A - Biglietto n. A1", ""}));
@@ -173,11 +175,11 @@ private slots:
     void chiamateDiUnTick()
     {
         const TCartella c = Cartella();
-        PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C11"));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C11")));
         const qint64 visto = LeggiTabellone(c).Progressivo;
-        PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A19"));
-        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B19"));
-        PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C11"));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A19")));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B19")));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C11")));
         const TTabellone t = LeggiTabellone(c);
         QStringList nuove;
         for (const TChiamataRecente &chiamata : t.Recenti)
@@ -193,7 +195,7 @@ private slots:
     {
         const TCartella c = Cartella();
         for (int i = 1; i <= ChiamateRecentiTenute + 5; ++i)
-            PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A%1").arg(i));
+            QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A%1").arg(i)));
         TTabellone t = LeggiTabellone(c);
         QCOMPARE(t.Progressivo, ChiamateRecentiTenute + 5);
         QCOMPARE(t.Recenti.size(), ChiamateRecentiTenute);
@@ -201,19 +203,19 @@ private slots:
         QCOMPARE(t.Recenti.last().Numero, QStringLiteral("A6"));
         QCOMPARE(t.Recenti.last().Progressivo, 6);
 
-        TIniFile(c.Impostazioni()).WriteString(QStringLiteral("Chiamate Recenti"), QStringLiteral("Progressivo"),
-                                               QStringLiteral("x12"));
+        QVERIFY(TIniFile(c.Impostazioni()).WriteString(QStringLiteral("Chiamate Recenti"), QStringLiteral("Progressivo"),
+                                                       QStringLiteral("x12")));
         t = LeggiTabellone(c);
         QCOMPARE(t.Progressivo, 0);
         QVERIFY(t.Recenti.isEmpty());
         QCOMPARE(t.Numero, QStringLiteral("A%1").arg(ChiamateRecentiTenute + 5));
         // The next call starts the counter again.
-        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1"));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1")));
         t = LeggiTabellone(c);
         QCOMPARE(t.Progressivo, 1);
         QCOMPARE(t.Recenti.size(), 1);
-        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B2"));
-        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B2")));
+        QVERIFY(PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3")));
         t = LeggiTabellone(c);
         QCOMPARE(t.Recenti.size(), 3);
         QCOMPARE(t.Recenti.last().Numero, QStringLiteral("B1"));
@@ -222,15 +224,14 @@ private slots:
     // A failed publication changes nothing: no half-shifted history.
     void pubblicazioneFallita()
     {
-        PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A1"));
+        QVERIFY(PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A1")));
         const QByteArray prima = FileProva::Leggi(Cartella().Impostazioni());
         QVERIFY(FileProva::SolaLettura(Cartella().Impostazioni()));
-        try {
+        const TEsito<TTabellone> pubblicata =
             PubblicaChiamata(Cartella(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B1"));
-            QFAIL("the write did not fail");
-        } catch (const EErrore &e) {
-            QCOMPARE(e.Messaggio(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(Cartella().Impostazioni()));
-        }
+        QVERIFY2(!pubblicata, "the write did not fail");
+        QCOMPARE(pubblicata.Errore().Testo,
+                 QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(Cartella().Impostazioni()));
         QCOMPARE(FileProva::Leggi(Cartella().Impostazioni()), prima);
     }
 };

@@ -51,8 +51,8 @@ public:
     {
         try {
             return QCoreApplication::notify(destinatario, evento);
-        } catch (const EErrore &errore) {
-            Errori << errore.Messaggio();
+        } catch (const std::exception &errore) {
+            Errori << QString::fromUtf8(errore.what());
         }
         return false;
     }
@@ -239,20 +239,18 @@ void TestLavori::threadBloccatoTrattieneIlSuccessivo()
 
 void TestLavori::eccezioneConsegnataComeFallimento_data()
 {
-    QTest::addColumn<bool>("nostro");
+    QTest::addColumn<bool>("logica");
     QTest::addColumn<QString>("testo");
-    QTest::addColumn<TMotivo>("motivo");
-    QTest::newRow("EErrore") << true << QStringLiteral("Unable to write to X") << TMotivo::SolaLettura;
-    QTest::newRow("std::exception") << false << QStringLiteral("vector::reserve") << TMotivo::Nessuno;
+    QTest::newRow("std::length_error") << true << QStringLiteral("vector::reserve");
+    QTest::newRow("std::runtime_error") << false << QStringLiteral("Impossibile aprire «X»");
 }
 
 // A work that throws: nothing reaches the event loop; the failure arrives
-// as a value, with the error's text and reason, after terminato().
+// as a value, with the error's text and no reason, after terminato().
 void TestLavori::eccezioneConsegnataComeFallimento()
 {
-    QFETCH(bool, nostro);
+    QFETCH(bool, logica);
     QFETCH(QString, testo);
-    QFETCH(TMotivo, motivo);
     auto *app = static_cast<TApplicazioneProva *>(QCoreApplication::instance());
     app->Errori.clear();
     TLavoroProva lavoro;
@@ -262,16 +260,16 @@ void TestLavori::eccezioneConsegnataComeFallimento()
     QSignalSpy falliti(&lavoro, &TLavoro::fallito);
     bool consegnato = false;
     QVERIFY(lavoro.Avvia<int>(
-        [nostro, testo, motivo]() -> int {
-            if (nostro)
-                throw EErrore(testo, motivo);
-            throw std::length_error(testo.toStdString());
+        [logica, testo]() -> int {
+            if (logica)
+                throw std::length_error(testo.toStdString());
+            throw std::runtime_error(testo.toStdString());
         },
         [&consegnato](int) { consegnato = true; }));
     QTRY_COMPARE(falliti.size(), 1);
     const auto fallimento = falliti.first().first().value<TFallimento>();
     QCOMPARE(fallimento.Testo, testo);
-    QCOMPARE(fallimento.Motivo, motivo);
+    QCOMPARE(fallimento.Motivo, TMotivo::Nessuno);
     QCOMPARE(ordine, (QStringList{QStringLiteral("terminato"), QStringLiteral("fallito")}));
     QVERIFY(!consegnato);
     QVERIFY(!lavoro.InCorso());
@@ -286,19 +284,18 @@ void TestLavori::fallimentoSenzaDestinatarioAlRapporto()
     QList<TFallimento> riportati;
     TLavoro::ImpostaRapporto([&riportati](const TFallimento &fallimento) { riportati << fallimento; });
     TLavoroProva lavoro;
-    QVERIFY(lavoro.Avvia<int>([]() -> int { throw EErrore(QStringLiteral("Unable to write to Y"), TMotivo::DiscoPieno); },
-                              [](int) {}));
+    QVERIFY(lavoro.Avvia<int>([]() -> int { throw std::runtime_error("Unable to write to Y"); }, [](int) {}));
     QTRY_COMPARE(riportati.size(), 1);
     TLavoro::ImpostaRapporto({});
     QCOMPARE(riportati.first().Testo, QStringLiteral("Unable to write to Y"));
-    QCOMPARE(riportati.first().Motivo, TMotivo::DiscoPieno);
+    QCOMPARE(riportati.first().Motivo, TMotivo::Nessuno);
     QCOMPARE(app->Errori, QStringList());
 }
 
 void TestLavori::chiamataEServizio()
 {
     const TCartella cartella = Cartella();
-    PubblicaChiamata(cartella, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3")));
     TLavoroSportello lavoro;
     QSignalSpy chiamati(&lavoro, &TLavoroSportello::chiamato);
     QSignalSpy nonChiamati(&lavoro, &TLavoroSportello::nonChiamato);
@@ -354,7 +351,7 @@ void TestLavori::impostazioniEPassword()
     QTRY_COMPARE(salvati.size(), 2);
     QCOMPARE(TImpostazioni(cartella).LeggiDatiEnte().Denominazione, QStringLiteral("Studio"));
     QCOMPARE(FileProva::Leggi(cartella.Logo()), QByteArray("PNG"));
-    TImpostazioni(cartella).ScriviUfficio(*Uffici::PerLettera(QLatin1Char('L')), {QStringLiteral("Anna"), QString()});
+    QVERIFY(TImpostazioni(cartella).ScriviUfficio(*Uffici::PerLettera(QLatin1Char('L')), {QStringLiteral("Anna"), QString()}));
     QVERIFY(lavoroUffici.LeggiUffici(cartella));
     QTRY_COMPARE(uffici.size(), 1);
     const auto dieci = uffici.first().first().value<QList<TDatiUfficio>>();
@@ -364,7 +361,7 @@ void TestLavori::impostazioniEPassword()
 
     TLavoroPassword password;
     QSignalSpy verificate(&password, &TLavoroPassword::verificata);
-    Password::Scrivi(cartella, QStringLiteral("SEGRETA"));
+    QVERIFY(Password::Scrivi(cartella, QStringLiteral("SEGRETA")));
     const QList<std::pair<QString, TEsitoPassword>> casi{{QStringLiteral("SEGRETA"), TEsitoPassword::Corretta},
                                                         {QStringLiteral("ALTRA"), TEsitoPassword::Errata},
                                                         {QString(), TEsitoPassword::Errata}};
@@ -448,7 +445,7 @@ void TestLavori::bigliettoDavantiEStima()
                                                        "SERVITO;UFFICIO A;A2;2;Rossi;d;15/12/2026;09:05:00\r\n"
                                                        "CHIAMATO;UFFICIO A;A7;7;Rossi;d;15/12/2026;09:10:00\r\n"
                                                        "SERVITO;UFFICIO A;A7;7;Rossi;d;15/12/2026;09:17:00\r\n"));
-    TImpostazioni(Cartella()).ScriviAttesaSuA4(true);
+    QVERIFY(TImpostazioni(Cartella()).ScriviAttesaSuA4(true));
 
     TLavoroBiglietto lavoro;
     QSignalSpy assegnati(&lavoro, &TLavoroBiglietto::assegnato);

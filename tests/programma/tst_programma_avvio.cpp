@@ -97,7 +97,7 @@ private slots:
     {
         QVERIFY(m_cartella.isValid());
         TCartella::ImpostaProgramma(m_cartella.path());
-        Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(TCartella::Programma(), QStringLiteral("SEGRETA")));
         Messaggi::ImpostaRisponditore([this](const Messaggi::TMessaggio &messaggio) {
             m_messaggi << messaggio.Testo;
             return true;

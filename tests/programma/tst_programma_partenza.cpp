@@ -64,7 +64,7 @@ private slots:
         TCartella::ImpostaProgramma(m_cartella.path());
         const TCartella cartella = TCartella::Programma();
         // Every file a window could read: settings, password, logo, an archive.
-        Password::Scrivi(cartella, QStringLiteral("SEGRETA"));
+        QVERIFY(Password::Scrivi(cartella, QStringLiteral("SEGRETA")));
         for (const QString &file : {cartella.Impostazioni(), cartella.Logo(),
                                     cartella.ArchivioOggi(Uffici::Tutti().front())}) {
             QFile f(file);

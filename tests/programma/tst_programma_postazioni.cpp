@@ -172,8 +172,8 @@ void TestPostazioni::initTestCase()
                  qPrintable(origine + QStringLiteral(" missing: build the program first")));
     }
     // The practice's name and logo, as the office setup would have stored them.
-    TImpostazioni(TCartella(programma)).ScriviDatiEnte({Denominazione, QStringLiteral("Via Roma 1, Padova"),
-                                                        QStringLiteral("049 123456"), QStringLiteral("9-13")});
+    QVERIFY(TImpostazioni(TCartella(programma)).ScriviDatiEnte({Denominazione, QStringLiteral("Via Roma 1, Padova"),
+                                                                QStringLiteral("049 123456"), QStringLiteral("9-13")}));
     QImage logo(240, 120, QImage::Format_RGB32);
     logo.fill(Qt::white);
     {
@@ -301,9 +301,9 @@ bool TestPostazioni::Accedi(TCopia &copia)
 void TestPostazioni::unClienteDallaRicezioneAlDisplay()
 {
     const QString cartella = m_cartella.filePath(QStringLiteral("Smistaturni"));
-    TImpostazioni(TCartella(cartella))
-        .ScriviUfficio(*Uffici::PerLettera(QLatin1Char('B')),
-                       {QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis"), QStringLiteral("Visure")});
+    QVERIFY(TImpostazioni(TCartella(cartella))
+                .ScriviUfficio(*Uffici::PerLettera(QLatin1Char('B')),
+                               {QStringLiteral("Dott.ssa Maria Antonietta Bianchi-Pellegrini De Santis"), QStringLiteral("Visure")}));
     // Reception: log in, issue a ticket for office B and print it.
     m_ricezione = std::make_unique<TCopia>();
     TCopia &ricezione = *m_ricezione;

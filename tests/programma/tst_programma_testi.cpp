@@ -125,17 +125,17 @@ private slots:
 
         // Settings: the organisation, office B, and a whole board of markup.
         TImpostazioni impostazioni(Cartella());
-        impostazioni.ScriviDatiEnte({Immagine, Grassetto, Immagine, Grassetto});
-        impostazioni.ScriviUfficio(*Uffici::PerLettera(u'B'), {Immagine, Grassetto});
+        QVERIFY(impostazioni.ScriviDatiEnte({Immagine, Grassetto, Immagine, Grassetto}));
+        QVERIFY(impostazioni.ScriviUfficio(*Uffici::PerLettera(u'B'), {Immagine, Grassetto}));
         TIniFile ini(Cartella().Impostazioni());
-        ini.WriteStrings({{QStringLiteral("Chiamata Corrente"), QStringLiteral("Ufficio"), Immagine},
-                          {QStringLiteral("Chiamata Corrente"), QStringLiteral("Operatore"), Grassetto},
-                          {QStringLiteral("Chiamata Corrente"), QStringLiteral("Servizi"), Immagine},
-                          {QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"), Immagine},
-                          {QStringLiteral("Chiamata Precedente"), QStringLiteral("Prima"), Grassetto},
-                          {QStringLiteral("Chiamata Precedente"), QStringLiteral("Seconda"), Immagine},
-                          {QStringLiteral("Chiamata Precedente"), QStringLiteral("Terza"), Grassetto},
-                          {QStringLiteral("Chiamata Precedente"), QStringLiteral("Quarta"), Immagine}});
+        QVERIFY(ini.WriteStrings({{QStringLiteral("Chiamata Corrente"), QStringLiteral("Ufficio"), Immagine},
+                                  {QStringLiteral("Chiamata Corrente"), QStringLiteral("Operatore"), Grassetto},
+                                  {QStringLiteral("Chiamata Corrente"), QStringLiteral("Servizi"), Immagine},
+                                  {QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero"), Immagine},
+                                  {QStringLiteral("Chiamata Precedente"), QStringLiteral("Prima"), Grassetto},
+                                  {QStringLiteral("Chiamata Precedente"), QStringLiteral("Seconda"), Immagine},
+                                  {QStringLiteral("Chiamata Precedente"), QStringLiteral("Terza"), Grassetto},
+                                  {QStringLiteral("Chiamata Precedente"), QStringLiteral("Quarta"), Immagine}}));
         // An archive record of markup, waiting.
         TArchivio archivio(ArchivioB());
         QVERIFY(archivio.Apri());

@@ -131,7 +131,7 @@ void TestAttesaCondivisa::serverFermo()
     const TCartella server(m_condivisione->Server() + m_caso);
     const TUfficio &a = *Uffici::PerLettera(QLatin1Char('A'));
     const QString archivio = TCartella::Programma().ArchivioOggi(a);
-    PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    QVERIFY(PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3")));
 
     // The window, its button, and what the button's work leaves on the server.
     TfrmBiglietti biglietti;
@@ -262,7 +262,7 @@ void TestAttesaCondivisa::displaySenzaServer()
     // The display keeps its board and its clock while the server is stopped,
     // and catches up when it goes on.
     const TCartella server(m_condivisione->Server() + m_caso);
-    PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    QVERIFY(PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3")));
     TfrmDisplayChiamate display;
     display.show();
     QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("B3"), 10000);
@@ -279,7 +279,7 @@ void TestAttesaCondivisa::displaySenzaServer()
 
     // Published by a desk on the server's side meanwhile; shown once it answers.
     QVERIFY(m_condivisione->Riprendi());
-    PubblicaChiamata(server, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
+    QVERIFY(PubblicaChiamata(server, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9")));
     QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("C9"), AttesaClient());
     QVERIFY2(sorveglianza.Massimo() < 1000, qPrintable(QString::number(sorveglianza.Massimo())));
 }
@@ -293,7 +293,7 @@ void TestAttesaCondivisa::avvisoSulServerFermo()
     const TCartella locale(m_ambiente->Cartella());
     QVERIFY(QFile::link(m_condivisione->Postazione(0) + m_caso + QStringLiteral("Avviso.mp3"), locale.Avviso()));
     TCartella::ImpostaProgramma(locale.Percorso());
-    PubblicaChiamata(locale, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3"));
+    QVERIFY(PubblicaChiamata(locale, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3")));
     TfrmDisplayChiamate display;
     display.show();
     QTRY_COMPARE_WITH_TIMEOUT(display.txtNumeroNew->text(), QStringLiteral("B3"), 10000);
@@ -302,7 +302,7 @@ void TestAttesaCondivisa::avvisoSulServerFermo()
     QVERIFY(m_condivisione->Sospendi());
     // Past what the share's clients keep of the file's attributes.
     QTest::qWait(3000);
-    PubblicaChiamata(locale, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9"));
+    QVERIFY(PubblicaChiamata(locale, QStringLiteral("UFFICIO C"), QString(), QString(), QStringLiteral("C9")));
     TSorveglianza sorveglianza;
     QTest::qWait(4000);
     const QString ora = display.txtOra->text();

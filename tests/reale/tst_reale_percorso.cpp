@@ -147,8 +147,8 @@ void TestPercorso::unCliente()
     QVERIFY(QFile::copy(QStringLiteral(SM_CARTELLA_SORGENTI "/resources/calling/Avviso.mp3"),
                         server.Avviso()));
 
-    TImpostazioni(ufficio).ScriviUfficio(
-        b, TDatiUfficio{QStringLiteral("Dott.ssa Laura Bianchi"), QStringLiteral("Dichiarazioni dei redditi")});
+    QVERIFY(TImpostazioni(ufficio).ScriviUfficio(
+                b, TDatiUfficio{QStringLiteral("Dott.ssa Laura Bianchi"), QStringLiteral("Dichiarazioni dei redditi")}));
     // Six customers of office B came earlier today, at reception.
     for (int i = 0; i < 6; ++i)
         QVERIFY(TArchivio::AssegnaNumero(ricezione.ArchivioOggi(b), [&](qint64 n) {
@@ -156,8 +156,8 @@ void TestPercorso::unCliente()
                            QStringLiteral("B") + QString::number(n), b.NomeVisualizzato, DataOggi(), OraAdesso(),
                            StatoPrenotato};
         }));
-    PubblicaChiamata(ufficio, QStringLiteral("UFFICIO A"), QStringLiteral("Rag. Paolo Verdi"),
-                     QStringLiteral("Paghe"), QStringLiteral("A12"));
+    QVERIFY(PubblicaChiamata(ufficio, QStringLiteral("UFFICIO A"), QStringLiteral("Rag. Paolo Verdi"),
+                             QStringLiteral("Paghe"), QStringLiteral("A12")));
 
     // The windows of the office's workstation, its display ticking there.
     TCartella::ImpostaProgramma(ufficio.Percorso());

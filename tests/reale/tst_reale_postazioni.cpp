@@ -3,6 +3,7 @@
 // whole-file settings writes, files replaced under a reader's nose, a desk
 // that dies holding a lock, a live one holding it long.
 
+#include "supporto/Esiti.h"
 #include "supporto/FileProva.h"
 #include "supporto/Voci.h"
 #include "supporto/AmbienteChiamata.h"
@@ -350,7 +351,7 @@ private slots:
             QVERIFY(FileProva::Scrivi(server.Impostazioni(), "[Dati Ente]\r\nDenominazione=Studio\r\n[Prova]\r\n"
                                                               "Valore=V-0\r\n[Chiamata Corrente]\r\nNumero=B7\r\n"));
         } else if (tipo == QLatin1String("password")) {
-            Password::Scrivi(server, QStringLiteral("PAROLA0"));
+            QVERIFY(Password::Scrivi(server, QStringLiteral("PAROLA0")));
         } else {
             QImage logo(64, 48, QImage::Format_RGB32);
             logo.fill(Qt::darkBlue);
@@ -385,7 +386,7 @@ private slots:
             QCOMPARE(TIniFile(altra.Impostazioni()).ReadString(QStringLiteral("Prova"), QStringLiteral("Valore")),
                      QStringLiteral("V-%1").arg(sostituzioni));
         } else if (tipo == QLatin1String("password")) {
-            QCOMPARE(Password::Leggi(altra), std::optional<QString>(QStringLiteral("PAROLA%1").arg(sostituzioni)));
+            QCOMPARE(Valore(Password::Leggi(altra)), std::optional<QString>(QStringLiteral("PAROLA%1").arg(sostituzioni)));
         } else {
             const QImage letto(altra.Logo());
             QVERIFY(!letto.isNull());

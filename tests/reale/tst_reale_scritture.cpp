@@ -4,6 +4,7 @@
 // owner, group and mode.
 
 #include "lavori/EsitoSegnato.h"
+#include "supporto/Esiti.h"
 #include "supporto/FileProva.h"
 #include "supporto/Voci.h"
 
@@ -143,25 +144,17 @@ TMotivo UltimoMotivo = TMotivo::Nessuno;
 
 TScrittore Scrittore(const QString &nome)
 {
-    const auto lancia = [](const std::function<void()> &scrivi) {
-        UltimoMotivo = TMotivo::Nessuno;
-        try {
-            scrivi();
-            return true;
-        } catch (const EErrore &e) {
-            UltimoMotivo = e.Motivo();
-            return false;
-        }
+    const auto riuscito = [](const auto &scritto) {
+        UltimoMotivo = scritto.Motivo();
+        return scritto.Riuscito();
     };
     if (nome == QLatin1String("settings"))
         return {NomiFile::Impostazioni,
                 [](const TCartella &c) { return FileProva::Scrivi(c.Impostazioni(), IniGrande()); },
-                [lancia](const TCartella &c) {
-                    return lancia([&] {
-                        TIniFile(c.Impostazioni())
-                            .WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
-                                         QStringLiteral("Studio Rossi"));
-                    });
+                [riuscito](const TCartella &c) {
+                    return riuscito(TIniFile(c.Impostazioni())
+                                      .WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"),
+                                                   QStringLiteral("Studio Rossi")));
                 },
                 [](const TCartella &c) {
                     QByteArray atteso = IniGrande();
@@ -171,11 +164,9 @@ TScrittore Scrittore(const QString &nome)
     if (nome == QLatin1String("call"))
         return {NomiFile::Impostazioni,
                 [](const TCartella &c) { return FileProva::Scrivi(c.Impostazioni(), IniGrande()); },
-                [lancia](const TCartella &c) {
-                    return lancia([&] {
-                        PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Rag. Paolo Verdi"),
-                                         QStringLiteral("Paghe"), QStringLiteral("B7"));
-                    });
+                [riuscito](const TCartella &c) {
+                    return riuscito(PubblicaChiamata(c, QStringLiteral("UFFICIO B"), QStringLiteral("Rag. Paolo Verdi"),
+                                                   QStringLiteral("Paghe"), QStringLiteral("B7")));
                 },
                 [](const TCartella &c) {
                     const TTabellone t = LeggiTabellone(c);
@@ -191,9 +182,9 @@ TScrittore Scrittore(const QString &nome)
                                        + "\r\n" + IniGrande().mid(IniGrande().indexOf("[Note]"));
                     return FileProva::Scrivi(c.Password(), store);
                 },
-                [lancia](const TCartella &c) { return lancia([&] { Password::Scrivi(c, QStringLiteral("NUOVA")); }); },
+                [riuscito](const TCartella &c) { return riuscito(Password::Scrivi(c, QStringLiteral("NUOVA"))); },
                 [](const TCartella &c) {
-                    return Password::Leggi(c) == std::optional<QString>(QStringLiteral("NUOVA"))
+                    return Valore(Password::Leggi(c)) == std::optional<QString>(QStringLiteral("NUOVA"))
                            && FileProva::Leggi(c.Password()).contains(UnaNota());
                 }};
     if (nome == QLatin1String("logo"))

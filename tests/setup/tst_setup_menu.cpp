@@ -326,8 +326,8 @@ private slots:
         QVERIFY(schermo.txtIndirizzo->text().isEmpty());
         schermo.close();
         AttendiLavori();
-        TIniFile(banco.Ini()).WriteString(QStringLiteral("Dati Ente"),
-                                           QStringLiteral("Indirizzo"), QStringLiteral("Via Po 3"));
+        QVERIFY(TIniFile(banco.Ini()).WriteString(QStringLiteral("Dati Ente"),
+                                                   QStringLiteral("Indirizzo"), QStringLiteral("Via Po 3")));
         schermo.show();
         AttendiLavori();
         QCOMPARE(schermo.txtIndirizzo->text(), QStringLiteral("Via Po 3"));

@@ -45,8 +45,8 @@ QString TAmbienteChiamata::Archivio(QChar lettera) const
 
 void TAmbienteChiamata::ScriviUfficio(QChar lettera, const QString &operatore, const QString &servizi) const
 {
-    TImpostazioni(TCartella(Cartella()))
-        .ScriviUfficio(*Uffici::PerLettera(lettera), TDatiUfficio{operatore, servizi});
+    QVERIFY(TImpostazioni(TCartella(Cartella()))
+                .ScriviUfficio(*Uffici::PerLettera(lettera), TDatiUfficio{operatore, servizi}));
 }
 
 qint64 TAmbienteChiamata::Emetti(QChar lettera, const QString &servizi, const QString &operatore) const

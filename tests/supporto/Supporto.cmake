@@ -13,6 +13,7 @@ set(sm_supporto ${CMAKE_CURRENT_LIST_DIR})
 set(SM_SUPPORTO_BASE
   ${sm_supporto}/Anno.cpp ${sm_supporto}/Anno.h
   ${sm_supporto}/CartellaTemporanea.cpp ${sm_supporto}/CartellaTemporanea.h
+  ${sm_supporto}/Esiti.h
   ${sm_supporto}/FileIntero.cpp ${sm_supporto}/FileIntero.h
   ${sm_supporto}/FileProva.h
   ${sm_supporto}/Lavoratori.cpp ${sm_supporto}/Lavoratori.h

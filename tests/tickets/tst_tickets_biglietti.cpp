@@ -248,7 +248,7 @@ void TestBiglietti::personeInAttesa()
                                  QStringLiteral("14/12/2021"), QStringLiteral("08:20:00"), StatoPrenotato}));
     }
     if (sceltaA4)
-        TImpostazioni(TCartella(ambiente.Cartella())).ScriviAttesaSuA4(true);
+        QVERIFY(TImpostazioni(TCartella(ambiente.Cartella())).ScriviAttesaSuA4(true));
     // Today office B took 6 minutes from a call to its service.
     QFile diario(ambiente.File(QStringLiteral("Diario2021.csv")));
     QVERIFY(diario.open(QIODevice::WriteOnly));

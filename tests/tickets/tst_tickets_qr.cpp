@@ -43,7 +43,7 @@ private slots:
         const QString archivio = ambiente.Archivio(u'B');
         CreaArchivio(archivio, 2, u'B');
         if (!indirizzo.isEmpty())
-            TImpostazioni(TCartella(ambiente.Cartella())).ScriviIndirizzoWeb(indirizzo);
+            QVERIFY(TImpostazioni(TCartella(ambiente.Cartella())).ScriviIndirizzoWeb(indirizzo));
 
         TfrmBiglietti b;
         b.lblFile->setText(archivio);

@@ -37,7 +37,8 @@ int main(int argc, char *argv[])
                 return 1;
             std::printf("%s\n", qPrintable(fatto->Scheda.Numero));
         } else if (a.at(1) == QLatin1String("chiama") && a.size() > 4) {
-            PubblicaChiamata(cartella, u->NomeVisualizzato, QStringLiteral("Rossi"), QStringLiteral("Paghe"), a.at(4));
+            if (!PubblicaChiamata(cartella, u->NomeVisualizzato, QStringLiteral("Rossi"), QStringLiteral("Paghe"), a.at(4)))
+                return 1;
             // And in the journal, as the counter window writes it.
             TArchivio archivio(percorso);
             const auto tutte = archivio.ApriInLettura() ? archivio.LeggiTutte() : std::nullopt;

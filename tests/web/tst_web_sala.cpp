@@ -125,12 +125,12 @@ private slots:
                  QStringLiteral("assente"));
         QCOMPARE(Sala::Biglietto(foto, QStringLiteral("A6")).value(QStringLiteral("trovato")).toBool(), false);
 
-        PubblicaChiamata(cartella, a.NomeVisualizzato, QStringLiteral("Rossi"), QString(), QStringLiteral("A3"));
+        QVERIFY(PubblicaChiamata(cartella, a.NomeVisualizzato, QStringLiteral("Rossi"), QString(), QStringLiteral("A3")));
         foto = lettore.Leggi();
         QCOMPARE(Sala::Biglietto(foto, QStringLiteral("A3")).value(QStringLiteral("stato")).toString(),
                  QStringLiteral("chiamato"));
         // Still called once the next call has pushed it into the history.
-        PubblicaChiamata(cartella, b.NomeVisualizzato, QStringLiteral("Bruni"), QString(), QStringLiteral("B1"));
+        QVERIFY(PubblicaChiamata(cartella, b.NomeVisualizzato, QStringLiteral("Bruni"), QString(), QStringLiteral("B1")));
         foto = lettore.Leggi();
         QCOMPARE(Sala::Biglietto(foto, QStringLiteral("A3")).value(QStringLiteral("stato")).toString(),
                  QStringLiteral("chiamato"));
@@ -175,7 +175,7 @@ private slots:
         QTemporaryDir dir;
         const TCartella cartella(dir.path());
         Emetti(cartella, *Uffici::PerLettera(QLatin1Char('A')), DataOggi(), StatoPrenotato);
-        PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QString(), QStringLiteral("A1"));
+        QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QString(), QStringLiteral("A1")));
         QFile password(cartella.Password());
         QVERIFY(password.open(QIODevice::WriteOnly));
         password.write("[Password]\r\nPassword=segreta\r\n");

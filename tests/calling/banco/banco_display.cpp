@@ -97,8 +97,9 @@ int main(int argc, char **argv)
     TMediaPlayer::ImpostaOsservatore([](const QString &) {});
     if (argomenti.isSet(QStringLiteral("schermo-intero")))
         ScriviPreferenzeDisplay({true, false});
-    PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), argomenti.value(QStringLiteral("operatore")),
-                     argomenti.value(QStringLiteral("servizi")), argomenti.value(QStringLiteral("numero")));
+    if (!PubblicaChiamata(TCartella::Programma(), QStringLiteral("UFFICIO B"), argomenti.value(QStringLiteral("operatore")),
+                          argomenti.value(QStringLiteral("servizi")), argomenti.value(QStringLiteral("numero"))))
+        return 1;
 
     auto *display = new TfrmDisplayChiamate;
     const int volte = argomenti.value(QStringLiteral("volte")).toInt();

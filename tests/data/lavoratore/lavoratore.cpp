@@ -125,10 +125,11 @@ int Scrivi(const QString &ini, const QString &chiave, int quante)
     for (int i = 1; i <= quante; ++i) {
         QElapsedTimer durata;
         durata.start();
-        try {
-            file.WriteString(QStringLiteral("Prova"), chiave, chiave + QLatin1Char('-') + QString::number(i));
-        } catch (const EErrore &e) {
-            std::fprintf(stderr, "write %d: %s, after %lld ms\n", i, e.what(), qint64(durata.elapsed()));
+        if (const TRiuscita scritto =
+                file.WriteString(QStringLiteral("Prova"), chiave, chiave + QLatin1Char('-') + QString::number(i));
+            !scritto) {
+            std::fprintf(stderr, "write %d: %s, after %lld ms\n", i, qPrintable(scritto.Errore().Testo),
+                         qint64(durata.elapsed()));
             return 1;
         }
     }
@@ -147,20 +148,17 @@ QString FileDi(const QString &tipo, const TCartella &cartella)
 
 bool Sostituisci(const QString &tipo, const TCartella &cartella, int i)
 {
-    try {
-        if (tipo == QLatin1String("ini")) {
-            TIniFile(cartella.Impostazioni()).WriteString(QStringLiteral("Prova"), QStringLiteral("Valore"),
-                                                          QStringLiteral("V-") + QString::number(i));
-            return true;
-        }
-        if (tipo == QLatin1String("password")) {
-            Password::Scrivi(cartella, QStringLiteral("PAROLA") + QString::number(i));
-            return true;
-        }
-    } catch (const EErrore &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return false;
-    }
+    const auto detto = [](const TRiuscita &scritto) {
+        if (!scritto)
+            std::fprintf(stderr, "%s\n", qPrintable(scritto.Errore().Testo));
+        return scritto.Riuscito();
+    };
+    if (tipo == QLatin1String("ini"))
+        return detto(TIniFile(cartella.Impostazioni())
+                         .WriteString(QStringLiteral("Prova"), QStringLiteral("Valore"),
+                                      QStringLiteral("V-") + QString::number(i)));
+    if (tipo == QLatin1String("password"))
+        return detto(Password::Scrivi(cartella, QStringLiteral("PAROLA") + QString::number(i)));
     QImage logo(64, 48, QImage::Format_RGB32);
     logo.fill(QColor::fromHsv((i * 37) % 360, 200, 200));
     return SalvaImmagine(logo, cartella.Logo());
@@ -183,18 +181,17 @@ TLetturaProgramma LetturaDelProgramma(const QString &tipo, const TCartella &cart
                      && ini->ReadString(QStringLiteral("Chiamata Corrente"), QStringLiteral("Numero")) == QLatin1String("B7"));
     }
     if (tipo == QLatin1String("password")) {
-        TMotivo motivo = TMotivo::Nessuno;
-        const auto parola = Password::Leggi(cartella, &motivo);
+        const auto parola = Password::Leggi(cartella);
         // Digits that cannot be unscrambled would be a part of the store.
-        if (!parola && motivo != TMotivo::NonValido)
+        if (!parola && parola.Motivo() != TMotivo::NonValido)
             return TLetturaProgramma::Illeggibile;
         return esito(parola && parola->startsWith(QLatin1String("PAROLA")));
     }
     // Each version is one flat colour: a picture cut short ends in grey.
-    const auto dati = FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine).Dati;
-    if (!dati)
+    const auto letto = FileCondiviso::LeggiProvato(cartella.Logo(), FileCondiviso::LimiteImmagine);
+    if (!letto)
         return TLetturaProgramma::Illeggibile;
-    const QImage logo = QImage::fromData(*dati);
+    const QImage logo = QImage::fromData(letto->Dati);
     return esito(!logo.isNull() && logo.pixel(0, 0) == logo.pixel(logo.width() - 1, logo.height() - 1));
 }
 
