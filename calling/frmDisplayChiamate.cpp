@@ -469,8 +469,13 @@ void TfrmDisplayChiamate::tmrAggiornaTimer()
         lavTabellone->Leggi(TCartella::Programma());
 }
 
-void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto, const TAvvisoSonoro &suono)
+void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto,
+                                         const std::optional<TAvvisoSonoro> &suono)
 {
+    // The sound is looked for when the board changed: calls queued from that
+    // read are alerted on later ticks with what it found.
+    if (suono)
+        m_suono = *suono;
     // While the settings file cannot be read (the share is away, a write is
     // replacing it) the last board stays up and nothing is compared: the
     // next good read catches up, and alerts only if the number changed.
@@ -513,7 +518,7 @@ void TfrmDisplayChiamate::TabelloneLetto(const std::optional<TTabellone> &letto,
             Annuncia({TChiamata{Trim(m_inVista->Ufficio), Trim(m_inVista->Numero)}});
         // A missing file is told in the error report's words, with the
         // alert already up; the timer goes on.
-        if (const TRiuscita suonato = MediaPlayer->Suona(suono); !suonato)
+        if (const TRiuscita suonato = MediaPlayer->Suona(m_suono); !suonato)
             MostraErrore(suonato.Errore());
     }
 }

@@ -98,7 +98,7 @@ protected:
 
 private:
     TTabellone TabelloneMostrato() const;
-    void TabelloneLetto(const std::optional<TTabellone> &letto, const TAvvisoSonoro &suono);
+    void TabelloneLetto(const std::optional<TTabellone> &letto, const std::optional<TAvvisoSonoro> &suono);
     void IntestazioneLetta(const TDatiEnte &ente, const TFileLetto &logo);
     void Annuncia(const QList<TChiamata> &chiamate);
     void VoceMancante();
@@ -124,6 +124,7 @@ private:
     // Every call since the last read is announced, one at a time: each stays
     // in view for the tick after its alert before the next one comes up.
     TTabellone m_letto;                    // the board read last (design texts before)
+    TAvvisoSonoro m_suono;                 // the alert sound as the last change of the board found it
     QList<TChiamataRecente> m_daAnnunciare; // oldest first
     std::optional<TChiamataRecente> m_inVista; // the call shown big, when not the board's own
     bool m_trattieni = false;

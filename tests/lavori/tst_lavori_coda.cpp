@@ -25,6 +25,7 @@
 #include "lavori/LavoroEnte.h"
 #include "lavori/LavoroPassword.h"
 #include "lavori/LavoroSportello.h"
+#include "lavori/LavoroTabellone.h"
 #include "lavori/LavoroUffici.h"
 #include "lavori/ListaAttesa.h"
 #include "lavori/RigaAttesa.h"
@@ -115,6 +116,7 @@ private slots:
     void eccezioneConsegnataComeFallimento();
     void fallimentoSenzaDestinatarioAlRapporto();
     void chiamataEServizio();
+    void suonoCercatoSoloAlCambio();
     void impostazioniEPassword();
     void listaAttesaModello();
     void bigliettoDavantiEStima();
@@ -328,6 +330,50 @@ void TestLavori::chiamataEServizio()
         QTRY_COMPARE(serviti.size(), 1);
         QCOMPARE(serviti.first().first().value<TEsitoServito>(), atteso);
     }
+}
+
+// The display's read every second asks the share for the alert sound only
+// when the board changed since the last read: a new call, or a recall of
+// the same one.
+void TestLavori::suonoCercatoSoloAlCambio()
+{
+    const TCartella cartella = Cartella();
+    QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO B"), QString(), QString(), QStringLiteral("B3")));
+    TLavoroTabellone lavoro;
+    QList<std::optional<TAvvisoSonoro>> avvisi;
+    QStringList numeri;
+    connect(&lavoro, &TLavoroTabellone::letto, &lavoro,
+            [&avvisi, &numeri](const std::optional<TTabellone> &tabellone, const std::optional<TAvvisoSonoro> &avviso) {
+                numeri << (tabellone ? tabellone->Numero : QStringLiteral("-"));
+                avvisi << avviso;
+            });
+    const auto leggi = [&] {
+        const qsizetype prima = avvisi.size();
+        return lavoro.Leggi(cartella) && QTest::qWaitFor([&] { return avvisi.size() == prima + 1; }, 5000);
+    };
+
+    // The first read looks: no sound file yet.
+    QVERIFY(leggi());
+    QVERIFY(avvisi.last());
+    QCOMPARE(avvisi.last()->Percorso, cartella.Avviso());
+    QVERIFY(!avvisi.last()->Presente);
+    // The same board again: not asked, even with the file now there.
+    QVERIFY(FileProva::Scrivi(cartella.Avviso(), "ID3"));
+    QVERIFY(leggi());
+    QVERIFY(!avvisi.last());
+    // A new call brings what is there now; a recall (the same texts, the
+    // counter up) too.
+    QVERIFY(PubblicaChiamata(cartella, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A1")));
+    QVERIFY(leggi());
+    QVERIFY(avvisi.last() && avvisi.last()->Presente);
+    QVERIFY(QFile::remove(cartella.Avviso()));
+    QVERIFY(RichiamaChiamata(cartella, QStringLiteral("UFFICIO A"), QString(), QString(), QStringLiteral("A1")));
+    QVERIFY(leggi());
+    QVERIFY(avvisi.last() && !avvisi.last()->Presente);
+    QVERIFY(leggi());
+    QVERIFY(!avvisi.last());
+    QCOMPARE(numeri, (QStringList{QStringLiteral("B3"), QStringLiteral("B3"), QStringLiteral("A1"), QStringLiteral("A1"),
+                                  QStringLiteral("A1")}));
 }
 
 void TestLavori::impostazioniEPassword()
