@@ -232,20 +232,21 @@ bool Scrivi(const QString &percorsoDiario, const TVoceDiario &voce, TScrittore s
 
 bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore)
 {
-    return ScriviELeggiGiorno(percorsoDiario, voci, scrittore, QDate(), {}, nullptr);
+    return ScriviELeggiGiorno(percorsoDiario, voci, scrittore, QDate(), {}).Scritto;
 }
 
-bool ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
-                        const QDate &giorno, const std::function<void(QByteArrayView)> &visita, bool *letto)
+TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
+                                  const QDate &giorno, const std::function<void(QByteArrayView)> &visita)
 {
-    if (letto)
-        *letto = false;
-    if (voci.isEmpty())
-        return true;
+    TScrittoELetto esito;
+    if (voci.isEmpty()) {
+        esito.Scritto = true;
+        return esito;
+    }
     TBlocco blocco(percorsoDiario, scrittore == TScrittore::SottoBloccoArchivio ? TBlocco::TCartella::GiaProvata
                                                                               : TBlocco::TCartella::DaProvare);
     if (!blocco.Acquisito())
-        return false;
+        return esito;
     // Written at its end through a read-write open; a client that writes an
     // existing file only at its end gets an append-only one.
     bool inCoda = false;
@@ -256,7 +257,7 @@ bool ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> 
         d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND | O_CREAT, &aperto);
     }
     if (d < 0)
-        return false;
+        return esito;
     // A share client busy with other desks may fail one write: written
     // again at the same place, the line still lands once.
     const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
@@ -297,14 +298,13 @@ bool ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> 
         (void)!Sistema::Tronca(d, dimensione);
     // The day's part through the same open, still under the lock: no
     // second open and size of the file the same action has just written.
-    if (scritto && !inCoda && giorno.isValid() && letto) {
+    if (scritto && !inCoda && giorno.isValid() && visita) {
         FileCondiviso::TIdentitaFile identita = aperto.Identita;
         identita.Dimensione = dimensione + dati.size();
-        *letto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), identita, giorno, visita);
+        esito.GiornoLetto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), identita, giorno, visita);
     }
-    if (::close(d) != 0)
-        scritto = false;
-    return scritto;
+    esito.Scritto = ::close(d) == 0 && scritto;
+    return esito;
 }
 
 QList<QByteArray> Campi(QByteArrayView riga)

@@ -61,10 +61,14 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScri
 
 // Scrivi, and then, while the file is still open under the lock, hands
 // `visita` the lines of `giorno`'s part as ScorriGiorno does (the new lines
-// among them). `letto` says whether the day was read: not when the line was
-// not written, or the client only appends.
-bool ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
-                        const QDate &giorno, const std::function<void(QByteArrayView)> &visita, bool *letto);
+// among them). The day is not read when the lines were not written, or the
+// client only appends.
+struct TScrittoELetto {
+    bool Scritto = false;     // what Scrivi says
+    bool GiornoLetto = false; // `visita` had the whole day
+};
+TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
+                                  const QDate &giorno, const std::function<void(QByteArrayView)> &visita);
 
 // Splits one line (without its line end) into fields, undoing the quoting.
 QList<QByteArray> Campi(QByteArrayView riga);

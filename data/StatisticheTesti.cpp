@@ -7,7 +7,7 @@
 
 namespace StatisticheTesti {
 
-std::pair<QDate, QDate> Periodo(TTipoPeriodo tipo, const QDate &oggi, const QDate &giorno, const QDate &al)
+TGiorni Periodo(TTipoPeriodo tipo, const QDate &oggi, const QDate &giorno, const QDate &al)
 {
     switch (tipo) {
     case TTipoPeriodo::Oggi:
@@ -24,7 +24,7 @@ std::pair<QDate, QDate> Periodo(TTipoPeriodo tipo, const QDate &oggi, const QDat
     case TTipoPeriodo::Anno:
         return {QDate(giorno.year(), 1, 1), QDate(giorno.year(), 12, 31)};
     case TTipoPeriodo::Intervallo:
-        return giorno <= al ? std::pair<QDate, QDate>{giorno, al} : std::pair<QDate, QDate>{al, giorno};
+        return giorno <= al ? TGiorni{giorno, al} : TGiorni{al, giorno};
     }
     return {oggi, oggi};
 }

@@ -17,7 +17,11 @@ enum class TTipoPeriodo { Oggi, Giorno, Settimana, Mese, Anno, Intervallo };
 namespace StatisticheTesti {
 // From and to (both included): today; the day `giorno`; its week (Monday to
 // Sunday), month or year; or `giorno` to `al` (swapped when given backwards).
-std::pair<QDate, QDate> Periodo(TTipoPeriodo tipo, const QDate &oggi, const QDate &giorno, const QDate &al);
+struct TGiorni {
+    QDate Dal;
+    QDate Al;
+};
+TGiorni Periodo(TTipoPeriodo tipo, const QDate &oggi, const QDate &giorno, const QDate &al);
 
 // Seconds as "h:mm:ss", always with the hours ("0:12:28"), so that a
 // spreadsheet reads it as a duration; "n.d." when unknown.

@@ -97,18 +97,17 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
     // Still under the archive's lock, so the journal's order is the archive's;
     // today's part of it, for the estimated wait, read through the same open.
     Statistiche::TStimaAttesa stima(percorso, oggi);
-    bool giornoLetto = false;
-    const bool diario = Diario::ScriviELeggiGiorno(
+    const Diario::TScrittoELetto diario = Diario::ScriviELeggiGiorno(
         Diario::PercorsoPerArchivio(percorso), {VoceAdesso(TEvento::Emesso, scheda, *posizione)},
         Diario::TScrittore::SottoBloccoArchivio, davanti >= 0 ? oggi : QDate(),
-        [&stima](QByteArrayView riga) { stima.Riga(riga); }, &giornoLetto);
+        [&stima](QByteArrayView riga) { stima.Riga(riga); });
     TAssegnazione assegnazione;
     assegnazione.Posizione = *posizione;
     assegnazione.Scheda = scheda;
-    assegnazione.DiarioScritto = diario;
+    assegnazione.DiarioScritto = diario.Scritto;
     assegnazione.Davanti = davanti;
     if (davanti >= 0)
-        assegnazione.AttesaMinuti = giornoLetto ? stima.Minuti(davanti)
+        assegnazione.AttesaMinuti = diario.GiornoLetto ? stima.Minuti(davanti)
                                                 : Statistiche::AttesaStimataMinuti(percorso, oggi, davanti);
     return assegnazione;
 }

@@ -510,13 +510,13 @@ private slots:
         // day as the file now holds it, the new line included, and a
         // memory that the next reading still finds right.
         QList<QByteArray> scritte;
-        letto = false;
-        QVERIFY(Diario::ScriviELeggiGiorno(
+        const Diario::TScrittoELetto esito = Diario::ScriviELeggiGiorno(
             m_diario,
             {TVoceDiario{TEvento::Chiamato, QStringLiteral("UFFICIO A"), QStringLiteral("A2"), 2, QStringLiteral("Rossi"),
                          QStringLiteral("desk"), TestoData(Oggi), QStringLiteral("12:01:00")}},
-            Diario::TScrittore::Libero, Oggi, [&](QByteArrayView r) { scritte << r.toByteArray(); }, &letto));
-        QVERIFY(letto);
+            Diario::TScrittore::Libero, Oggi, [&](QByteArrayView r) { scritte << r.toByteArray(); });
+        QVERIFY(esito.Scritto);
+        QVERIFY(esito.GiornoLetto);
         QCOMPARE(scritte, RigheDelGiornoDaTutte(m_diario, Oggi));
         QVERIFY(scritte.last().startsWith("CHIAMATO;UFFICIO A;A2;2;"));
         QCOMPARE(RigheDelGiorno(m_diario, Oggi), RigheDelGiornoDaTutte(m_diario, Oggi));

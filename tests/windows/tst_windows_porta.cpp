@@ -35,9 +35,9 @@ private slots:
             percorso = m_cartella.filePath(QStringLiteral("Smistaturni.ini"));
             QVERIFY(QDir().mkpath(percorso));
         }
-        const FileCondiviso::TLettura letta = FileCondiviso::LeggiProvato(percorso);
-        QVERIFY(!letta.Dati);
-        QCOMPARE(letta.Motivo, TMotivo::NonValido);
+        const TEsito<FileCondiviso::TLetto> letta = FileCondiviso::LeggiProvato(percorso);
+        QVERIFY(!letta);
+        QCOMPARE(letta.Motivo(), TMotivo::NonValido);
         QCOMPARE(FileCondiviso::ApriRegolare(percorso, O_RDONLY), -1);
     }
 
@@ -108,7 +108,9 @@ private slots:
         const TRiuscita sostituito = SostituisciSottoBlocco(impostazioni, "[S]\r\nK=1\r\n");
         QCOMPARE(sostituito.Motivo(), TMotivo::Nessuno);
         QVERIFY(sostituito);
-        QCOMPARE(FileCondiviso::LeggiProvato(impostazioni).Dati, std::optional<QByteArray>("[S]\r\nK=1\r\n"));
+        const TEsito<FileCondiviso::TLetto> letta = FileCondiviso::LeggiProvato(impostazioni);
+        QVERIFY(letta);
+        QCOMPARE(letta->Dati, QByteArray("[S]\r\nK=1\r\n"));
 
         const QString archivio = cartella + QStringLiteral("/2026.A");
         for (int i = 1; i <= 3; ++i) {
