@@ -139,18 +139,19 @@ std::optional<qint64> TArchivio::Dimensione()
     return stato->Dimensione;
 }
 
-std::optional<qint64> TArchivio::Accoda(const TScheda &scheda)
+TEsito<qint64> TArchivio::Accoda(const TScheda &scheda)
 {
     return Accoda(scheda, std::nullopt);
 }
 
-std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota)
+TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota)
 {
     // Counted again at the moment of writing, unless the caller has just
     // asked under the lock; a trailing incomplete record is overwritten.
+    errno = 0;
     const std::optional<qint64> dimensione = dimensioneNota ? dimensioneNota : Dimensione();
     if (!dimensione)
-        return std::nullopt;
+        return FileCondiviso::FallimentoDiSistema(errno);
     const qint64 conteggio = *dimensione / DimensioneScheda;
     const qint64 inizio = conteggio * DimensioneScheda;
     const QByteArray dati = scheda.Codifica();
@@ -169,11 +170,11 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qin
                && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
             pausa();
         if (!scritto) {
-            m_ultimoErrore = errno;
+            const int errore = errno;
             // A part of a record written on a full disk goes again: the file
             // stays as it was.
             m_file.resize(inizio);
-            return std::nullopt;
+            return FileCondiviso::FallimentoDiSistema(errore);
         }
         return conteggio + 1;
     }
@@ -181,10 +182,8 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qin
     // append-only open of its own, closed before the length is checked, as
     // such a client may send the bytes only then.
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_APPEND);
-    if (d < 0) {
-        m_ultimoErrore = errno;
-        return std::nullopt;
-    }
+    if (d < 0)
+        return FileCondiviso::FallimentoDiSistema(errno);
     // A trailing incomplete record (a desk that died mid-write) is cut, so
     // that the new one lands at its place.
     bool scritto = (*dimensione == inizio || Sistema::Tronca(d, inizio) == 0)
@@ -203,26 +202,27 @@ std::optional<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qin
             return conteggio + 1;
         errore = dopo ? EIO : errno;
     }
-    m_ultimoErrore = errore ? errore : EIO;
-    return std::nullopt;
+    return FileCondiviso::FallimentoDiSistema(errore ? errore : EIO);
 }
 
-bool TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
+TRiuscita TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
 {
     // Only an existing record: a rewrite never grows the file nor leaves a gap.
+    errno = 0;
     const std::optional<qint64> conteggio = Conta();
-    if (!conteggio || posizione < 1 || posizione > *conteggio)
-        return false;
-    if (m_soloInCoda) {
-        m_ultimoErrore = EOPNOTSUPP; // opened for reading only by a client that writes only at the end
-        return false;
-    }
+    if (!conteggio)
+        return FileCondiviso::FallimentoDiSistema(errno);
+    if (posizione < 1 || posizione > *conteggio)
+        return Fallimento(TMotivo::NonValido);
+    // Opened for reading only by a client that writes only at the end.
+    if (m_soloInCoda)
+        return FileCondiviso::FallimentoDiSistema(EOPNOTSUPP);
     const QByteArray dati = scheda.Codifica();
     errno = 0;
-    const bool scritta = m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda
-                         && m_file.flush() && FileCondiviso::SuDisco(m_file.handle());
-    m_ultimoErrore = scritta ? 0 : errno;
-    return scritta;
+    if (!(m_file.seek((posizione - 1) * DimensioneScheda) && m_file.write(dati) == DimensioneScheda && m_file.flush()
+          && FileCondiviso::SuDisco(m_file.handle())))
+        return FileCondiviso::FallimentoDiSistema(errno);
+    return {};
 }
 
 std::optional<TScheda> TArchivio::Leggi(qint64 posizione)

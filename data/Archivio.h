@@ -87,12 +87,14 @@ public:
     // the archive could be opened only for reading (a client that writes an
     // existing file only at its end), through an append-only open of its
     // own, the position proved by the length the server has afterwards.
-    std::optional<qint64> Accoda(const TScheda &scheda);
+    // A failure carries the system's error.
+    TEsito<qint64> Accoda(const TScheda &scheda);
     // The same with the archive's length already asked of the server in this
     // action, under the archive's lock.
-    std::optional<qint64> Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota);
+    TEsito<qint64> Accoda(const TScheda &scheda, std::optional<qint64> dimensioneNota);
     // Only an existing record (1..Conta()): a rewrite never grows the file.
-    bool Riscrivi(qint64 posizione, const TScheda &scheda);
+    // Fails with EOPNOTSUPP where the client writes only at the end.
+    TRiuscita Riscrivi(qint64 posizione, const TScheda &scheda);
     // Record `posizione` (1..Conta()).
     std::optional<TScheda> Leggi(qint64 posizione);
     // Every whole record, in memory at once: for small archives and tools.
@@ -178,8 +180,6 @@ public:
     static TRiuscita RiscriviSostituendo(const QString &percorso, qint64 posizione, const TScheda &scheda,
                                         const std::function<bool()> &ancoraMio);
 
-    // The system's error of the last failed Accoda() or Riscrivi().
-    int UltimoErrore() const { return m_ultimoErrore; }
 
 private:
     friend class TSottoBlocco; // the locked changes' common opening
@@ -202,5 +202,4 @@ private:
     // The length the server gave at the open, for the first Dimensione()
     // after it: the same action asks it once.
     std::optional<qint64> m_dimensioneApertura;
-    int m_ultimoErrore = 0;
 };

@@ -19,11 +19,12 @@
 struct TFallimento {
     TMotivo Motivo = TMotivo::Irraggiungibile;
     QString Testo; // the system's words (strerror, a server's answer); may be empty
+    int Codice = 0; // the system's error number, when the failure is one; for the data layer's own choices
 };
 
 inline TFallimento Fallimento(TMotivo motivo, QString testo = {})
 {
-    return TFallimento{motivo, std::move(testo)};
+    return TFallimento{motivo, std::move(testo), 0};
 }
 
 template <typename T>

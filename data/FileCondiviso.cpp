@@ -314,6 +314,11 @@ TMotivo MotivoErrore(int errore)
     }
 }
 
+TFallimento FallimentoDiSistema(int errore)
+{
+    return TFallimento{MotivoErrore(errore), errore ? qt_error_string(errore) : QString(), errore};
+}
+
 bool NonValido(const QString &percorso, qint64 limite)
 {
     const std::optional<Sistema::TInfo> info = Sistema::Info(percorso, false);

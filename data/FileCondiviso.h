@@ -111,6 +111,9 @@ bool Regolare(const QString &percorso);
 
 // The reason a system error stands for.
 TMotivo MotivoErrore(int errore);
+// A failure for a system error: its reason, the system's words and number
+// (none for 0, an error the system did not name).
+TFallimento FallimentoDiSistema(int errore);
 
 // An error that a busy share client gives for a moment, worth another try at
 // once. Always of a passing reason (MotivoPassaggero of MotivoErrore), though

@@ -93,12 +93,12 @@ TProvaCartella ProvaReale(const QString &cartella)
     bool accodate = false;
     {
         TArchivio archivio(file);
-        accodate = archivio.Apri() && archivio.Accoda(scheda) == std::optional<qint64>(1);
+        accodate = archivio.Apri() && archivio.Accoda(scheda).ValoreO(0) == 1;
     }
     scheda.Numero = QStringLiteral("A2");
     if (accodate) {
         TArchivio archivio(file);
-        accodate = archivio.Apri() && archivio.Accoda(scheda) == std::optional<qint64>(2);
+        accodate = archivio.Apri() && archivio.Accoda(scheda).ValoreO(0) == 2;
     }
     QByteArray attese = TScheda{{}, {}, QStringLiteral("A1"), {}, {}, {}, {}}.Codifica() + scheda.Codifica();
     if (!accodate || !Contiene(file, attese))

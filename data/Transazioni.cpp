@@ -85,10 +85,11 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
     if (!blocco.AncoraMio())
         return Fallimento(TMotivo::Occupato);
     // The length just asked under the lock still holds: every writer takes it.
-    const std::optional<qint64> posizione = archivio.Accoda(scheda, dimensione);
-    if (!posizione || *posizione != conteggio + 1)
-        return Fallimento(FileCondiviso::MotivoErrore(archivio.UltimoErrore()),
-                          archivio.UltimoErrore() ? qt_error_string(archivio.UltimoErrore()) : QString());
+    const TEsito<qint64> posizione = archivio.Accoda(scheda, dimensione);
+    if (!posizione)
+        return posizione.Errore();
+    if (*posizione != conteggio + 1)
+        return FileCondiviso::FallimentoDiSistema(0);
     // Only the records before the new one: a ticket issued a moment later
     // elsewhere is never ahead.
     const qint64 davanti =
@@ -171,11 +172,9 @@ TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posiz
     cambia(*scheda);
     if (!blocco.AncoraMio())
         return Fallimento(TMotivo::Occupato);
-    bool scritta = archivio.Riscrivi(posizione, *scheda);
-    if (!scritta) {
-        const int errore = archivio.UltimoErrore();
-        if (!FileCondiviso::SoloInCoda(errore))
-            return Fallimento(FileCondiviso::MotivoErrore(errore), errore ? qt_error_string(errore) : QString());
+    if (const TRiuscita scritta = archivio.Riscrivi(posizione, *scheda); !scritta) {
+        if (!FileCondiviso::SoloInCoda(scritta.Errore().Codice))
+            return scritta.Errore();
         // The client writes only whole files or at their end: the archive is
         // replaced with the record changed. Closed first, as a share refuses to
         // replace a file its own client holds open.
@@ -224,7 +223,7 @@ TEsito<TAssentiSegnati> TArchivio::SegnaAssentiPrima(const QString &percorso, co
     // half-way, the whole archive is replaced with every change at once.
     bool inPosto = true;
     for (qsizetype i = 0; i < posizioni.size() && inPosto; ++i)
-        inPosto = archivio.Riscrivi(posizioni.at(i), schede.at(i));
+        inPosto = archivio.Riscrivi(posizioni.at(i), schede.at(i)).Riuscito();
     if (!inPosto) {
         // Those already rewritten stay so; the replacement carries them too.
         archivio.Chiudi();

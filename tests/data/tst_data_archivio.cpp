@@ -2,6 +2,7 @@
 // the locked numbering and the locked "served" rewrite.
 
 #include "lavori/EsitoSegnato.h"
+#include "supporto/Esiti.h"
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
 
@@ -55,7 +56,7 @@ class TestArchivio : public QObject {
         TArchivio a(m_percorso);
         QVERIFY(a.Apri());
         for (int i = 1; i <= quante; ++i)
-            QCOMPARE(a.Accoda(Scheda(QStringLiteral("A") + QString::number(i))), std::optional<qint64>(i));
+            QCOMPARE(Valore(a.Accoda(Scheda(QStringLiteral("A") + QString::number(i)))), std::optional<qint64>(i));
     }
 
 private slots:
@@ -226,7 +227,7 @@ private slots:
         QCOMPARE(QFileInfo(m_percorso).size(), 0);
         QCOMPARE(a.Conta(), std::optional<qint64>(0));
         QCOMPARE(a.LeggiTutte()->size(), 0);
-        QCOMPARE(a.Accoda(Scheda(QStringLiteral("A1"))), std::optional<qint64>(1));
+        QCOMPARE(Valore(a.Accoda(Scheda(QStringLiteral("A1")))), std::optional<qint64>(1));
         QCOMPARE(a.Conta(), std::optional<qint64>(1));
         a.Chiudi();
         QCOMPARE(QFileInfo(m_percorso).size(), DimensioneScheda);
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(tutte->size(), 3);
         QCOMPARE(tutte->at(2).Posizione, 3);
         QCOMPARE(tutte->at(2).Scheda.Numero, QStringLiteral("A3"));
-        QCOMPARE(a.Accoda(Scheda(QStringLiteral("A4"))), std::optional<qint64>(4));
+        QCOMPARE(Valore(a.Accoda(Scheda(QStringLiteral("A4")))), std::optional<qint64>(4));
         a.Chiudi();
         QCOMPARE(QFileInfo(m_percorso).size(), 4 * 217);
         QCOMPARE(FileProva::Leggi(m_percorso).mid(651), Scheda(QStringLiteral("A4")).Codifica());
@@ -449,8 +450,9 @@ private slots:
             preso = true;
             QThread::msleep(300);
             TArchivio a(m_percorso);
+            // Off the test thread: the waiter's position below proves this append.
             if (a.Apri())
-                a.Accoda(Scheda(QStringLiteral("A2")));
+                (void)a.Accoda(Scheda(QStringLiteral("A2")));
             a.Chiudi();
             QFile::remove(percorsoBlocco);
         });
@@ -503,10 +505,10 @@ private slots:
         {
             TArchivio a(m_percorso);
             QVERIFY(a.Apri());
-            a.Accoda(Scheda(QStringLiteral("A1")));
-            a.Accoda(Scheda(QStringLiteral("A2")));
-            a.Accoda(Scheda(QStringLiteral("A3"), StatoServito));
-            a.Accoda(Scheda(QStringLiteral("A4")));
+            QVERIFY(a.Accoda(Scheda(QStringLiteral("A1"))));
+            QVERIFY(a.Accoda(Scheda(QStringLiteral("A2"))));
+            QVERIFY(a.Accoda(Scheda(QStringLiteral("A3"), StatoServito)));
+            QVERIFY(a.Accoda(Scheda(QStringLiteral("A4"))));
         }
         const QByteArray prima = FileProva::Leggi(m_percorso);
         QCOMPARE(int(EsitoSegnato(TArchivio::SegnaServito(m_percorso, posizione, numero, ufficio, QStringLiteral("15/12/2021"),
@@ -556,8 +558,8 @@ private slots:
         {
             TArchivio a(m_percorso);
             QVERIFY(a.Apri());
-            a.Accoda(Scheda(QStringLiteral("A1")));
-            a.Accoda(Scheda(QStringLiteral("A2")));
+            QVERIFY(a.Accoda(Scheda(QStringLiteral("A1"))));
+            QVERIFY(a.Accoda(Scheda(QStringLiteral("A2"))));
         }
         const QByteArray prima = FileProva::Leggi(m_percorso);
         QCOMPARE(int(EsitoSegnato(TArchivio::SegnaServito(m_percorso, 2, scelta, QStringLiteral("15/12/2021"),

@@ -21,6 +21,7 @@
 #include "setup/frmMenuSportelli.h"
 #include "tickets/frmBiglietti.h"
 #include "tickets/frmStampaBiglietti.h"
+#include "supporto/Esiti.h"
 #include "supporto/Lavori.h"
 #include "supporto/Modale.h"
 
@@ -139,7 +140,7 @@ private slots:
         // An archive record of markup, waiting.
         TArchivio archivio(ArchivioB());
         QVERIFY(archivio.Apri());
-        QCOMPARE(archivio.Accoda(Piantata()), std::optional<qint64>(1));
+        QCOMPARE(Valore(archivio.Accoda(Piantata())), std::optional<qint64>(1));
     }
 
     void cleanup()

@@ -71,7 +71,7 @@ qint64 TAmbienteChiamata::Accoda(const QString &archivio, const TScheda &scheda)
         return -1;
     const auto posizione = a.Accoda(scheda);
     a.Chiudi();
-    return posizione.value_or(-1);
+    return posizione.ValoreO(-1);
 }
 
 QList<TSchedaPosizionata> TAmbienteChiamata::Schede(const QString &archivio)
