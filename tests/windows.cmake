@@ -7,10 +7,6 @@ add_library(smsupporto_base STATIC ${SM_SUPPORTO_BASE})
 target_link_libraries(smsupporto_base PUBLIC smlavori Qt6::Test)
 target_include_directories(smsupporto_base PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-# Tests that drive Linux itself (chmod bits, tmpfs, extra processes, the
-# Samba share through FUSE) are the Linux build's.
-set(SM_SOLO_LINUX tst_data_blocco tst_data_concorrenza tst_data_condivisa tst_data_creastore tst_lavori_coda)
-
 # One Wine prefix for all of them, made once (a new one costs ~11 s) and its
 # wineserver stopped at the end.
 set(SM_WINE "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine.sh")
@@ -24,41 +20,24 @@ set_tests_properties(wine_prefisso PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "$
 set_tests_properties(wine_fine PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${SM_WINE_AMBIENTE}")
 set_tests_properties(wine_prefisso wine_fine PROPERTIES LABELS windows)
 
-function(sm_add_wine_tests cartella)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/tst_*.cpp)
-  file(GLOB supporto CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/supporto/*.cpp
-                                       ${CMAKE_CURRENT_SOURCE_DIR}/${cartella}/supporto/*.h)
-  foreach(sorgente ${tests})
-    get_filename_component(nome ${sorgente} NAME_WE)
-    if(nome IN_LIST SM_SOLO_LINUX)
-      continue()
-    endif()
-    add_executable(${nome} ${sorgente} ${supporto})
-    target_link_libraries(${nome} PRIVATE ${ARGN} smsupporto_base Qt6::Test)
-    target_include_directories(${nome} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_compile_definitions(${nome} PRIVATE
-      SM_CARTELLA_PROGRAMMA="${SMISTATURNI_CARTELLA}"
-      SM_CARTELLA_SORGENTI="${CMAKE_SOURCE_DIR}"
-      SM_CARTELLA_SCHERMATE="${CMAKE_BINARY_DIR}/schermate")
-    add_test(NAME ${nome} COMMAND ${nome})
-    set_tests_properties(${nome} PROPERTIES ENVIRONMENT "${SM_WINE_AMBIENTE}" FIXTURES_REQUIRED wine TIMEOUT 600
-                                            LABELS windows)
-  endforeach()
-endfunction()
-
-sm_add_wine_tests(data smdata)
-sm_add_wine_tests(lavori smlavori)
-sm_add_wine_tests(windows smdata)
-if(TARGET tst_windows_suono)
-  target_link_libraries(tst_windows_suono PRIVATE smcalling)
-endif()
+# The tests built here, by name; those that drive Linux itself (chmod bits,
+# tmpfs, extra processes, the Samba share through FUSE: data's blocco,
+# concorrenza, condivisa, creastore, the jobs' coda) are the Linux build's.
+set(sm_supporto_prove smsupporto_base)
+set(sm_ambiente_prove "${SM_WINE_AMBIENTE}")
+sm_add_tests(data LIBRERIE smdata
+  PROVE annunci archivio crypt diario ini lettura partedelgiorno preferenze provacartella statistiche
+        statistichericordate tabellone uffici)
+sm_add_tests(windows LIBRERIE smdata PROVE condivisione porta suono)
+get_property(sm_prove DIRECTORY PROPERTY TESTS)
+list(REMOVE_ITEM sm_prove wine_prefisso wine_fine)
+set_tests_properties(${sm_prove} PROPERTIES FIXTURES_REQUIRED wine LABELS windows)
+target_link_libraries(tst_windows_suono PRIVATE smcalling)
 
 # The other desk of the share-mode tests, beside them.
 add_executable(tenitore ${CMAKE_CURRENT_SOURCE_DIR}/windows/tenitore/tenitore.cpp)
 target_link_libraries(tenitore PRIVATE smdata)
-if(TARGET tst_windows_condivisione)
-  add_dependencies(tst_windows_condivisione tenitore)
-endif()
+add_dependencies(tst_windows_condivisione tenitore)
 
 # The data layer's worker (one workstation in a box), for the two Windows
 # desks on a real share that the Linux tests drive (tests/windows/postazioni).

@@ -11,10 +11,8 @@
 #include "app/frmSplash.h"
 #include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
-#include "supporto/Lavori.h"
+#include "supporto/Schermate.h"
 
-#include <QFileInfo>
-#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -25,21 +23,6 @@ class TestSchermate : public QObject {
 
     static QString Cartella() { return QStringLiteral(SM_CARTELLA_SCHERMATE); }
 
-    // Writes the PNG and checks it has the window's size and is not blank.
-    static void Salva(QWidget *finestra, const QString &nome)
-    {
-        // What the window reads beside it is shown first.
-        QVERIFY(AttendiLavori());
-        QVERIFY(SalvaSchermata(finestra, Cartella(), nome));
-        const QString file = Cartella() + QLatin1Char('/') + nome + QStringLiteral(".png");
-        const QImage immagine(file);
-        QVERIFY2(!immagine.isNull(), qPrintable(file));
-        QCOMPARE(immagine.size(), finestra->size());
-        QVERIFY(immagine.pixel(immagine.width() / 2, immagine.height() / 2)
-                    != immagine.pixel(2, immagine.height() - 3)
-                || immagine.pixel(5, 5) != immagine.pixel(immagine.width() - 5, immagine.height() - 5));
-    }
-
 private slots:
     void avvio()
     {
@@ -47,10 +30,10 @@ private slots:
         avvio.resize(1016, 713);
         avvio.show();
         QVERIFY(QTest::qWaitForWindowExposed(&avvio));
-        Salva(&avvio, QStringLiteral("app_avvio"));
+        QVERIFY(Fotografa(&avvio, Cartella(), QStringLiteral("app_avvio")));
         avvio.resize(1280, 800);
         QCoreApplication::processEvents();
-        Salva(&avvio, QStringLiteral("app_avvio_1280x800"));
+        QVERIFY(Fotografa(&avvio, Cartella(), QStringLiteral("app_avvio_1280x800")));
     }
 
     void password()
@@ -59,9 +42,9 @@ private slots:
         TfrmPassword login;
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
-        Salva(&login, QStringLiteral("app_password_vuota"));
+        QVERIFY(Fotografa(&login, Cartella(), QStringLiteral("app_password_vuota")));
         QTest::keyClicks(login.txtPassword, QStringLiteral("segreta"));
-        Salva(&login, QStringLiteral("app_password_digitata"));
+        QVERIFY(Fotografa(&login, Cartella(), QStringLiteral("app_password_digitata")));
     }
 
     void cambiaPassword()
@@ -70,11 +53,11 @@ private slots:
         TfrmCambiaPassword cambia;
         cambia.show();
         QVERIFY(QTest::qWaitForWindowActive(&cambia));
-        Salva(&cambia, QStringLiteral("app_cambiapassword_vuota"));
+        QVERIFY(Fotografa(&cambia, Cartella(), QStringLiteral("app_cambiapassword_vuota")));
         QTest::keyClicks(cambia.txtPasswordOld, QStringLiteral("vecchia"));
         QTest::keyClicks(cambia.txtPasswordNew, QStringLiteral("nuova"));
         QTest::keyClicks(cambia.txtConferma, QStringLiteral("nuova"));
-        Salva(&cambia, QStringLiteral("app_cambiapassword_compilata"));
+        QVERIFY(Fotografa(&cambia, Cartella(), QStringLiteral("app_cambiapassword_compilata")));
     }
 
     void guida_data()
@@ -95,15 +78,15 @@ private slots:
         const auto quando = QuandoModale([&](QWidget *finestra) {
             auto *guida = qobject_cast<TfrmGuida *>(finestra);
             QVERIFY(guida);
-            Salva(guida, nome);
+            QVERIFY(Fotografa(guida, Cartella(), nome));
             // And at the end of its text, where the later paragraphs are.
             QScrollBar *barra = guida->txtGuida->verticalScrollBar();
             barra->setValue(barra->maximum());
-            Salva(guida, nome + QStringLiteral("_fine"));
+            QVERIFY(Fotografa(guida, Cartella(), nome + QStringLiteral("_fine")));
             barra->setValue(0);
             if (argomento == TArgomentoGuida::Generale) {
                 guida->lnkWebMouseDown();
-                Salva(guida, nome + QStringLiteral("_link_premuto"));
+                QVERIFY(Fotografa(guida, Cartella(), nome + QStringLiteral("_link_premuto")));
             }
             guida->btnChiudiClick();
         });
@@ -117,7 +100,7 @@ private slots:
         TfrmInfo info;
         info.show();
         QVERIFY(QTest::qWaitForWindowExposed(&info));
-        Salva(&info, QStringLiteral("app_info"));
+        QVERIFY(Fotografa(&info, Cartella(), QStringLiteral("app_info")));
     }
 
     void splash()
@@ -125,7 +108,7 @@ private slots:
         TfrmSplash splash;
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
-        Salva(&splash, QStringLiteral("app_splash"));
+        QVERIFY(Fotografa(&splash, Cartella(), QStringLiteral("app_splash")));
     }
 };
 

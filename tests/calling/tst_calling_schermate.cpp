@@ -14,6 +14,7 @@
 #include "data/Tabellone.h"
 #include "reports/Report.h"
 #include "supporto/Lavori.h"
+#include "supporto/Schermate.h"
 
 #include <QDir>
 #include <QImage>
@@ -74,27 +75,14 @@ private slots:
     void riepilogo();
 
 private:
-    void Salva(QWidget *finestra, const QString &nome);
     std::unique_ptr<TAmbienteChiamata> m_ambiente;
 };
-
-void TestSchermate::Salva(QWidget *finestra, const QString &nome)
-{
-    // What the window reads beside it is shown first.
-    QVERIFY(AttendiLavori());
-    const QString file = QDir(Cartella).filePath(nome + QStringLiteral(".png"));
-    QFile::remove(file);
-    QVERIFY(QTest::qWaitForWindowExposed(finestra));
-    QVERIFY(SalvaSchermata(finestra, Cartella, nome));
-    const QImage salvata(file);
-    QCOMPARE(salvata.size(), finestra->size() * finestra->devicePixelRatio());
-}
 
 void TestSchermate::menu()
 {
     TfrmMenuChiamate menu;
     menu.show();
-    Salva(&menu, QStringLiteral("calling_menu"));
+    QVERIFY(Fotografa(&menu, Cartella, QStringLiteral("calling_menu")));
 }
 
 void TestSchermate::sportello_data()
@@ -122,7 +110,7 @@ void TestSchermate::sportello()
     if (stato >= 2)
         QTest::mouseClick(sportello.btnChiamaCliente, Qt::LeftButton);
         AttendiLavori();
-    Salva(&sportello, QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(Fotografa(&sportello, Cartella, QString::fromLatin1(QTest::currentDataTag())));
 }
 
 void TestSchermate::inAttesa()
@@ -139,7 +127,7 @@ void TestSchermate::inAttesa()
     QTest::mouseClick(lista.btnTrova, Qt::LeftButton);
     lista.txtTrova->setFocus();
     QCOMPARE(lista.lstRecords->currentIndex().row(), 0);
-    Salva(&lista, QStringLiteral("calling_inattesa"));
+    QVERIFY(Fotografa(&lista, Cartella, QStringLiteral("calling_inattesa")));
 }
 
 void TestSchermate::display_data()
@@ -194,7 +182,7 @@ void TestSchermate::display()
     QCOMPARE(display.panAvviso->isVisible(), avviso);
     if (finestra.isValid())
         QCOMPARE(display.size(), finestra);
-    Salva(&display, QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(Fotografa(&display, Cartella, QString::fromLatin1(QTest::currentDataTag())));
 }
 
 void TestSchermate::riepilogo()

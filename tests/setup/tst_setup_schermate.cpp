@@ -4,12 +4,11 @@
 #include "setup/supporto/Banco.h"
 
 #include "supporto/Principale.h"
-#include "app/kit/Controlli.h"
 #include "setup/frmImpostaSportelli.h"
 #include "setup/frmMenuSportelli.h"
 #include "supporto/Lavori.h"
+#include "supporto/Schermate.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -69,8 +68,6 @@ private slots:
     {
         QFETCH(QString, nome);
         TBanco banco;
-        const QString cartella = QStringLiteral(SM_CARTELLA_SCHERMATE);
-        QFile::remove(QDir(cartella).filePath(nome + QStringLiteral(".png")));
         if (nome == QLatin1String("setup_menu_logo"))
             QVERIFY(LogoDiProva().save(banco.Logo(), "JPG"));
 
@@ -90,10 +87,7 @@ private slots:
             Compila(schermo);
             finestra = &schermo;
         }
-        QVERIFY(QTest::qWaitForWindowExposed(finestra));
-        QVERIFY(SalvaSchermata(finestra, cartella, nome));
-        const QImage salvata(QDir(cartella).filePath(nome + QStringLiteral(".png")));
-        QCOMPARE(salvata.size(), finestra->size() * finestra->devicePixelRatio());
+        QVERIFY(Fotografa(finestra, QStringLiteral(SM_CARTELLA_SCHERMATE), nome));
     }
 };
 

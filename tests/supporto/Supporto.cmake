@@ -5,7 +5,8 @@
 #                     PulseAudio, Wine prefixes). The data and job tests link
 #                     only this one.
 #   smsupportoprove   on top, with Widgets: the program-folder fixture with
-#                     message boxes, modal answers, the tests' main(), and on
+#                     message boxes, modal answers, the windows' pictures,
+#                     the tests' main(), and on
 #                     Linux the X desk, the accessibility bus, printed pages.
 # The files each floor builds on every system; the Linux-only ones are added
 # by tests/CMakeLists.txt.
@@ -32,7 +33,8 @@ set(SM_SUPPORTO_BASE_LINUX
 set(SM_SUPPORTO_FINESTRE
   ${sm_supporto}/CartellaProgramma.cpp ${sm_supporto}/CartellaProgramma.h
   ${sm_supporto}/Modale.cpp ${sm_supporto}/Modale.h
-  ${sm_supporto}/Principale.h)
+  ${sm_supporto}/Principale.h
+  ${sm_supporto}/Schermate.cpp ${sm_supporto}/Schermate.h)
 set(SM_SUPPORTO_FINESTRE_LINUX
   ${sm_supporto}/Accessibilita.cpp ${sm_supporto}/Accessibilita.h
   ${sm_supporto}/Inchiostro.h

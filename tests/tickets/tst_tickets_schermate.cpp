@@ -10,6 +10,7 @@
 #include "tickets/frmStampaBiglietti.h"
 #include "reports/DialogoStampa.h"
 #include "supporto/Lavori.h"
+#include "supporto/Schermate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,18 +25,6 @@ class TestSchermate : public QObject {
     Q_OBJECT
 
     static QString Cartella() { return QStringLiteral(SM_CARTELLA_SCHERMATE); }
-
-    // Writes the PNG and checks it has the window's size and is not blank.
-    static void Salva(QWidget *finestra, const QString &nome)
-    {
-        // What the window reads beside it is shown first.
-        QVERIFY(AttendiLavori());
-        QVERIFY(SalvaSchermata(finestra, Cartella(), nome));
-        const QImage immagine(Cartella() + QLatin1Char('/') + nome + QStringLiteral(".png"));
-        QVERIFY(!immagine.isNull());
-        QCOMPARE(immagine.size(), finestra->size());
-        QVERIFY(immagine.pixel(immagine.width() / 2, immagine.height() / 2) != immagine.pixel(3, 3));
-    }
 
     static void Riempi(TfrmBiglietti &b, const QString &archivio)
     {
@@ -67,7 +56,7 @@ private slots:
         scelta.resize(1016, 713);
         scelta.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scelta));
-        Salva(&scelta, QStringLiteral("tickets_stampabiglietti"));
+        QVERIFY(Fotografa(&scelta, Cartella(), QStringLiteral("tickets_stampabiglietti")));
     }
 
     void biglietti()
@@ -76,14 +65,14 @@ private slots:
         TfrmBiglietti b;
         Riempi(b, ambiente.Archivio(u'B'));
         QVERIFY(QTest::qWaitForWindowExposed(&b));
-        Salva(&b, QStringLiteral("tickets_biglietti_pronto"));
+        QVERIFY(Fotografa(&b, Cartella(), QStringLiteral("tickets_biglietti_pronto")));
         CreaArchivio(ambiente.Archivio(u'B'), 6, u'B');
         QTest::mouseClick(b.btnAssegna, Qt::LeftButton);
         AttendiLavori();
         QCOMPARE(b.lblNumero->text(), QStringLiteral("B7"));
-        Salva(&b, QStringLiteral("tickets_biglietti_assegnato"));
+        QVERIFY(Fotografa(&b, Cartella(), QStringLiteral("tickets_biglietti_assegnato")));
         QTest::mouseClick(b.btnStampa, Qt::LeftButton);
-        Salva(&b, QStringLiteral("tickets_biglietti_stampato"));
+        QVERIFY(Fotografa(&b, Cartella(), QStringLiteral("tickets_biglietti_stampato")));
 
         // The printed ticket: the whole A4 page, and the ticket close up.
         const QString pdf = ambiente.UltimoPdf();
@@ -152,7 +141,7 @@ private slots:
         TfrmIstruzioni d;
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        Salva(&d, QStringLiteral("tickets_istruzioni"));
+        QVERIFY(Fotografa(&d, Cartella(), QStringLiteral("tickets_istruzioni")));
     }
 };
 

@@ -1,4 +1,4 @@
-sm_add_tests(web smweb)
+sm_add_tests(web LIBRERIE smweb PROVE sala)
 add_executable(smweb_prova ${CMAKE_CURRENT_SOURCE_DIR}/web/prova.cpp)
 target_link_libraries(smweb_prova PRIVATE smdata)
 add_test(NAME tst_web_chromium
