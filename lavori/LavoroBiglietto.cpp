@@ -26,15 +26,12 @@ bool TLavoroBiglietto::Assegna(const QString &percorso, const TScheda &modello, 
                 oggi);
             if (!assegnato)
                 return assegnato.Errore();
-            // A settings file that cannot be read leaves the A4 ticket as it always was.
-            try {
-                const TSceltaBiglietto scelta =
-                    TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiSceltaBiglietto();
-                assegnato->AttesaSuA4 = scelta.AttesaSuA4;
-                assegnato->IndirizzoWeb = scelta.IndirizzoWeb;
-            } catch (const std::exception &) {
-                assegnato->AttesaSuA4 = false;
-            }
+            // A settings file that cannot be read reads as empty: the A4
+            // ticket as it always was, and no address.
+            const TSceltaBiglietto scelta =
+                TImpostazioni(TCartella(QFileInfo(percorso).absolutePath())).LeggiSceltaBiglietto();
+            assegnato->AttesaSuA4 = scelta.AttesaSuA4;
+            assegnato->IndirizzoWeb = scelta.IndirizzoWeb;
             return std::move(*assegnato);
         },
         [this](TEsito<TAssegnazione> risultato) {
