@@ -21,24 +21,18 @@ bool EstensioneImmagine(const QString &percorso)
     return FormatoNoto(percorso, QImageReader::supportedImageFormats());
 }
 
-TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,
-                                 QImage &immagine, QString *motivo)
+TImmagineCaricata ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante)
 {
     if (!FormatoNoto(percorso, QImageReader::supportedImageFormats()))
-        return TEsitoCaricamento::EstensioneIgnota;
-    if (!dati || mancante) {
-        if (motivo)
-            *motivo = mancante ? QStringLiteral("il file non esiste") : QStringLiteral("il file non può essere aperto");
-        return TEsitoCaricamento::NonAperta;
-    }
-    const TImmagineDecodificata letta = DecodificaRidotta(*dati);
-    if (letta.Immagine.isNull()) {
-        if (motivo)
-            *motivo = letta.Motivo;
-        return TEsitoCaricamento::NonDecodificata;
-    }
-    immagine = letta.Immagine;
-    return TEsitoCaricamento::Caricata;
+        return TImmagineCaricata{TEsitoCaricamento::EstensioneIgnota, {}, {}};
+    if (!dati || mancante)
+        return TImmagineCaricata{TEsitoCaricamento::NonAperta, {},
+                                 mancante ? QStringLiteral("il file non esiste")
+                                          : QStringLiteral("il file non può essere aperto")};
+    TImmagineDecodificata letta = DecodificaRidotta(*dati);
+    if (letta.Immagine.isNull())
+        return TImmagineCaricata{TEsitoCaricamento::NonDecodificata, {}, letta.Motivo};
+    return TImmagineCaricata{TEsitoCaricamento::Caricata, std::move(letta.Immagine), {}};
 }
 
 std::optional<QByteArray> CodificaImmagine(const QImage &immagine, const QString &percorso)

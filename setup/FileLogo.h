@@ -18,9 +18,12 @@ bool EstensioneImmagine(const QString &percorso);
 // A file read whole (`dati` nothing when it could not be, `mancante` when it
 // is not there), decoded by its content, whatever its real format, and
 // scaled down on decoding to at most LatoMassimoLogo pixels on its long side.
-// When it is not Caricata, `motivo` (if given) gets why, in plain Italian.
-TEsitoCaricamento ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante,
-                                 QImage &immagine, QString *motivo = nullptr);
+struct TImmagineCaricata {
+    TEsitoCaricamento Esito = TEsitoCaricamento::NonAperta;
+    QImage Immagine; // when Caricata
+    QString Motivo;  // when not Caricata: why, in plain Italian
+};
+TImmagineCaricata ImmagineDaDati(const QString &percorso, const std::optional<QByteArray> &dati, bool mancante);
 
 // Writes `immagine` to `percorso` in the format its extension names (JPEG for
 // "Logo.jpg"), at the picture's own pixel size. Transparent parts become white,

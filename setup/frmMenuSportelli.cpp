@@ -355,10 +355,9 @@ void TfrmMenuSportelli::EnteLetto(const TDatiEnte &dati, const TFileLetto &logo)
 
     // A logo loaded by the user meanwhile stays.
     if (!m_logoCambiato) {
-        QImage letta;
-        if (ImmagineDaDati(TCartella::Programma().Logo(), logo.Dati, logo.Mancante, letta)
-            == TEsitoCaricamento::Caricata)
-            ImpostaLogo(letta);
+        if (const TImmagineCaricata letta = ImmagineDaDati(TCartella::Programma().Logo(), logo.Dati, logo.Mancante);
+            letta.Esito == TEsitoCaricamento::Caricata)
+            ImpostaLogo(letta.Immagine);
         else
             ImpostaLogo(imgBlank());
     }
@@ -473,13 +472,11 @@ void TfrmMenuSportelli::imgLogoClick()
 
 void TfrmMenuSportelli::ImmagineScelta(const QString &percorso, const TFileLetto &letto)
 {
-    QImage letta;
-    QString motivo;
-    const TEsitoCaricamento esito = ImmagineDaDati(percorso, letto.Dati, letto.Mancante, letta, &motivo);
-    switch (esito) {
+    const TImmagineCaricata letta = ImmagineDaDati(percorso, letto.Dati, letto.Mancante);
+    switch (letta.Esito) {
     case TEsitoCaricamento::Caricata:
         // Already scaled down to the logo's largest size: saved so on closing.
-        ImpostaLogo(letta);
+        ImpostaLogo(letta.Immagine);
         m_logoCambiato = true;
         return;
     case TEsitoCaricamento::NonAperta:
@@ -495,7 +492,7 @@ void TfrmMenuSportelli::ImmagineScelta(const QString &percorso, const TFileLetto
     Messaggi::Avviso(this, QStringLiteral("Attenzione: l'immagine \"%1\" non è stata caricata come logo, perché %2. "
                                           "Il logo salvato non è cambiato: scegliere un'altra immagine in formato "
                                           "JPEG o Bitmap.")
-                               .arg(QFileInfo(percorso).fileName(), motivo));
+                               .arg(QFileInfo(percorso).fileName(), letta.Motivo));
 }
 
 void TfrmMenuSportelli::btnCancLogoClick()
