@@ -13,6 +13,7 @@
 // Counts, not times: the same on any machine. Run by hand as root:
 // build/bench/bench_rete
 
+#include "AnnoDiRete.h"
 #include "supporto/Anno.h"
 #include "supporto/Condivisione.h"
 
@@ -38,14 +39,9 @@
 #include <unistd.h>
 
 namespace {
-const QDateTime Adesso(QDate(2026, 11, 20), QTime(10, 0));
-constexpr int InAttesa = 5;
-
-TScheda Modello(qint64 contatore)
-{
-    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QStringLiteral("A%1").arg(contatore),
-                   QStringLiteral("UFFICIO A"), TestoData(Adesso.date()), TestoOra(Adesso.time()), StatoPrenotato};
-}
+using AnnoDiRete::Adesso;
+using AnnoDiRete::InAttesa;
+using AnnoDiRete::Modello;
 } // namespace
 
 class BenchRete : public QObject {

@@ -11,6 +11,7 @@
 // measured, when the link cannot be built or does not delay.
 // Run by hand as root: build/bench/bench_ritardo
 
+#include "AnnoDiRete.h"
 #include "supporto/Anno.h"
 #include "supporto/Condivisione.h"
 
@@ -29,14 +30,9 @@
 #include <sys/stat.h>
 
 namespace {
-const QDateTime Adesso(QDate(2026, 11, 20), QTime(10, 0));
-constexpr int InAttesa = 5;
-
-TScheda Modello(qint64 contatore)
-{
-    return TScheda{QStringLiteral("Rossi"), QStringLiteral("Paghe"), QStringLiteral("A%1").arg(contatore),
-                   QStringLiteral("UFFICIO A"), TestoData(Adesso.date()), TestoOra(Adesso.time()), StatoPrenotato};
-}
+using AnnoDiRete::Adesso;
+using AnnoDiRete::InAttesa;
+using AnnoDiRete::Modello;
 
 // The desk: reads an action's name per line on standard input, does it on
 // the folder `cartella`, answers with its milliseconds (negative: failed).

@@ -27,6 +27,14 @@
 namespace {
 
 const QDate Oggi(2026, 3, 10);
+const QList<int> Tutti{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+// A year of 25,000 tickets in each of offices A, B and C, five of today's
+// still waiting in each.
+bool PiantaAnnoGrande(const QString &cartella, TAnnoPiantato *anno)
+{
+    return PiantaAnno(cartella, Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5, anno);
+}
 
 QString Testo(const TTempi &t)
 {
@@ -308,13 +316,11 @@ private slots:
         TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         TAnnoPiantato anno;
-        QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5,
-                           &anno));
-        const QList<int> tutti{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QVERIFY(PiantaAnnoGrande(cartella.path(), &anno));
         const qint64 prima = ByteLetti();
-        const TStatistiche primaVolta = Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti);
+        const TStatistiche primaVolta = Statistiche::Calcola(cartella.path(), Oggi, Oggi, Tutti);
         const qint64 mezzo = ByteLetti();
-        const TStatistiche secondaVolta = Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti);
+        const TStatistiche secondaVolta = Statistiche::Calcola(cartella.path(), Oggi, Oggi, Tutti);
         const qint64 dopo = ByteLetti();
         QVERIFY(prima >= 0 && mezzo >= 0 && dopo >= 0);
         qInfo("statistics of a year: first %lld bytes, second %lld (archive A %lld, journal %lld)", mezzo - prima,
@@ -351,11 +357,9 @@ private slots:
         TCartellaTemporanea cartella;
         QVERIFY(cartella.isValid());
         TAnnoPiantato anno;
-        QVERIFY(PiantaAnno(cartella.path(), Oggi, {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C')}, 25000, 5,
-                           &anno));
-        const QList<int> tutti{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QVERIFY(PiantaAnnoGrande(cartella.path(), &anno));
         const QString a = cartella.filePath(QStringLiteral("2026.ufa"));
-        QCOMPARE(Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti).Totale.Emessi, qint64(6));
+        QCOMPARE(Statistiche::Calcola(cartella.path(), Oggi, Oggi, Tutti).Totale.Emessi, qint64(6));
         Statistiche::AttendiMemoria();
         QVERIFY(QFile::exists(FileCache()));
         Statistiche::NuovoAvvio();
@@ -387,10 +391,10 @@ private slots:
         }));
         const qint64 memoria = QFileInfo(FileCache()).size();
         const qint64 prima = ByteLetti();
-        const TStatistiche dopoUnAvvio = Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti);
+        const TStatistiche dopoUnAvvio = Statistiche::Calcola(cartella.path(), Oggi, Oggi, Tutti);
         const qint64 letti = ByteLetti() - prima - memoria;
         Statistiche::DimenticaLetture();
-        const TStatistiche intera = Statistiche::Calcola(cartella.path(), Oggi, Oggi, tutti);
+        const TStatistiche intera = Statistiche::Calcola(cartella.path(), Oggi, Oggi, Tutti);
         qInfo("statistics after a start: %lld bytes of the folder read (stored copy %lld bytes)", letti, memoria);
         QCOMPARE(Testo(dopoUnAvvio), Testo(intera));
         QCOMPARE(dopoUnAvvio.Totale.Emessi, qint64(7));
