@@ -1,5 +1,8 @@
 #include "data/Orologio.h"
 
+#include <atomic>
+#include <limits>
+
 namespace {
 
 std::function<QDateTime()> &Sostituto()
@@ -32,6 +35,48 @@ void Imposta(std::function<QDateTime()> orologio)
 void Ripristina()
 {
     Sostituto() = nullptr;
+}
+
+namespace {
+// Learnt on the jobs' threads, read on any: one atomic word. The sentinel
+// is no real offset (292 million years).
+constexpr qint64 NonImparato = std::numeric_limits<qint64>::min();
+std::atomic<qint64> &Scarto()
+{
+    static std::atomic<qint64> scarto{NonImparato};
+    return scarto;
+}
+} // namespace
+
+void ImparaOraCondivisa(qint64 serverMs, qint64 localeMs)
+{
+    Scarto().store(serverMs - localeMs, std::memory_order_relaxed);
+}
+
+std::optional<qint64> ScartoCondivisoMs()
+{
+    const qint64 scarto = Scarto().load(std::memory_order_relaxed);
+    if (scarto == NonImparato)
+        return std::nullopt;
+    return scarto;
+}
+
+QDateTime InOraCondivisa(const QDateTime &locale)
+{
+    const std::optional<qint64> scarto = ScartoCondivisoMs();
+    if (!scarto || qAbs(*scarto) <= ScartoTrascurabileMs)
+        return locale;
+    return locale.addMSecs(*scarto);
+}
+
+QDateTime AdessoCondiviso()
+{
+    return InOraCondivisa(Adesso());
+}
+
+void DimenticaOraCondivisa()
+{
+    Scarto().store(NonImparato, std::memory_order_relaxed);
 }
 
 } // namespace Orologio
