@@ -5,6 +5,7 @@
 #include "data/FileCondiviso.h"
 #include "data/MemoriaAttesa.h"
 #include "data/Orologio.h"
+#include "data/PuntiDiProva.h"
 #include "data/Uffici.h"
 
 #include <QDeadlineTimer>
@@ -165,6 +166,7 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
         const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
         FileCondiviso::TPausa pausa;
         bool scritto;
+        PuntiDiProva::Punto("scrittura", m_percorso);
         while (!(scritto = m_file.seek(inizio) && m_file.write(dati) == DimensioneScheda && m_file.flush()
                            && FileCondiviso::SuDisco(m_file.handle()))
                && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
@@ -176,6 +178,7 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
             m_file.resize(inizio);
             return FileCondiviso::FallimentoDiSistema(errore);
         }
+        PuntiDiProva::Punto("scritto", m_percorso);
         return conteggio + 1;
     }
     // A client that writes an existing file only at its end (gvfs): an
@@ -186,6 +189,7 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
         return FileCondiviso::FallimentoDiSistema(errno);
     // A trailing incomplete record (a desk that died mid-write) is cut, so
     // that the new one lands at its place.
+    PuntiDiProva::Punto("scrittura", m_percorso);
     bool scritto = (*dimensione == inizio || Sistema::Tronca(d, inizio) == 0)
                    && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
     int errore = errno;

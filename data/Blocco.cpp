@@ -2,6 +2,7 @@
 
 #include "data/FileCondiviso.h"
 #include "data/Interruzione.h"
+#include "data/PuntiDiProva.h"
 #include "data/Sistema.h"
 
 #include <QDateTime>
@@ -156,7 +157,8 @@ TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
 }
 
 TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orologio)
-    : m_percorso(QFileInfo(PercorsoBlocco(percorsoFile)).absoluteFilePath()), m_orologio(std::move(orologio))
+    : m_file(QFileInfo(percorsoFile).absoluteFilePath()), m_percorso(PercorsoBlocco(m_file)),
+      m_orologio(std::move(orologio))
 {
     const QString cartella = QFileInfo(percorsoFile).absolutePath();
     // A read-only folder fails at once; one that does not answer for the
@@ -267,6 +269,7 @@ void TBlocco::Acquisisci()
     // Without the server's answer, this machine's clock is the best guess.
     m_tempoPresa = m_ultimoBattito ? *m_ultimoBattito : QDateTime::currentMSecsSinceEpoch() * 1000000;
     m_battito = std::thread(&TBlocco::Battito, this);
+    PuntiDiProva::Punto("preso", m_file);
 }
 
 bool TBlocco::AncoraMioSottoMutex()
@@ -293,8 +296,13 @@ bool TBlocco::AncoraMio()
     if (!m_acquisito || Interruzione::Richiesta())
         return false;
     // Never between a beat's touch and its reading of the new time.
-    const std::lock_guard<std::mutex> guardia(m_mutex);
-    return AncoraMioSottoMutex();
+    bool mio;
+    {
+        const std::lock_guard<std::mutex> guardia(m_mutex);
+        mio = AncoraMioSottoMutex();
+    }
+    PuntiDiProva::Punto("controllato", m_file);
+    return mio;
 }
 
 const struct timespec *TBlocco::TempoBattito()

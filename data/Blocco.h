@@ -78,6 +78,7 @@ private:
     static qint64 Nanosecondi();           // the steady watch, not a test's clock
     bool AncoraMioSottoMutex();
 
+    QString m_file;     // the file it guards
     QString m_percorso; // of the lock
     TOrologio m_orologio;
     bool m_acquisito = false;
