@@ -18,6 +18,9 @@ QString FraseMotivo(TMotivo motivo)
         return QStringLiteral("Il file è danneggiato o non è un file valido.");
     case TMotivo::Annullato:
         return QStringLiteral("L'operazione è stata annullata.");
+    case TMotivo::Fermato:
+        return QStringLiteral("Questa postazione si è fermata a lungo durante il lavoro (computer sospeso o rete "
+                              "assente) e un'altra postazione ha proseguito: la scrittura non è stata fatta.");
     }
     return QString();
 }
