@@ -253,9 +253,14 @@ TEsito<bool> TArchivio::ScriviSottoBlocco(qint64 posizione, const TScheda &sched
             pausa();
         }
         PuntiDiProva::Punto("scritto", m_percorso);
+        // Proved by the watches alone, the lock was this desk's through the
+        // write: nobody else touched the file. Otherwise the lock is asked,
+        // and the file it went to must still be the one at the name and hold it.
+        const bool daRiprovare = blocco.DaRiprovare();
         if (!blocco.RimastoMio())
             return false;
-        // The file it went to is still the one at the name, and holds it.
+        if (!daRiprovare)
+            return true;
         const std::optional<FileCondiviso::TIdentitaFile> dopo = Identita();
         return dopo && dopo->StessoFile(m_identitaApertura) && dopo->Dimensione >= inizio + DimensioneScheda;
     }
@@ -470,7 +475,7 @@ bool TArchivio::Elimina(const QString &percorso)
     // is being removed. A read-only archive is refused, as on the
     // workstations' own systems.
     TBlocco blocco(percorso);
-    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso) || !blocco.AncoraMio())
+    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso) || !blocco.PrimaDiScrivere())
         return false;
     // A waiting list reading it at this moment holds it open, and a share
     // refuses to delete an open file: try again for a while.

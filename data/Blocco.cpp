@@ -327,7 +327,25 @@ bool TBlocco::AncoraMio()
 
 bool TBlocco::RimastoMio()
 {
+    // Proved this desk's after its last change, and that change so recent by
+    // this desk's own watches that no waiter can have seen it stand for the
+    // stale limit: the write that has just returned (on the device, so at
+    // the server) landed while the lock was this desk's. Nothing to ask.
+    {
+        const std::lock_guard<std::mutex> guardia(m_mutex);
+        if (m_perso)
+            return false;
+        if (m_acquisito && RecenteEConfermato())
+            return true;
+    }
+    // This desk may have stood still since its look at the watch: asked.
     return Verifica();
+}
+
+bool TBlocco::DaRiprovare()
+{
+    const std::lock_guard<std::mutex> guardia(m_mutex);
+    return m_perso || !m_acquisito || !RecenteEConfermato();
 }
 
 bool TBlocco::PrimaDiScrivere()

@@ -81,10 +81,15 @@ public:
     // waits for the next beat when the proof holds but the beat is late.
     bool PrimaDiScrivere();
 
-    // Asked right after a write: whether the lock stayed this holder's
-    // through it. False means the write may have landed late, after another
-    // desk took the lock: the caller looks at what it did and puts it right.
+    // Asked right after a write has returned: whether the lock stayed this
+    // holder's through it. Proved by the watches alone while the lock's last
+    // change is recent enough (no request), else asked of the server. False
+    // means the write may have landed late, after another desk took the
+    // lock: the caller looks at what it did and puts it right.
     bool RimastoMio();
+    // Whether RimastoMio would need the server now: this holder may have
+    // stood still since its last proof.
+    bool DaRiprovare();
 
     static QString PercorsoBlocco(const QString &percorsoFile) { return percorsoFile + QStringLiteral(".lock"); }
     static QString PercorsoRottura(const QString &percorsoFile)
