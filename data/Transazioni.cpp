@@ -106,7 +106,13 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
     // A record written while the lock was lost: its bytes and the place
     // they were meant for, looked for under the next lock.
     QByteArray inSospeso; // empty: none
+    TScheda schedaInSospeso;
     qint64 posizioneInSospeso = 0;
+    const auto sospendi = [&](const TScheda &scritta, qint64 dove) {
+        inSospeso = scritta.Codifica();
+        schedaInSospeso = scritta;
+        posizioneInSospeso = dove;
+    };
     for (int giro = 0; giro < GiriMassimi; ++giro) {
         TSottoBlocco sotto(percorso);
         if (TRiuscita iniziato = sotto.Inizia(true); !iniziato)
@@ -125,7 +131,7 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
             inSospeso.clear();
             if (trovata == posizioneInSospeso) {
                 posizione = trovata;
-                scheda = TScheda::Decodifica(archivio.Leggi(trovata)->Codifica().constData());
+                scheda = schedaInSospeso;
             } else if (trovata > 0) {
                 scheda = crea(trovata);
                 if (archivio.SoloInCoda()) {
@@ -135,8 +141,7 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
                     if (!rinumerata && rinumerata.Motivo() != TMotivo::Fermato)
                         return rinumerata.Errore();
                     if (!rinumerata || !blocco.RimastoMio()) {
-                        inSospeso = scheda.Codifica();
-                        posizioneInSospeso = trovata;
+                        sospendi(scheda, trovata);
                         continue;
                     }
                     if (TRiuscita riaperto = archivio.Apri(); !riaperto)
@@ -146,8 +151,7 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
                     if (!rinumerata && rinumerata.Motivo() != TMotivo::Fermato)
                         return rinumerata.Errore();
                     if (!rinumerata || !*rinumerata) {
-                        inSospeso = scheda.Codifica();
-                        posizioneInSospeso = trovata;
+                        sospendi(scheda, trovata);
                         continue;
                     }
                 }
@@ -165,8 +169,7 @@ TEsito<TAssegnazione> TArchivio::AssegnaNumero(const QString &percorso, const st
             if (!scritta)
                 return scritta.Errore();
             if (!*scritta) {
-                inSospeso = scheda.Codifica();
-                posizioneInSospeso = posizione;
+                sospendi(scheda, posizione);
                 continue;
             }
         }
