@@ -373,6 +373,12 @@ TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVo
         bool scritto = true;
         while (prossimo < pezzi.size() && !perso && scritto) {
             const QByteArray dati = std::exchange(inizio, QByteArray()) + pezzi.at(prossimo);
+            // A client that appends only may send the bytes at the close: each
+            // part gets an open of its own, made before the look at the watch.
+            if (d < 0 && (d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND)) < 0) {
+                scritto = false;
+                break;
+            }
             // A share client busy with other desks may fail one write: written
             // again at the same place, the line still lands once. An append
             // cannot be told to land at its place: it goes once.
@@ -393,6 +399,12 @@ TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVo
             }
             if (perso || !scritto)
                 break;
+            if (inCoda) {
+                scritto = ::close(d) == 0;
+                d = -1;
+                if (!scritto)
+                    break;
+            }
             PuntiDiProva::Punto("scritto", percorsoDiario);
             // Bytes written on a full disk stay: the next line starts on a
             // line of its own. Never cut back: another desk may have written.
@@ -406,7 +418,8 @@ TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVo
             ++prossimo;
         }
         if (perso) {
-            ::close(d);
+            if (d >= 0)
+                ::close(d);
             continue;
         }
         // The day's part through the same open, still under the lock: no
@@ -416,7 +429,7 @@ TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVo
             identita.Dimensione = posizione;
             esito.GiornoLetto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), identita, giorno, visita);
         }
-        esito.Scritto = ::close(d) == 0 && scritto;
+        esito.Scritto = (d < 0 || ::close(d) == 0) && scritto;
         return esito;
     }
     return esito;
