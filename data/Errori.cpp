@@ -19,8 +19,8 @@ QString FraseMotivo(TMotivo motivo)
     case TMotivo::Annullato:
         return QStringLiteral("L'operazione è stata annullata.");
     case TMotivo::Fermato:
-        return QStringLiteral("Questa postazione si è fermata a lungo durante il lavoro (computer sospeso o rete "
-                              "assente) e un'altra postazione ha proseguito: la scrittura non è stata fatta.");
+        return QStringLiteral("Questa postazione è rimasta ferma a lungo durante il lavoro (computer sospeso o rete "
+                              "assente) e nel frattempo un'altra postazione ha preso il suo turno.");
     }
     return QString();
 }
