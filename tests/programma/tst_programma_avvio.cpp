@@ -393,7 +393,8 @@ private slots:
             QCOMPARE(m_messaggi.size(), 1);
             const QString testo = Normalizza(m_messaggi.first());
             QVERIFY2(testo.contains(QStringLiteral("l'orologio di questo computer ") + quanto), qPrintable(testo));
-            QVERIFY2(testo.contains(QStringLiteral("Correggere la data e l'ora di questo computer.")), qPrintable(testo));
+            QVERIFY2(testo.contains(QStringLiteral("Correggere la data e l'ora di questo computer.")),
+                     qPrintable(testo));
             rigaMostrata();
             if (QTest::currentTestFailed())
                 return;
