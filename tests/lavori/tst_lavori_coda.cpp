@@ -12,6 +12,7 @@
 #include "data/Blocco.h"
 #include "data/Cartella.h"
 #include "data/Diario.h"
+#include "data/PuntiDiProva.h"
 #include "data/Orologio.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
@@ -359,11 +360,22 @@ void TestLavori::chiamataInOraCondivisa()
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, ora);
     TOrologioProva orologio(QDateTime(QDate(2026, 12, 16), QTime(0, 5)));
-    const auto dimentica = qScopeGuard([] { Orologio::DimenticaOraCondivisa(); });
-    if (server) {
-        const qint64 locale = QDateTime::currentMSecsSinceEpoch();
-        Orologio::ImparaOraCondivisa(locale + *server, locale);
-    }
+    // Every lock taken stamps the server's time, here this machine's: the
+    // sample learnt at each take is the planted server's instead.
+    static std::optional<qint64> scarto;
+    scarto = server;
+    const auto dimentica = qScopeGuard([] {
+        PuntiDiProva::Imposta(nullptr);
+        Orologio::DimenticaOraCondivisa();
+    });
+    PuntiDiProva::Imposta([](const char *punto, const QString &) {
+        if (scarto && qstrcmp(punto, "preso") == 0) {
+            const qint64 locale = QDateTime::currentMSecsSinceEpoch();
+            Orologio::ImparaOraCondivisa(locale + *scarto, locale);
+        }
+    });
+    if (!server)
+        Orologio::DimenticaOraCondivisa();
     TLavoroSportello lavoro;
     QSignalSpy chiamati(&lavoro, &TLavoroSportello::chiamato);
     QVERIFY(lavoro.Chiama(Cartella(), QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
