@@ -261,16 +261,20 @@ QList<QByteArray> Pezzi(const QList<TVoceDiario> &voci)
     return pezzi;
 }
 
-// Whether `dati` lie at `dove` of the journal, read through a new open.
-bool StaA(const QString &percorso, qint64 dove, const QByteArray &dati)
+// Whether `dati` lie at `dove` of the journal or after it (a client that
+// appends may have sent them to the end it found then), read through a new
+// open: only the part written since, a few lines and a breaker's room.
+bool StaDa(const QString &percorso, qint64 dove, const QByteArray &dati)
 {
-    const int d = FileCondiviso::ApriRegolare(percorso, O_RDONLY);
+    FileCondiviso::TAperto aperto;
+    const int d = FileCondiviso::ApriRegolare(percorso, O_RDONLY, &aperto);
     if (d < 0)
         return false;
     QByteArray letti;
-    const bool letto = FileCondiviso::LeggiEsatti(d, dove, dati.size(), letti);
+    const qint64 quanti = aperto.Stato.Dimensione - dove;
+    const bool letto = quanti >= dati.size() && FileCondiviso::LeggiEsatti(d, dove, quanti, letti);
     ::close(d);
-    return letto && letti == dati;
+    return letto && letti.contains(dati);
 }
 
 } // namespace
@@ -329,7 +333,7 @@ TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVo
         if (!blocco.Acquisito())
             return esito;
         if (!inSospeso.isEmpty()) {
-            if (StaA(percorsoDiario, dove, inSospeso))
+            if (StaDa(percorsoDiario, dove, inSospeso))
                 ++prossimo;
             inSospeso.clear();
         }
