@@ -90,6 +90,48 @@ qint64 DoveSta(TArchivio &archivio, qint64 conteggio, qint64 posizione, const QB
     return 0;
 }
 
+// What another desk made of the ticket at `posizione` while this one stood
+// still with its rewrite on the way, which the late rewrite then covered:
+// the first served or not-present line of the journal for that office,
+// number and place since `dal` (on the shared folder's clock: a little before
+// this desk's action began, as the other desk may have been waiting for the
+// lock). The record as that desk left it, rebuilt from the record still
+// waiting (`inAttesa`) and that line (a service keeps its moment, a
+// not-present mark the issue's).
+std::optional<TScheda> CambiataDaAltri(const QString &percorso, const TScheda &inAttesa, qint64 posizione,
+                                       const QDateTime &dal)
+{
+    const QByteArray ufficio = Trim(inAttesa.Ufficio).toUtf8();
+    const QByteArray numero = Trim(inAttesa.Numero).toUtf8();
+    std::optional<TScheda> altra;
+    Diario::ScorriGiorno(Diario::PercorsoPerArchivio(percorso), dal.date(), [&](QByteArrayView riga) {
+        if (altra)
+            return;
+        const QList<QByteArray> campi = Diario::Campi(riga.trimmed());
+        if (campi.size() < 8 || campi.at(1) != ufficio || campi.at(2) != numero
+            || campi.at(3).toLongLong() != posizione)
+            return;
+        const std::optional<TEvento> evento = EventoDaTesto(campi.at(0));
+        if (!evento || (*evento != TEvento::Servito && *evento != TEvento::Assente))
+            return;
+        // A line of an earlier ticket at the same place (an archive reset).
+        const QDateTime quando(DataDaTesto(QString::fromUtf8(campi.at(6))),
+                               QTime::fromString(QString::fromUtf8(campi.at(7)), QStringLiteral("hh:mm:ss")));
+        if (!quando.isValid() || quando < dal)
+            return;
+        TScheda scheda = inAttesa;
+        if (*evento == TEvento::Servito) {
+            scheda.Stato = StatoServito;
+            scheda.Data = QString::fromUtf8(campi.at(6));
+            scheda.Ora = QString::fromUtf8(campi.at(7));
+        } else {
+            scheda.Stato = StatoAssente;
+        }
+        altra = scheda;
+    });
+    return altra;
+}
+
 bool UgualeAllaScelta(const TScheda &letta, const TScheda &scelta)
 {
     return Trim(letta.Stato) == StatoPrenotato && Trim(scelta.Stato) == StatoPrenotato
@@ -239,9 +281,33 @@ TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posiz
                                            const std::function<bool(const TScheda &)> &ancoraScelta,
                                            const std::function<void(TScheda &)> &cambia, TEvento evento)
 {
-    // The record as this desk wrote it while the lock was lost: found so at
-    // the next lock, the change stands.
+    // The record as this desk wrote it while the lock was lost, and as it
+    // read it still waiting: found so at the next lock, the change stands,
+    // unless another desk had changed it meanwhile (then theirs is put back).
     QByteArray inSospeso; // empty: none
+    TScheda inAttesa;
+    // Another desk's change of the same ticket can be no older than this,
+    // as the journal's lines have it: it waited for this desk's lock at most
+    // that long before taking it.
+    const QDateTime dal = Orologio::AdessoCondiviso().addMSecs(-2 * TBlocco::AttesaMassimaMs);
+    // Another desk's change put back while the lock was lost: found so, the
+    // ticket is theirs.
+    QByteArray restituita;
+    const auto scrivi = [&](TArchivio &archivio, TBlocco &blocco, qint64 dimensione,
+                            const TScheda &scheda) -> TEsito<bool> {
+        const TEsito<bool> scritta = archivio.ScriviSottoBlocco(posizione, scheda, dimensione, blocco);
+        if (scritta || !FileCondiviso::SoloInCoda(scritta.Errore().Codice))
+            return scritta;
+        // The client writes only whole files or at their end: the archive is
+        // replaced with the record changed. Closed first, as a share refuses to
+        // replace a file its own client holds open.
+        archivio.Chiudi();
+        const TRiuscita sostituita =
+            RiscriviSostituendo(percorso, posizione, scheda, [&] { return blocco.PrimaDiScrivere(); });
+        if (!sostituita)
+            return sostituita.Errore();
+        return true;
+    };
     for (int giro = 0; giro < GiriMassimi; ++giro) {
         TSottoBlocco sotto(percorso);
         if (TRiuscita iniziato = sotto.Inizia(true); !iniziato)
@@ -254,29 +320,38 @@ TEsito<TSegnato> TArchivio::SegnaServitoSe(const QString &percorso, qint64 posiz
         std::optional<TScheda> scheda = archivio.Leggi(posizione);
         if (!scheda)
             return Fallimento(TMotivo::Irraggiungibile);
-        const bool giaFatto = !inSospeso.isEmpty() && scheda->Codifica() == inSospeso;
-        // Served elsewhere meanwhile, or the archive was reset and refilled.
-        if (!giaFatto && !ancoraScelta(*scheda))
+        const QByteArray trovata = scheda->Codifica();
+        if (!restituita.isEmpty() && trovata == restituita)
             return TSegnato{TEsitoServito::Cambiato, true};
-        if (!giaFatto) {
-            cambia(*scheda);
-            const TEsito<bool> scritta = archivio.ScriviSottoBlocco(posizione, *scheda, sotto.Dimensione, blocco);
-            if (!scritta && FileCondiviso::SoloInCoda(scritta.Errore().Codice)) {
-                // The client writes only whole files or at their end: the archive is
-                // replaced with the record changed. Closed first, as a share refuses to
-                // replace a file its own client holds open.
-                archivio.Chiudi();
-                const TRiuscita sostituita =
-                    RiscriviSostituendo(percorso, posizione, *scheda, [&] { return blocco.PrimaDiScrivere(); });
-                if (!sostituita && sostituita.Motivo() == TMotivo::Fermato)
-                    continue;
-                if (!sostituita)
-                    return sostituita.Errore();
-            } else if (!scritta && scritta.Motivo() == TMotivo::Fermato) {
+        restituita.clear();
+        const bool giaFatto = !inSospeso.isEmpty() && trovata == inSospeso;
+        inSospeso.clear();
+        if (giaFatto) {
+            // Landed late: over another desk's service or mark, that one stands.
+            if (const std::optional<TScheda> altra = CambiataDaAltri(percorso, inAttesa, posizione, dal)) {
+                const TEsito<bool> rimessa = scrivi(archivio, blocco, sotto.Dimensione, *altra);
+                if (!rimessa && rimessa.Motivo() != TMotivo::Fermato)
+                    return rimessa.Errore();
+                if (rimessa && *rimessa)
+                    return TSegnato{TEsitoServito::Cambiato, true};
+                if (rimessa)
+                    restituita = altra->Codifica(); // written, perhaps late: looked for
+                else
+                    inSospeso = trovata; // not written: tried again
                 continue;
-            } else if (!scritta) {
+            }
+        } else {
+            // Served elsewhere meanwhile, or the archive was reset and refilled.
+            if (!ancoraScelta(*scheda))
+                return TSegnato{TEsitoServito::Cambiato, true};
+            inAttesa = *scheda;
+            cambia(*scheda);
+            const TEsito<bool> scritta = scrivi(archivio, blocco, sotto.Dimensione, *scheda);
+            if (!scritta && scritta.Motivo() == TMotivo::Fermato)
+                continue;
+            if (!scritta)
                 return scritta.Errore();
-            } else if (!*scritta) {
+            if (!*scritta) {
                 inSospeso = scheda->Codifica();
                 continue;
             }

@@ -13,10 +13,12 @@
 #include "data/Cartella.h"
 #include "data/Diario.h"
 #include "data/Ini.h"
+#include "data/Orologio.h"
 #include "data/PuntiDiProva.h"
 #include "data/Tabellone.h"
 
 #include <QSet>
+#include <QThread>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -46,6 +48,11 @@ void Richiamo(const char *punto, const QString &percorso)
         return;
     g_fermata->Fatta = true;
     g_fermata->Altro();
+    // Past the last look at the watch, a real stop lasts at least the stale
+    // limit before another desk can take over: the holder's own watches
+    // see that much of it (the other desk here broke the lock at once).
+    if (g_fermata->Punto == "scrittura" || g_fermata->Punto == "scritto")
+        QThread::msleep(TBlocco::TempoScadenzaMs / 2 + 100);
 }
 
 // Breaks the holder's lock as a waiter that watched it stand still does,
@@ -235,6 +242,49 @@ private slots:
         for (const QByteArray &riga : Righe(Diario()))
             serviti += riga.startsWith("SERVITO;");
         QCOMPARE(serviti, 1);
+    }
+
+    // The same ticket served, or marked not present, by another desk while
+    // this one's service stood still on its way: the first change that
+    // landed under a lock stands, and this desk is told the ticket had
+    // already left the queue.
+    void servitoDaAltri_data()
+    {
+        QTest::addColumn<bool>("assente");
+        QTest::newRow("served by the other") << false;
+        QTest::newRow("marked not present by the other") << true;
+    }
+    void servitoDaAltri()
+    {
+        QFETCH(bool, assente);
+        const auto emesso =
+            TArchivio::AssegnaNumero(Archivio(), [](qint64 n) { return Biglietto(QStringLiteral("prima"), n); });
+        QVERIFY(emesso);
+        // The other desk's moment of service, as its journal line keeps it.
+        const QString oraAltro = OraAdesso();
+        TFermata fermata{"scrittura", QStringLiteral(".ufc"), [&] {
+            Rompi(Archivio(), &TArchivio::Recinto);
+            const auto altro = assente ? TArchivio::SegnaAssente(Archivio(), emesso->Posizione, emesso->Scheda)
+                                       : TArchivio::SegnaServito(Archivio(), emesso->Posizione, emesso->Scheda,
+                                                                 DataOggi(), oraAltro);
+            QVERIFY(altro);
+            QCOMPARE(int(altro->Esito), int(assente ? TEsitoServito::Assente : TEsitoServito::Servito));
+        }};
+        g_fermata = &fermata;
+        const auto mio =
+            TArchivio::SegnaServito(Archivio(), emesso->Posizione, emesso->Scheda, DataOggi(), OraAdesso());
+        QVERIFY(fermata.Fatta);
+        QVERIFY(mio);
+        QCOMPARE(int(mio->Esito), int(TEsitoServito::Cambiato));
+        TArchivio a(Archivio());
+        QVERIFY(a.ApriInLettura());
+        const TScheda finale = *a.Leggi(emesso->Posizione);
+        QCOMPARE(finale.Stato, assente ? StatoAssente : StatoServito);
+        QCOMPARE(finale.Ora, assente ? QStringLiteral("09:00:00") : oraAltro);
+        int righe = 0;
+        for (const QByteArray &riga : Righe(Diario()))
+            righe += riga.startsWith("SERVITO;") || riga.startsWith("ASSENTE;");
+        QCOMPARE(righe, 1);
     }
 
     // A call: the other desk's call stays on the board, the counter counts
