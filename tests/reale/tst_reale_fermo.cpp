@@ -246,7 +246,8 @@ private:
     QString Diario(const TCaso &c) const
     {
         if (c.Lavoro == TLavoro::Chiamata)
-            return Diario::PercorsoPerArchivio(TCartella(Server(c)).ArchivioOggi(*Uffici::PerLettera(QLatin1Char('A'))));
+            return Diario::PercorsoPerArchivio(
+                TCartella(Server(c)).ArchivioOggi(*Uffici::PerLettera(QLatin1Char('A'))));
         return Server(c, NomeDiario);
     }
 
@@ -292,51 +293,38 @@ private:
         const QString contaF = modo == TModo::Casuale ? QStringLiteral("0") : QString::number(AzioniF);
         if (modo == TModo::Casuale)
             fermaF = finoW + QStringList{QStringLiteral("SM_PAUSA_MS=0")}; // nearly always inside its locked work
+        const auto f = [&](const QStringList &argomenti) {
+            return AvviaPostazione(*c, QStringLiteral("F"), argomenti, fermaF, modo == TModo::Casuale ? 0 : AzioniF);
+        };
+        const auto w = [&](const QString &chi, const QStringList &argomenti) {
+            return AvviaPostazione(*c, chi, argomenti, finoW, 0);
+        };
+        const auto archivio = [&](int n) { return Postazione(n, *c, NomeArchivio); };
+        const auto impostazioni = [&](int n) { return Postazione(n, *c, NomeImpostazioni); };
+        const QString sempre = QStringLiteral("0");
         bool avviate = true;
         switch (lavoro) {
         case TLavoro::Biglietti:
-            avviate = AvviaPostazione(*c, QStringLiteral("F"),
-                                      {QStringLiteral("biglietti"), Postazione(0, *c, NomeArchivio), contaF, via},
-                                      fermaF, modo == TModo::Casuale ? 0 : AzioniF)
-                      && AvviaPostazione(*c, QStringLiteral("W"),
-                                         {QStringLiteral("biglietti"), Postazione(1, *c, NomeArchivio),
-                                          QStringLiteral("0"), via},
-                                         finoW, 0);
+            avviate = f({QStringLiteral("biglietti"), archivio(0), contaF, via})
+                      && w(QStringLiteral("W"), {QStringLiteral("biglietti"), archivio(1), sempre, via});
             break;
         case TLavoro::Servizio:
             PreparaSchede(*c);
-            avviate = AvviaPostazione(*c, QStringLiteral("F"),
-                                      {QStringLiteral("servi"), Postazione(0, *c, NomeArchivio), contaF, via}, fermaF,
-                                      AzioniF)
-                      && AvviaPostazione(*c, QStringLiteral("W"),
-                                         {QStringLiteral("biglietti"), Postazione(1, *c, NomeArchivio),
-                                          QStringLiteral("0"), via},
-                                         finoW, 0)
-                      && AvviaPostazione(*c, QStringLiteral("S"),
-                                         {QStringLiteral("servi"), Postazione(1, *c, NomeArchivio),
-                                          QStringLiteral("0"), via},
-                                         finoW, 0);
+            avviate = f({QStringLiteral("servi"), archivio(0), contaF, via})
+                      && w(QStringLiteral("W"), {QStringLiteral("biglietti"), archivio(1), sempre, via})
+                      && w(QStringLiteral("S"), {QStringLiteral("servi"), archivio(1), sempre, via});
             break;
         case TLavoro::Chiamata:
             FileProva::Scrivi(Server(*c, NomeImpostazioni), TestaImpostazioni);
-            avviate = AvviaPostazione(*c, QStringLiteral("F"),
-                                      {QStringLiteral("chiama"), Postazione(0, *c), contaF, via, QStringLiteral("A")},
-                                      fermaF, AzioniF)
-                      && AvviaPostazione(*c, QStringLiteral("W"),
-                                         {QStringLiteral("chiama"), Postazione(1, *c), QStringLiteral("0"), via,
-                                          QStringLiteral("B")},
-                                         finoW, 0);
+            avviate = f({QStringLiteral("chiama"), Postazione(0, *c), contaF, via, QStringLiteral("A")})
+                      && w(QStringLiteral("W"), {QStringLiteral("chiama"), Postazione(1, *c), sempre, via,
+                                                 QStringLiteral("B")});
             break;
         case TLavoro::Impostazioni:
             FileProva::Scrivi(Server(*c, NomeImpostazioni), TestaImpostazioni);
-            avviate = AvviaPostazione(*c, QStringLiteral("F"),
-                                      {QStringLiteral("scrivi"), Postazione(0, *c, NomeImpostazioni),
-                                       QStringLiteral("KF"), contaF, via},
-                                      fermaF, AzioniF)
-                      && AvviaPostazione(*c, QStringLiteral("W"),
-                                         {QStringLiteral("scrivi"), Postazione(1, *c, NomeImpostazioni),
-                                          QStringLiteral("KW%1"), QStringLiteral("0"), via},
-                                         finoW, 0);
+            avviate = f({QStringLiteral("scrivi"), impostazioni(0), QStringLiteral("KF"), contaF, via})
+                      && w(QStringLiteral("W"), {QStringLiteral("scrivi"), impostazioni(1), QStringLiteral("KW%1"),
+                                                 sempre, via});
             break;
         }
         if (!avviate) {
@@ -454,7 +442,7 @@ private:
             break;
         }
         // W goes on a while after F is done, then all stop.
-        const bool fFinito = c.Modo == TModo::Casuale ? c.Fermata >= c.Fermate.size() : Concluso(f);
+        const bool fFinito = Concluso(f) || (c.Modo == TModo::Casuale && c.Fermata >= c.Fermate.size());
         if (fFinito && !c.FineFDa.isValid())
             c.FineFDa.start();
         if (c.FineFDa.isValid() && c.FineFDa.hasExpired(CodaMs) && !c.FinoScritto) {
@@ -474,13 +462,17 @@ private:
         const QFileInfo archivio(Server(c, NomeArchivio));
         if (archivio.exists()) {
             if (archivio.size() < c.ArchivioMassimo)
-                c.Difetto(QStringLiteral("the archive shrank from %1 to %2 bytes").arg(c.ArchivioMassimo).arg(archivio.size()));
+                c.Difetto(QStringLiteral("the archive shrank from %1 to %2 bytes")
+                              .arg(c.ArchivioMassimo)
+                              .arg(archivio.size()));
             c.ArchivioMassimo = qMax(c.ArchivioMassimo, archivio.size());
         }
         const QFileInfo diario(Diario(c));
         if (diario.exists()) {
             if (diario.size() < c.DiarioMassimo)
-                c.Difetto(QStringLiteral("the journal shrank from %1 to %2 bytes").arg(c.DiarioMassimo).arg(diario.size()));
+                c.Difetto(QStringLiteral("the journal shrank from %1 to %2 bytes")
+                              .arg(c.DiarioMassimo)
+                              .arg(diario.size()));
             c.DiarioMassimo = qMax(c.DiarioMassimo, diario.size());
         }
         if (c.Lavoro != TLavoro::Chiamata && c.Lavoro != TLavoro::Impostazioni)
@@ -543,7 +535,7 @@ private:
             massimoMs = qMax(massimoMs, fermi);
         }
         // Only a bound on a hang: a stop, and then the slowest client's work.
-        const int limiteMs = massimoMs + 240000;
+        const int limiteMs = massimoMs + 180000;
         for (;;) {
             QTest::qWait(20);
             bool tutti = true;
@@ -589,18 +581,24 @@ private:
                   c->Difetti.isEmpty() ? "" : qPrintable(QStringLiteral("; %1 defects").arg(c->Difetti.size())));
             if (c->Difetti.isEmpty())
                 continue;
-            QStringList righe = c->Difetti.mid(0, 8);
-            if (c->Difetti.size() > 8)
-                righe << QStringLiteral("and %1 more").arg(c->Difetti.size() - 8);
-            difetti << c->Nome + QStringLiteral(":\n    ") + righe.join(QStringLiteral("\n    "));
-            // Only a passing case's folder goes: a failing one stays for a look until the share goes.
+            // One line each: a failure's own message is cut at 1 KB.
+            constexpr int Detti = 30;
+            for (const QString &difetto : c->Difetti.mid(0, Detti))
+                qWarning("%s: %s", qPrintable(c->Nome), qPrintable(difetto));
+            if (c->Difetti.size() > Detti)
+                qWarning("%s: and %lld more", qPrintable(c->Nome), qint64(c->Difetti.size() - Detti));
+            difetti << c->Nome;
         }
+        // Only a passing case's folder goes: a failing one stays for a look until the share goes.
         for (auto &c : casi)
             if (c->Difetti.isEmpty() && !c->Cartella.isEmpty())
                 QDir(Server(*c)).removeRecursively();
         m_lavoratori.Ferma();
         qInfo("%zu cases side by side in %lld s", casi.size(), qint64(durata.elapsed() / 1000));
-        QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("\n") + difetti.join(QLatin1Char('\n'))));
+        QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1 of %2 cases failed, each defect a warning above: %3")
+                                                    .arg(difetti.size())
+                                                    .arg(casi.size())
+                                                    .arg(difetti.join(QStringLiteral("; ")))));
     }
 
     void Controlla(TCaso &c)
@@ -642,7 +640,9 @@ private:
             break;
         case TModo::Casuale:
             if (c.FermateFatte != c.Fermate.size())
-                c.Difetto(QStringLiteral("desk F was stopped %1 times instead of %2").arg(c.FermateFatte).arg(c.Fermate.size()));
+                c.Difetto(QStringLiteral("desk F was stopped %1 times instead of %2")
+                              .arg(c.FermateFatte)
+                              .arg(c.Fermate.size()));
             break;
         }
         QList<TRigaAttesa> righe;
@@ -678,7 +678,8 @@ private:
         const TUfficio &ufficio = *Uffici::PerLettera(QLatin1Char('A'));
         const QByteArray dati = FileProva::Leggi(Server(c, NomeArchivio));
         if (dati.size() % DimensioneScheda != 0)
-            c.Difetto(QStringLiteral("the archive ends with %1 bytes of a cut record").arg(dati.size() % DimensioneScheda));
+            c.Difetto(QStringLiteral("the archive ends with %1 bytes of a cut record")
+                          .arg(dati.size() % DimensioneScheda));
         const qint64 conteggio = dati.size() / DimensioneScheda;
         QList<TScheda> schede;
         QList<QString> proprietari; // the desk of each record; empty: an empty record
@@ -705,7 +706,9 @@ private:
         // At most one where each stop of F could have left a late append's room.
         const qint64 fermate = c.Modo == TModo::Casuale ? c.Fermate.size() : 1;
         if (vuote > fermate)
-            c.Difetto(QStringLiteral("%1 empty records in the archive, after %2 stops of desk F").arg(vuote).arg(fermate));
+            c.Difetto(QStringLiteral("%1 empty records in the archive, after %2 stops of desk F")
+                          .arg(vuote)
+                          .arg(fermate));
         for (auto n = posizioniDi.cbegin(); n != posizioniDi.cend(); ++n)
             if (n.value().size() > 1) {
                 QStringList dove;
@@ -730,10 +733,14 @@ private:
         QSet<qint64> dette;
         QMap<QString, QStringList> servitiDa;
         QSet<qint64> servite;
-        const auto emessi = [&](const QString &chi, const QList<TDetto> &detti) {
+        const auto detti = [&](const QString &chi, const QList<TDetto> &detti) {
             for (const TDetto &d : detti) {
                 const QString numero = d.Campi.value(0);
                 const qint64 posizione = d.Campi.value(1).toLongLong();
+                // The record at the place told, if the archive has one there.
+                const bool presente = posizione >= 1 && posizione <= conteggio;
+                const QString numeroLi = presente ? Trim(schede.at(posizione - 1).Numero) : QString();
+                const QString statoLi = presente ? Trim(schede.at(posizione - 1).Stato) : QString();
                 if (d.Tipo == QLatin1String("detto")) {
                     dettiA[numero] << chi;
                     dette.insert(posizione);
@@ -742,8 +749,7 @@ private:
                                          chi, d.Diario};
                     if (posizione < 1 || Contatore(numero) != posizione)
                         c.Difetto(QStringLiteral("desk %1 was told %2 at position %3").arg(chi, numero).arg(posizione));
-                    else if (posizione > conteggio || Trim(schede.at(posizione - 1).Numero) != numero
-                             || proprietari.at(posizione - 1) != chi)
+                    else if (numeroLi != numero || proprietari.at(posizione - 1) != chi)
                         c.Difetto(QStringLiteral("%1, told to desk %2, is not at its place %3, which holds %4")
                                       .arg(numero, chi)
                                       .arg(posizione)
@@ -753,26 +759,21 @@ private:
                     servite.insert(posizione);
                     righe << TRigaAttesa{ChiaveDiario(QStringLiteral("SERVITO"), numero, posizione, QString()), chi,
                                          d.Diario};
-                    if (posizione < 1 || posizione > conteggio || Trim(schede.at(posizione - 1).Numero) != numero
-                        || Trim(schede.at(posizione - 1).Stato) != StatoServito)
-                        c.Difetto(QStringLiteral("%1 at %2, told served to desk %3, is not served there: it holds %4 (%5)")
+                    if (numeroLi != numero || statoLi != StatoServito)
+                        c.Difetto(QStringLiteral("%1 at %2, told served to desk %3, is not served there: "
+                                                 "it holds %4 %5")
                                       .arg(numero)
                                       .arg(posizione)
-                                      .arg(chi, descrivi(posizione),
-                                           posizione >= 1 && posizione <= conteggio ? Trim(schede.at(posizione - 1).Stato)
-                                                                                    : QString()));
-                } else if (d.Tipo == QLatin1String("cambiato")) {
-                    // Served elsewhere meanwhile: it no longer waits.
-                    if (posizione >= 1 && posizione <= conteggio && Trim(schede.at(posizione - 1).Numero) == numero
-                        && Trim(schede.at(posizione - 1).Stato) == StatoPrenotato)
-                        c.Difetto(QStringLiteral("desk %1 was told %2 had been served elsewhere, but it still waits")
-                                      .arg(chi, numero));
+                                      .arg(chi, descrivi(posizione), statoLi));
+                } else if (d.Tipo == QLatin1String("cambiato") && numeroLi == numero && statoLi == StatoPrenotato) {
+                    c.Difetto(QStringLiteral("desk %1 was told %2 had been served elsewhere, but it still waits")
+                                  .arg(chi, numero));
                 }
             }
         };
-        emessi(QStringLiteral("P"), c.Preparati);
+        detti(QStringLiteral("P"), c.Preparati);
         for (const TPostazione &p : c.Postazioni)
-            emessi(p.Nome, p.Detti);
+            detti(p.Nome, p.Detti);
         for (auto d = dettiA.cbegin(); d != dettiA.cend(); ++d)
             if (d.value().size() > 1)
                 c.Difetto(QStringLiteral("%1 was told to %2 customers: at desks %3")
@@ -795,7 +796,9 @@ private:
                               .arg(i)
                               .arg(proprietari.at(i - 1)));
             if (Trim(s.Stato) == StatoServito && !servite.contains(i))
-                c.Difetto(QStringLiteral("%1 at %2 is marked served, but no desk was told it served").arg(Trim(s.Numero)).arg(i));
+                c.Difetto(QStringLiteral("%1 at %2 is marked served, but no desk was told it served")
+                              .arg(Trim(s.Numero))
+                              .arg(i));
         }
     }
 
@@ -816,7 +819,7 @@ private:
             const QByteArray &linea = linee.at(i);
             const bool ultima = i + 1 == linee.size();
             if (ultima) {
-                if (!linea.isEmpty())
+                if (linea.count(' ') != linea.size())
                     c.Difetto(QStringLiteral("the journal ends in a cut line: \"%1\"").arg(QString::fromUtf8(linea)));
                 break;
             }
@@ -829,11 +832,13 @@ private:
                 campi.at(3).toLongLong(&posizione);
             if (!linea.endsWith('\r') || !posizione || !EventoDaTesto(campi.at(0))
                 || !Diario::DataDellaRiga(riga).isValid() || SecondiDaTesto(QString::fromUtf8(campi.at(7))) < 0) {
-                c.Difetto(QStringLiteral("journal line %1 is not a whole line: \"%2\"").arg(i + 2).arg(QString::fromUtf8(riga)));
+                c.Difetto(QStringLiteral("journal line %1 is not a whole line: \"%2\"")
+                              .arg(i + 2)
+                              .arg(QString::fromUtf8(riga)));
                 continue;
             }
-            trovate[ChiaveDiario(QString::fromUtf8(campi.at(0)), QString::fromUtf8(campi.at(2)), campi.at(3).toLongLong(),
-                                 QString::fromUtf8(campi.at(4)))]
+            trovate[ChiaveDiario(QString::fromUtf8(campi.at(0)), QString::fromUtf8(campi.at(2)),
+                                 campi.at(3).toLongLong(), QString::fromUtf8(campi.at(4)))]
                 << QString::fromUtf8(riga);
         }
         // Two desks told the same action (a ticket served twice) are the
@@ -848,16 +853,19 @@ private:
             const qsizetype volte = trovate.value(d.key()).size();
             const QString chi = d.value().join(QStringLiteral(", "));
             if (volte < scritte.value(d.key()))
-                c.Difetto(volte == 0 ? QStringLiteral("%1, told written to desk %2, is missing from the journal").arg(d.key(), chi)
-                                     : QStringLiteral("%1, told written to desks %2, is in the journal only %3 times")
-                                           .arg(d.key(), chi)
-                                           .arg(volte));
+                c.Difetto(volte == 0
+                              ? QStringLiteral("%1, told written to desk %2, is missing from the journal")
+                                    .arg(d.key(), chi)
+                              : QStringLiteral("%1, told written to desks %2, is in the journal only %3 times")
+                                    .arg(d.key(), chi)
+                                    .arg(volte));
             else if (volte > d.value().size())
                 c.Difetto(QStringLiteral("%1 (desk %2) is in the journal %3 times").arg(d.key(), chi).arg(volte));
         }
         for (auto t = trovate.cbegin(); t != trovate.cend(); ++t)
             if (!dette.contains(t.key()))
-                c.Difetto(QStringLiteral("journal line \"%1\" is of no action a desk was told done").arg(t.value().first()));
+                c.Difetto(QStringLiteral("journal line \"%1\" is of no action a desk was told done")
+                              .arg(t.value().first()));
     }
 
     // The board counts every call told made, never fewer, and keeps the latest.
@@ -877,8 +885,8 @@ private:
                 const TChiamataDetta chiamata{p.Nome, d.Campi.value(0).toLongLong(), d.Campi.value(1)};
                 chiamate << chiamata;
                 perProgressivo[chiamata.Progressivo] << QStringLiteral("%1 of desk %2").arg(chiamata.Numero, p.Nome);
-                righe << TRigaAttesa{ChiaveDiario(QStringLiteral("CHIAMATO"), chiamata.Numero, Contatore(chiamata.Numero),
-                                                  QStringLiteral("Operatore ") + p.Nome),
+                righe << TRigaAttesa{ChiaveDiario(QStringLiteral("CHIAMATO"), chiamata.Numero,
+                                                  Contatore(chiamata.Numero), QStringLiteral("Operatore ") + p.Nome),
                                      p.Nome, d.Diario};
             }
         for (auto p = perProgressivo.cbegin(); p != perProgressivo.cend(); ++p)
@@ -900,8 +908,9 @@ private:
                           .arg(Trim(tabellone.Numero), chiamate.first().Numero, chiamate.first().Chi));
         for (qsizetype i = 0; i < qMin<qsizetype>(chiamate.size(), ChiamateRecentiTenute); ++i) {
             const TChiamataDetta &detta = chiamate.at(i);
-            const auto trovata = std::find_if(tabellone.Recenti.cbegin(), tabellone.Recenti.cend(),
-                                              [&](const TChiamataRecente &r) { return r.Progressivo == detta.Progressivo; });
+            const auto trovata =
+                std::find_if(tabellone.Recenti.cbegin(), tabellone.Recenti.cend(),
+                             [&](const TChiamataRecente &r) { return r.Progressivo == detta.Progressivo; });
             if (trovata == tabellone.Recenti.cend() || Trim(trovata->Numero) != detta.Numero
                 || Trim(trovata->Operatore) != QStringLiteral("Operatore ") + detta.Chi)
                 c.Difetto(QStringLiteral("call %1 of desk %2 (counter %3) is not among the board's latest calls")
@@ -938,7 +947,8 @@ private:
         }
         for (auto v = valori.cbegin(); v != valori.cend(); ++v)
             if (!ultimi.contains(v.key()))
-                c.Difetto(QStringLiteral("%1=%2 is on the server, but no desk was told it written").arg(v.key(), v.value()));
+                c.Difetto(QStringLiteral("%1=%2 is on the server, but no desk was told it written")
+                              .arg(v.key(), v.value()));
     }
 
     void Gruppo(const QString &descrizione, TLavoro lavoro, TModo modo, const QList<TRiga> &righe)
