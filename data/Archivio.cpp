@@ -66,9 +66,10 @@ TRiuscita TArchivio::Apri()
         const int nuovo = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_CREAT | O_EXCL);
         if (nuovo >= 0)
             ::close(nuovo);
-        const int lettura = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY);
+        const int lettura = FileCondiviso::ApriRegolare(m_percorso, O_RDONLY, &aperto);
         if (lettura < 0)
             return Fallimento(FileCondiviso::MotivoErrore(errno));
+        m_identitaApertura = aperto.Identita;
         m_soloInCoda =
             m_file.open(lettura, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
         if (!m_soloInCoda)
@@ -88,6 +89,7 @@ TRiuscita TArchivio::Apri()
     if (!m_file.open(d, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return Fallimento(TMotivo::Irraggiungibile);
     m_dimensioneApertura = aperto.Stato.Dimensione;
+    m_identitaApertura = aperto.Identita;
     return {};
 }
 
@@ -171,13 +173,11 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
                            && FileCondiviso::SuDisco(m_file.handle()))
                && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
             pausa();
-        if (!scritto) {
-            const int errore = errno;
-            // A part of a record written on a full disk goes again: the file
-            // stays as it was.
-            m_file.resize(inizio);
-            return FileCondiviso::FallimentoDiSistema(errore);
-        }
+        // A part of a record written on a full disk stays: the next append
+        // writes over it, at the same place. Never cut back: another desk
+        // may have written after it.
+        if (!scritto)
+            return FileCondiviso::FallimentoDiSistema(errno);
         PuntiDiProva::Punto("scritto", m_percorso);
         return conteggio + 1;
     }
@@ -187,14 +187,13 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
     const int d = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_APPEND);
     if (d < 0)
         return FileCondiviso::FallimentoDiSistema(errno);
-    // A trailing incomplete record (a desk that died mid-write) is cut, so
-    // that the new one lands at its place.
+    // A trailing incomplete record (a desk that died mid-write) is completed
+    // with zeros rather than cut: the new one lands at the place after it.
+    const QByteArray riempimento(*dimensione == inizio ? 0 : int(inizio + DimensioneScheda - *dimensione), '\0');
+    const QByteArray tutto = riempimento + dati;
     PuntiDiProva::Punto("scrittura", m_percorso);
-    bool scritto = (*dimensione == inizio || Sistema::Tronca(d, inizio) == 0)
-                   && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
+    bool scritto = FileCondiviso::ScriviTutto(d, tutto.constData(), tutto.size()) && FileCondiviso::SuDisco(d);
     int errore = errno;
-    if (!scritto)
-        (void)!Sistema::Tronca(d, inizio);
     if (::close(d) != 0 && scritto) {
         scritto = false;
         errore = errno;
@@ -202,8 +201,8 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
     if (scritto) {
         // Where it landed, as the server has it now.
         const std::optional<qint64> dopo = Dimensione();
-        if (dopo && *dopo == inizio + DimensioneScheda)
-            return conteggio + 1;
+        if (dopo && *dopo == *dimensione + tutto.size())
+            return (*dopo / DimensioneScheda);
         errore = dopo ? EIO : errno;
     }
     return FileCondiviso::FallimentoDiSistema(errore ? errore : EIO);
@@ -227,6 +226,103 @@ TRiuscita TArchivio::Riscrivi(qint64 posizione, const TScheda &scheda)
           && FileCondiviso::SuDisco(m_file.handle())))
         return FileCondiviso::FallimentoDiSistema(errno);
     return {};
+}
+
+TEsito<bool> TArchivio::ScriviSottoBlocco(qint64 posizione, const TScheda &scheda, qint64 dimensione, TBlocco &blocco)
+{
+    const QByteArray dati = scheda.Codifica();
+    const qint64 inizio = (posizione - 1) * DimensioneScheda;
+    if (posizione < 1 || inizio > dimensione + DimensioneScheda)
+        return Fallimento(TMotivo::NonValido);
+    if (!m_soloInCoda) {
+        // Written at its place in one call; a client busy with other desks
+        // may fail one write, tried again at the same place after a new look.
+        const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+        FileCondiviso::TPausa pausa;
+        for (;;) {
+            if (!blocco.PrimaDiScrivere())
+                return Fallimento(TMotivo::Fermato);
+            PuntiDiProva::Punto("scrittura", m_percorso);
+            errno = 0;
+            if (Sistema::ScriviDa(m_file.handle(), dati.constData(), DimensioneScheda, inizio) == DimensioneScheda
+                && FileCondiviso::SuDisco(m_file.handle()))
+                break;
+            const int errore = errno;
+            if (!FileCondiviso::Passeggero(errore) || scadenza.hasExpired())
+                return FileCondiviso::FallimentoDiSistema(errore);
+            pausa();
+        }
+        PuntiDiProva::Punto("scritto", m_percorso);
+        // Proved by the watches alone, the lock was this desk's through the
+        // write: nobody else touched the file. Otherwise the lock is asked,
+        // and the file it went to must still be the one at the name and hold it.
+        const bool daRiprovare = blocco.DaRiprovare();
+        if (!blocco.RimastoMio())
+            return false;
+        if (!daRiprovare)
+            return true;
+        const std::optional<FileCondiviso::TIdentitaFile> dopo = Identita();
+        return dopo && dopo->StessoFile(m_identitaApertura) && dopo->Dimensione >= inizio + DimensioneScheda;
+    }
+    // A client that writes an existing file only at its end: only the next
+    // record, through an append-only open made before the last look, closed
+    // before the length is checked (such a client may send the bytes only
+    // then).
+    if (inizio < dimensione)
+        return FileCondiviso::FallimentoDiSistema(EOPNOTSUPP);
+    const int d = FileCondiviso::ApriRegolare(m_percorso, O_WRONLY | O_APPEND);
+    if (d < 0)
+        return FileCondiviso::FallimentoDiSistema(errno);
+    const QByteArray tutto = QByteArray(int(inizio - dimensione), '\0') + dati;
+    if (!blocco.PrimaDiScrivere()) {
+        ::close(d);
+        return Fallimento(TMotivo::Fermato);
+    }
+    PuntiDiProva::Punto("scrittura", m_percorso);
+    bool scritto = FileCondiviso::ScriviTutto(d, tutto.constData(), tutto.size()) && FileCondiviso::SuDisco(d);
+    int errore = errno;
+    if (::close(d) != 0 && scritto) {
+        scritto = false;
+        errore = errno;
+    }
+    if (!scritto) {
+        // Some of it may be there: the caller looks, as for a late write.
+        if (FileCondiviso::Passeggero(errore))
+            return false;
+        return FileCondiviso::FallimentoDiSistema(errore ? errore : EIO);
+    }
+    PuntiDiProva::Punto("scritto", m_percorso);
+    if (!blocco.RimastoMio())
+        return false;
+    const std::optional<qint64> dopo = Dimensione();
+    return dopo && *dopo == inizio + DimensioneScheda;
+}
+
+void TArchivio::Recinto(const QString &percorso)
+{
+    FileCondiviso::TAperto aperto;
+    int d = FileCondiviso::ApriRegolare(percorso, O_RDWR, &aperto);
+    if (d >= 0) {
+        const qint64 fine = (aperto.Stato.Dimensione / DimensioneScheda + 1) * DimensioneScheda;
+        const char zero = 0;
+        if (Sistema::ScriviDa(d, &zero, 1, fine - 1) == 1)
+            FileCondiviso::SuDisco(d);
+        ::close(d);
+        return;
+    }
+    if (!FileCondiviso::SoloInCoda(errno))
+        return;
+    // Only at the end, zeros in one write: the place such a holder's append
+    // goes to (after a dead writer's part of a record, completed).
+    d = FileCondiviso::ApriRegolare(percorso, O_WRONLY | O_APPEND, &aperto);
+    if (d < 0)
+        return;
+    const qint64 dimensione = aperto.Stato.Dimensione;
+    const qint64 fine = (dimensione / DimensioneScheda + (dimensione % DimensioneScheda ? 2 : 1)) * DimensioneScheda;
+    const QByteArray zeri(int(fine - dimensione), '\0');
+    if (FileCondiviso::ScriviTutto(d, zeri.constData(), zeri.size()))
+        FileCondiviso::SuDisco(d);
+    ::close(d);
 }
 
 std::optional<TScheda> TArchivio::Leggi(qint64 posizione)
@@ -379,7 +475,7 @@ bool TArchivio::Elimina(const QString &percorso)
     // is being removed. A read-only archive is refused, as on the
     // workstations' own systems.
     TBlocco blocco(percorso);
-    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso) || !blocco.AncoraMio())
+    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso) || !blocco.PrimaDiScrivere())
         return false;
     // A waiting list reading it at this moment holds it open, and a share
     // refuses to delete an open file: try again for a while.

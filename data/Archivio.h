@@ -4,6 +4,7 @@
 // changes made under the archive's lock, with their journal lines, in
 // Transazioni.cpp.
 
+#include "data/Blocco.h"
 #include "data/Diario.h"
 #include "data/Errori.h"
 #include "data/Esito.h"
@@ -125,6 +126,29 @@ public:
     std::optional<qint64> InAttesaDelGiornoPrima(qint64 prima, const QDate &oggi);
     void Chiudi();
 
+    // Whether this open reads only, because the client writes an existing
+    // file only at its end: appends go through an append-only open, a record
+    // is changed by replacing the whole file.
+    bool SoloInCoda() const { return m_soloInCoda; }
+
+    // One record written at `posizione` (an existing one, or the next after
+    // the `dimensione` bytes the file had at the open under `blocco`; a
+    // dead writer's part of a record at the end is completed with zeros on a
+    // client that writes only at the end): right after the lock's last look
+    // at this desk's watch, nothing between; then on the device and checked.
+    // True: the lock stayed this desk's through the write, which landed at
+    // its place. False: written, but the lock was lost meanwhile, so it may
+    // have landed late (the caller looks where it went). A failure: not
+    // written (Fermato: the lock was no longer safely this desk's).
+    TEsito<bool> ScriviSottoBlocco(qint64 posizione, const TScheda &scheda, qint64 dimensione, TBlocco &blocco);
+
+    // What a desk breaking the stale lock of the archive at `percorso` leaves
+    // for a holder that may only have stood still: the next record's place,
+    // kept empty, so that its late append lands there and on nobody's ticket.
+    // Only the place's last byte is written (a byte no field uses), so a
+    // record that lands there meanwhile stays whole.
+    static void Recinto(const QString &percorso);
+
     // True when no file of that path exists afterwards (a missing archive
     // counts as deleted). A read-only archive is not deleted.
     static bool Elimina(const QString &percorso);
@@ -202,4 +226,7 @@ private:
     // The length the server gave at the open, for the first Dimensione()
     // after it: the same action asks it once.
     std::optional<qint64> m_dimensioneApertura;
+    // What the server said of the file at the open: a file replaced since
+    // (its name now another file's) is not the one a write went to.
+    FileCondiviso::TIdentitaFile m_identitaApertura;
 };

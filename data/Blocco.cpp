@@ -2,6 +2,7 @@
 
 #include "data/FileCondiviso.h"
 #include "data/Interruzione.h"
+#include "data/Orologio.h"
 #include "data/PuntiDiProva.h"
 #include "data/Sistema.h"
 
@@ -116,8 +117,10 @@ void RimuoviBlocco(const QString &percorso, int attesaMs)
 
 // Removes the lock seen as `vista`, only if it is still that one. One waiter
 // at a time does it, under "<lock>.rompi"; a breaker that itself crashed is
-// outlived the same way.
-void Rompi(const QString &percorsoFile, const TImpronta &vista, qint64 ora)
+// outlived the same way. Its holder may be only standing still: what it may
+// still write is fenced first, while its lock still stands (so no live
+// holder's work is touched).
+void Rompi(const QString &percorsoFile, const TImpronta &vista, qint64 ora, TBlocco::TRecinto recinto)
 {
     const QString blocco = TBlocco::PercorsoBlocco(percorsoFile);
     const QString rottura = TBlocco::PercorsoRottura(percorsoFile);
@@ -130,10 +133,15 @@ void Rompi(const QString &percorsoFile, const TImpronta &vista, qint64 ora)
         }
         return;
     }
-    // On a share a live holder's handle would refuse the removal anyway:
-    // keep trying only briefly.
-    if (Impronta(blocco) == vista)
-        RimuoviBlocco(blocco, 200);
+    if (Impronta(blocco) == vista) {
+        FileCondiviso::RecintaSostituzioni(percorsoFile);
+        if (recinto)
+            recinto(percorsoFile);
+        // On a share a live holder's handle would refuse the removal anyway:
+        // keep trying only briefly.
+        if (Impronta(blocco) == vista)
+            RimuoviBlocco(blocco, 200);
+    }
     FileCondiviso::Rimuovi(rottura);
 }
 
@@ -157,8 +165,13 @@ TBlocco::TBlocco(const QString &percorsoFile, TOrologio orologio)
 }
 
 TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orologio)
+    : TBlocco(percorsoFile, TRecinto(nullptr), provata, std::move(orologio))
+{
+}
+
+TBlocco::TBlocco(const QString &percorsoFile, TRecinto recinto, TCartella provata, TOrologio orologio)
     : m_file(QFileInfo(percorsoFile).absoluteFilePath()), m_percorso(PercorsoBlocco(m_file)),
-      m_orologio(std::move(orologio))
+      m_orologio(std::move(orologio)), m_recinto(recinto)
 {
     const QString cartella = QFileInfo(percorsoFile).absolutePath();
     // A read-only folder fails at once; one that does not answer for the
@@ -188,9 +201,10 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
     m_cambiatoAlle = inizio;
     for (bool atteso = false;; atteso = true) {
         m_cambiatoAlleSospensione = Sistema::OrologioConSospensioneMs();
+        const qint64 localeMs = QDateTime::currentMSecsSinceEpoch();
         if (CreaCartella(m_percorso)) {
             Conteso() = atteso;
-            Acquisisci();
+            Acquisisci(localeMs);
             return;
         }
         const int errore = errno;
@@ -232,7 +246,7 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
                 campione = ora;
                 const TImpronta adesso = Impronta(m_percorso);
                 if (adesso && bloccoVisto.Ferma(adesso, ora, TempoScadenzaMs)) {
-                    Rompi(percorsoFile, adesso, ora);
+                    Rompi(percorsoFile, adesso, ora, m_recinto);
                     bloccoVisto = {};
                     continue;
                 }
@@ -259,13 +273,17 @@ TBlocco::TBlocco(const QString &percorsoFile, TCartella provata, TOrologio orolo
     }
 }
 
-void TBlocco::Acquisisci()
+void TBlocco::Acquisisci(qint64 orologioLocaleMs)
 {
     m_acquisito = true;
     // The folder just made: the client's view of it is the server's answer
     // to the creation itself, so it need not be asked again.
     m_ultimoBattito = Tempo(ImprontaDopoCreazione(m_percorso));
     m_presaAlle = Nanosecondi();
+    // Its time is the server's clock at the creation: what the journal's
+    // times follow.
+    if (m_ultimoBattito)
+        Orologio::ImparaOraCondivisa(*m_ultimoBattito / 1000000, orologioLocaleMs);
     // Without the server's answer, this machine's clock is the best guess.
     m_tempoPresa = m_ultimoBattito ? *m_ultimoBattito : QDateTime::currentMSecsSinceEpoch() * 1000000;
     m_battito = std::thread(&TBlocco::Battito, this);
@@ -290,19 +308,75 @@ bool TBlocco::RecenteEConfermato()
            && Sistema::OrologioConSospensioneMs() - m_cambiatoAlleSospensione < Margine;
 }
 
-bool TBlocco::AncoraMio()
+bool TBlocco::Verifica()
 {
     // A holder whose work was given up commits nothing either.
     if (!m_acquisito || Interruzione::Richiesta())
         return false;
     // Never between a beat's touch and its reading of the new time.
-    bool mio;
-    {
-        const std::lock_guard<std::mutex> guardia(m_mutex);
-        mio = AncoraMioSottoMutex();
-    }
+    const std::lock_guard<std::mutex> guardia(m_mutex);
+    return AncoraMioSottoMutex();
+}
+
+bool TBlocco::AncoraMio()
+{
+    const bool mio = Verifica();
     PuntiDiProva::Punto("controllato", m_file);
     return mio;
+}
+
+bool TBlocco::RimastoMio()
+{
+    // Proved this desk's after its last change, and that change so recent by
+    // this desk's own watches that no waiter can have seen it stand for the
+    // stale limit: the write that has just returned (on the device, so at
+    // the server) landed while the lock was this desk's. Nothing to ask.
+    {
+        const std::lock_guard<std::mutex> guardia(m_mutex);
+        if (m_perso)
+            return false;
+        if (m_acquisito && RecenteEConfermato())
+            return true;
+    }
+    // This desk may have stood still since its look at the watch: asked.
+    return Verifica();
+}
+
+bool TBlocco::DaRiprovare()
+{
+    const std::lock_guard<std::mutex> guardia(m_mutex);
+    return m_perso || !m_acquisito || !RecenteEConfermato();
+}
+
+bool TBlocco::PrimaDiScrivere()
+{
+    // A beat comes every second: one late by more than this is a share
+    // that stopped answering, which the write would not reach either.
+    const QDeadlineTimer scadenza(4 * BattitoMs);
+    for (;;) {
+        if (!m_acquisito || Interruzione::Richiesta())
+            return false;
+        {
+            const std::lock_guard<std::mutex> guardia(m_mutex);
+            if (m_perso)
+                return false;
+            if (RecenteEConfermato())
+                return true;
+        }
+        // Not proved since the last change, or changed too long ago: this
+        // desk may have stood still. Asked of the server.
+        if (!AncoraMio())
+            return false;
+        {
+            const std::lock_guard<std::mutex> guardia(m_mutex);
+            if (RecenteEConfermato())
+                return true;
+        }
+        if (scadenza.hasExpired())
+            return false;
+        // Ours, but the last beat is too old to bet a write on: the next one.
+        QThread::msleep(50);
+    }
 }
 
 const struct timespec *TBlocco::TempoBattito()
@@ -371,8 +445,16 @@ TBlocco::~TBlocco()
 
 TRiuscita SostituisciSottoBlocco(const QString &percorso, const QByteArray &dati)
 {
-    TBlocco blocco(percorso);
-    if (!blocco.Acquisito())
-        return Fallimento(blocco.Motivo() == TMotivo::Nessuno ? TMotivo::Irraggiungibile : blocco.Motivo());
-    return FileCondiviso::Sostituisci(percorso, dati, [&] { return blocco.AncoraMio(); });
+    // A writer that stood still and lost its lock replaced nothing: once more
+    // under a new lock.
+    for (int giro = 0; giro < 4; ++giro) {
+        TBlocco blocco(percorso);
+        if (!blocco.Acquisito())
+            return Fallimento(blocco.Motivo() == TMotivo::Nessuno ? TMotivo::Irraggiungibile : blocco.Motivo());
+        const TRiuscita sostituito =
+            FileCondiviso::Sostituisci(percorso, dati, [&] { return blocco.PrimaDiScrivere(); });
+        if (sostituito || sostituito.Motivo() != TMotivo::Fermato)
+            return sostituito;
+    }
+    return Fallimento(TMotivo::Fermato);
 }

@@ -17,6 +17,14 @@
 //   belongs to a desk that crashed or lost power (no comparison between
 //   machines' clocks); one waiter at a time, holding "<file>.lock.rompi",
 //   removes it, and only if it is still the very lock it watched.
+// - Such a holder may not be dead: a laptop asleep, a paused machine, a write
+//   held in its SMB client may wake and go on with what it was doing. Before
+//   removing the lock the breaker fences what that holder may still write: a
+//   replacement's temporary file beside the file is removed (so its late
+//   rename finds nothing to rename), and the file's owner may leave room at
+//   its end for a late append (TRecinto). The holder itself writes only right
+//   after a look at its own watch (PrimaDiScrivere) and checks the lock again
+//   right after the write (RimastoMio), repairing what it did where it lost it.
 
 #include "data/Errori.h"
 #include "data/Esito.h"
@@ -37,6 +45,11 @@ public:
     using TOrologio = std::function<qint64()>;
     static qint64 OrologioDiSistema();
 
+    // What a breaker does to the file, besides removing its stale temporary
+    // files, before it removes the stale lock: room at its end for the
+    // holder's late append. Called only while the stale lock still stands.
+    using TRecinto = void (*)(const QString &percorsoFile);
+
     // Acquisito() tells whether it got it, Motivo() why not. A folder that
     // cannot be written, or a refused permission, fails at once.
     explicit TBlocco(const QString &percorsoFile, TOrologio orologio = OrologioDiSistema);
@@ -44,6 +57,8 @@ public:
     // lock taken inside another lock of the same folder): not asked again.
     enum class TCartella { DaProvare, GiaProvata };
     TBlocco(const QString &percorsoFile, TCartella cartella, TOrologio orologio = OrologioDiSistema);
+    TBlocco(const QString &percorsoFile, TRecinto recinto, TCartella cartella = TCartella::DaProvare,
+            TOrologio orologio = OrologioDiSistema);
     ~TBlocco(); // releases, if the lock is still this holder's
     TBlocco(const TBlocco &) = delete;
     TBlocco &operator=(const TBlocco &) = delete;
@@ -57,6 +72,24 @@ public:
     // Asked immediately before every commit (rename, append, rewrite): a
     // holder whose lock was broken writes nothing.
     bool AncoraMio();
+
+    // Asked immediately before a write (the system call itself comes next,
+    // nothing between): whether the lock is this holder's and was changed by
+    // it so recently, by this desk's own watches, that no waiter can find it
+    // stale before the write reaches the server. Asks the server only when
+    // the last proof is not that recent (a desk that stood still since), and
+    // waits for the next beat when the proof holds but the beat is late.
+    bool PrimaDiScrivere();
+
+    // Asked right after a write has returned: whether the lock stayed this
+    // holder's through it. Proved by the watches alone while the lock's last
+    // change is recent enough (no request), else asked of the server. False
+    // means the write may have landed late, after another desk took the
+    // lock: the caller looks at what it did and puts it right.
+    bool RimastoMio();
+    // Whether RimastoMio would need the server now: this holder may have
+    // stood still since its last proof.
+    bool DaRiprovare();
 
     static QString PercorsoBlocco(const QString &percorsoFile) { return percorsoFile + QStringLiteral(".lock"); }
     static QString PercorsoRottura(const QString &percorsoFile)
@@ -72,7 +105,8 @@ public:
     static constexpr int AttesaIrraggiungibileMs = 10000;
 
 private:
-    void Acquisisci();
+    void Acquisisci(qint64 orologioLocaleMs);
+    bool Verifica(); // AncoraMio without its named point
     void Battito();
     const struct timespec *TempoBattito(); // the time the next beat sets
     static qint64 Nanosecondi();           // the steady watch, not a test's clock
@@ -81,6 +115,7 @@ private:
     QString m_file;     // the file it guards
     QString m_percorso; // of the lock
     TOrologio m_orologio;
+    TRecinto m_recinto = nullptr;
     bool m_acquisito = false;
     TMotivo m_motivo = TMotivo::Nessuno;
     bool m_perso = false; // seen to be another desk's (or gone) since we took it

@@ -2,6 +2,7 @@
 
 #include "data/Blocco.h"
 #include "data/FileCondiviso.h"
+#include "data/PuntiDiProva.h"
 #include "data/Sistema.h"
 
 #include <QDeadlineTimer>
@@ -45,6 +46,9 @@ std::optional<char> UltimoByte(const QString &percorso, qint64 dimensione)
 // a quiet morning costs one small read, a busy day a few larger ones.
 constexpr qint64 PrimoBloccoCoda = 8 * 1024;
 constexpr qint64 MassimoBloccoCoda = 256 * 1024;
+// Times a write is taken up again after its writer lost the lock on the way.
+constexpr int GiriDiario = 4;
+
 // No real line is longer; a longer one is not remembered.
 constexpr qsizetype MassimaRiga = 4096;
 
@@ -235,6 +239,75 @@ bool Scrivi(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScri
     return ScriviELeggiGiorno(percorsoDiario, voci, scrittore, QDate(), {}).Scritto;
 }
 
+namespace {
+
+// The lines to write, in writes of at most RiservaDiario - 2 bytes each,
+// whole lines only: no write of a stale holder is longer than the room a
+// breaker leaves for it.
+QList<QByteArray> Pezzi(const QList<TVoceDiario> &voci)
+{
+    QList<QByteArray> pezzi;
+    QByteArray pezzo;
+    for (const TVoceDiario &voce : voci) {
+        const QByteArray riga = Riga(voce);
+        if (!pezzo.isEmpty() && pezzo.size() + riga.size() > RiservaDiario - 2) {
+            pezzi.append(pezzo);
+            pezzo.clear();
+        }
+        pezzo += riga;
+    }
+    if (!pezzo.isEmpty())
+        pezzi.append(pezzo);
+    return pezzi;
+}
+
+// Whether `dati` lie at `dove` of the journal, read through a new open.
+bool StaA(const QString &percorso, qint64 dove, const QByteArray &dati)
+{
+    const int d = FileCondiviso::ApriRegolare(percorso, O_RDONLY);
+    if (d < 0)
+        return false;
+    QByteArray letti;
+    const bool letto = FileCondiviso::LeggiEsatti(d, dove, dati.size(), letti);
+    ::close(d);
+    return letto && letti == dati;
+}
+
+} // namespace
+
+void Recinto(const QString &percorsoDiario)
+{
+    bool inCoda = false;
+    FileCondiviso::TAperto aperto;
+    int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDWR, &aperto);
+    if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
+        inCoda = true;
+        d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND, &aperto);
+    }
+    if (d < 0)
+        return;
+    const qint64 dimensione = aperto.Stato.Dimensione;
+    // A line of blanks, which every reader skips; on a new journal after
+    // its heading, which the stale holder would have written first.
+    QByteArray riserva;
+    if (dimensione == 0) {
+        riserva = Intestazione();
+    } else {
+        char c = 0;
+        const std::optional<char> ultimo = !inCoda && Sistema::LeggiDa(d, &c, 1, dimensione - 1) == 1
+                                               ? std::optional<char>(c)
+                                               : UltimoByte(percorsoDiario, dimensione);
+        if (ultimo && *ultimo != '\n')
+            riserva = "\r\n";
+    }
+    riserva += QByteArray(int(RiservaDiario - 2), ' ') + "\r\n";
+    const bool scritto = inCoda ? FileCondiviso::ScriviTutto(d, riserva.constData(), riserva.size())
+                                : Sistema::ScriviDa(d, riserva.constData(), riserva.size(), dimensione) == riserva.size();
+    if (scritto)
+        FileCondiviso::SuDisco(d);
+    ::close(d);
+}
+
 TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
                                   const QDate &giorno, const std::function<void(QByteArrayView)> &visita)
 {
@@ -243,67 +316,122 @@ TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVo
         esito.Scritto = true;
         return esito;
     }
-    TBlocco blocco(percorsoDiario, scrittore == TScrittore::SottoBloccoArchivio ? TBlocco::TCartella::GiaProvata
-                                                                              : TBlocco::TCartella::DaProvare);
-    if (!blocco.Acquisito())
+    const QList<QByteArray> pezzi = Pezzi(voci);
+    qsizetype prossimo = 0; // the first part not yet in the journal for sure
+    // A part written while the lock was lost, and where it was meant to go:
+    // looked for there under the next lock (a breaker leaves it room).
+    QByteArray inSospeso;
+    qint64 dove = 0;
+    for (int giro = 0; giro < GiriDiario; ++giro) {
+        TBlocco blocco(percorsoDiario, &Recinto,
+                       scrittore == TScrittore::SottoBloccoArchivio ? TBlocco::TCartella::GiaProvata
+                                                                    : TBlocco::TCartella::DaProvare);
+        if (!blocco.Acquisito())
+            return esito;
+        if (!inSospeso.isEmpty()) {
+            if (StaA(percorsoDiario, dove, inSospeso))
+                ++prossimo;
+            inSospeso.clear();
+        }
+        // Written at its end through a read-write open; a client that writes an
+        // existing file only at its end gets an append-only one.
+        bool inCoda = false;
+        FileCondiviso::TAperto aperto;
+        int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDWR | O_CREAT, &aperto);
+        if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
+            inCoda = true;
+            d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND | O_CREAT, &aperto);
+        }
+        if (d < 0)
+            return esito;
+        PuntiDiProva::Punto("diario-aperto", percorsoDiario);
+        // The length the server gave at the open, under the lock: no writer has
+        // moved it since.
+        const qint64 dimensione = aperto.Stato.Dimensione;
+        QByteArray inizio;
+        if (dimensione == 0) {
+            inizio = Intestazione();
+        } else {
+            // A desk that died mid-line left it open: closed here, so the new
+            // line is not glued to it. Read through the open file where it can be.
+            std::optional<char> ultimo;
+            char c = 0;
+            if (!inCoda && Sistema::LeggiDa(d, &c, 1, dimensione - 1) == 1)
+                ultimo = c;
+            else
+                ultimo = UltimoByte(percorsoDiario, dimensione);
+            if (!ultimo) {
+                ::close(d);
+                return esito;
+            }
+            if (*ultimo != '\n')
+                inizio = "\r\n";
+        }
+        PuntiDiProva::Punto("diario-letto", percorsoDiario);
+        qint64 posizione = dimensione;
+        bool perso = false;
+        bool scritto = true;
+        while (prossimo < pezzi.size() && !perso && scritto) {
+            const QByteArray dati = std::exchange(inizio, QByteArray()) + pezzi.at(prossimo);
+            // A client that appends only may send the bytes at the close: each
+            // part gets an open of its own, made before the look at the watch.
+            if (d < 0 && (d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND)) < 0) {
+                scritto = false;
+                break;
+            }
+            // A share client busy with other desks may fail one write: written
+            // again at the same place, the line still lands once. An append
+            // cannot be told to land at its place: it goes once.
+            const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
+            FileCondiviso::TPausa pausa;
+            for (;;) {
+                if (!blocco.PrimaDiScrivere()) {
+                    perso = true;
+                    break;
+                }
+                PuntiDiProva::Punto("scrittura", percorsoDiario);
+                scritto = (inCoda ? FileCondiviso::ScriviTutto(d, dati.constData(), dati.size())
+                                  : Sistema::ScriviDa(d, dati.constData(), dati.size(), posizione) == dati.size())
+                          && FileCondiviso::SuDisco(d);
+                if (scritto || inCoda || !FileCondiviso::Passeggero(errno) || scadenza.hasExpired())
+                    break;
+                pausa();
+            }
+            if (perso || !scritto)
+                break;
+            if (inCoda) {
+                scritto = ::close(d) == 0;
+                d = -1;
+                if (!scritto)
+                    break;
+            }
+            PuntiDiProva::Punto("scritto", percorsoDiario);
+            // Bytes written on a full disk stay: the next line starts on a
+            // line of its own. Never cut back: another desk may have written.
+            if (!blocco.RimastoMio()) {
+                inSospeso = dati;
+                dove = posizione;
+                perso = true;
+                break;
+            }
+            posizione += dati.size();
+            ++prossimo;
+        }
+        if (perso) {
+            if (d >= 0)
+                ::close(d);
+            continue;
+        }
+        // The day's part through the same open, still under the lock: no
+        // second open and size of the file the same action has just written.
+        if (scritto && !inCoda && giorno.isValid() && visita) {
+            FileCondiviso::TIdentitaFile identita = aperto.Identita;
+            identita.Dimensione = posizione;
+            esito.GiornoLetto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), identita, giorno, visita);
+        }
+        esito.Scritto = (d < 0 || ::close(d) == 0) && scritto;
         return esito;
-    // Written at its end through a read-write open; a client that writes an
-    // existing file only at its end gets an append-only one.
-    bool inCoda = false;
-    FileCondiviso::TAperto aperto;
-    int d = FileCondiviso::ApriRegolare(percorsoDiario, O_RDWR | O_CREAT, &aperto);
-    if (d < 0 && FileCondiviso::SoloInCoda(errno)) {
-        inCoda = true;
-        d = FileCondiviso::ApriRegolare(percorsoDiario, O_WRONLY | O_APPEND | O_CREAT, &aperto);
     }
-    if (d < 0)
-        return esito;
-    // A share client busy with other desks may fail one write: written
-    // again at the same place, the line still lands once.
-    const QDeadlineTimer scadenza(FileCondiviso::AttesaLetturaMs);
-    FileCondiviso::TPausa pausa;
-    // The length the server gave at the open, under the lock: no writer has
-    // moved it since.
-    const qint64 dimensione = aperto.Stato.Dimensione;
-    bool scritto = true;
-    QByteArray dati;
-    if (dimensione == 0) {
-        dati = Intestazione();
-    } else {
-        // A desk that died mid-line left it open: closed here, so the new
-        // line is not glued to it. Read through the open file where it can be.
-        std::optional<char> ultimo;
-        char c = 0;
-        if (!inCoda && Sistema::LeggiDa(d, &c, 1, dimensione - 1) == 1)
-            ultimo = c;
-        else
-            ultimo = UltimoByte(percorsoDiario, dimensione);
-        scritto = ultimo.has_value();
-        if (ultimo && *ultimo != '\n')
-            dati = "\r\n";
-    }
-    for (const TVoceDiario &voce : voci)
-        dati += Riga(voce);
-    const auto scrivi = [&] {
-        return blocco.AncoraMio() && (inCoda || Sistema::Posiziona(d, dimensione) == dimensione)
-               && FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) && FileCondiviso::SuDisco(d);
-    };
-    if (scritto) {
-        // An append cannot be told to land at its place: it goes once.
-        while (!(scritto = scrivi()) && !inCoda && FileCondiviso::Passeggero(errno) && !scadenza.hasExpired())
-            pausa();
-    }
-    // Bytes written on a full disk go again where the client allows it.
-    if (!scritto && !inCoda)
-        (void)!Sistema::Tronca(d, dimensione);
-    // The day's part through the same open, still under the lock: no
-    // second open and size of the file the same action has just written.
-    if (scritto && !inCoda && giorno.isValid() && visita) {
-        FileCondiviso::TIdentitaFile identita = aperto.Identita;
-        identita.Dimensione = dimensione + dati.size();
-        esito.GiornoLetto = VisitaGiorno(d, QFileInfo(percorsoDiario).absoluteFilePath(), identita, giorno, visita);
-    }
-    esito.Scritto = ::close(d) == 0 && scritto;
     return esito;
 }
 

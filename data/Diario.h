@@ -70,6 +70,13 @@ struct TScrittoELetto {
 TScrittoELetto ScriviELeggiGiorno(const QString &percorsoDiario, const QList<TVoceDiario> &voci, TScrittore scrittore,
                                   const QDate &giorno, const std::function<void(QByteArrayView)> &visita);
 
+// The room a desk breaking the journal's stale lock leaves at its end for a
+// holder that may only have stood still: a line of blanks that the holder's
+// late write lands in, rather than on lines other desks wrote since. No
+// single write of the journal is longer.
+inline constexpr qint64 RiservaDiario = 2048;
+void Recinto(const QString &percorsoDiario);
+
 // Splits one line (without its line end) into fields, undoing the quoting.
 QList<QByteArray> Campi(QByteArrayView riga);
 

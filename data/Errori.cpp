@@ -18,6 +18,9 @@ QString FraseMotivo(TMotivo motivo)
         return QStringLiteral("Il file è danneggiato o non è un file valido.");
     case TMotivo::Annullato:
         return QStringLiteral("L'operazione è stata annullata.");
+    case TMotivo::Fermato:
+        return QStringLiteral("Questa postazione è rimasta ferma a lungo durante il lavoro (computer sospeso o rete "
+                              "assente) e nel frattempo un'altra postazione ha preso il suo turno.");
     }
     return QString();
 }

@@ -14,6 +14,8 @@ enum class TMotivo {
     SolaLettura,
     NonValido,       // not a regular file, or larger than any real one of its kind
     Annullato,       // given up by the user while waiting: nothing was written
+    Fermato,         // this desk stood still inside its lock and another took it over:
+                     // what it had not yet written is not written
 };
 
 // The plain Italian sentence that follows a window's own text for that
@@ -26,6 +28,6 @@ QString FraseMotivo(TMotivo motivo);
 // are of these reasons only.
 inline bool MotivoPassaggero(TMotivo motivo)
 {
-    return motivo == TMotivo::Irraggiungibile || motivo == TMotivo::Occupato;
+    return motivo == TMotivo::Irraggiungibile || motivo == TMotivo::Occupato || motivo == TMotivo::Fermato;
 }
 

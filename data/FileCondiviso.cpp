@@ -1,6 +1,7 @@
 #include "data/FileCondiviso.h"
 
 #include "data/Interruzione.h"
+#include "data/PuntiDiProva.h"
 #include "data/Sistema.h"
 
 #include <QDeadlineTimer>
@@ -538,6 +539,7 @@ TRiuscita Sostituisci(const QString &percorso, const QByteArray &dati, const std
     if (d < 0)
         return Fallimento(TMotivo::Occupato);
 
+    PuntiDiProva::Punto("sostituzione", destinazione);
     bool riuscito = ScriviTutto(d, dati.constData(), dati.size());
     int errore = riuscito ? 0 : errno;
     if (riuscito && vecchio)
@@ -557,14 +559,20 @@ TRiuscita Sostituisci(const QString &percorso, const QByteArray &dati, const std
         QDeadlineTimer scadenza(AttesaSostituzioneMs);
         for (;;) {
             if (ancoraMio && !ancoraMio()) {
-                errore = EBUSY;
-                break;
+                Rimuovi(temporaneo);
+                return Fallimento(TMotivo::Fermato);
             }
+            PuntiDiProva::Punto("scrittura", destinazione);
             if (Sistema::Rinomina(temporaneo, destinazione)) {
+                PuntiDiProva::Punto("scritto", destinazione);
                 CartellaSuDisco(cartella);
                 return {};
             }
             errore = errno;
+            // Fenced: a desk found this writer's lock stale and removed the
+            // temporary file before taking it over.
+            if (errore == ENOENT && !Sistema::Info(temporaneo, true))
+                return Fallimento(TMotivo::Fermato);
             if (!SostituzioneRifiutata(errore))
                 break;
             if (scadenza.hasExpired()) {
@@ -576,6 +584,29 @@ TRiuscita Sostituisci(const QString &percorso, const QByteArray &dati, const std
     }
     Rimuovi(temporaneo);
     return Fallimento(MotivoErrore(errore), qt_error_string(errore));
+}
+
+void RecintaSostituzioni(const QString &percorso)
+{
+    const QFileInfo info(percorso);
+    const std::optional<QStringList> voci = Sistema::Elenca(info.absolutePath());
+    if (!voci)
+        return;
+    const QString prefisso = info.fileName() + QLatin1Char('.');
+    QStringList messiDaParte;
+    for (const QString &nome : *voci) {
+        if (!nome.startsWith(prefisso) || !nome.endsWith(SuffissoTemporaneo))
+            continue;
+        const QString voce = info.absolutePath() + QLatin1Char('/') + nome;
+        if (nome.endsWith(SuffissoMessoDaParte))
+            messiDaParte.append(voce);
+        else
+            Rimuovi(voce, 200);
+    }
+    // The old file, moved aside by a holder that stood still before putting
+    // the new one in its place, goes back where readers look for it.
+    if (!messiDaParte.isEmpty() && !Sistema::Info(percorso, true) && errno == ENOENT)
+        Sistema::Rinomina(messiDaParte.constFirst(), percorso);
 }
 
 } // namespace FileCondiviso

@@ -177,7 +177,20 @@ void CartellaSuDisco(const QString &cartella);
 // IntervalloAvanziMs).
 // `ancoraMio`, when given, is asked immediately before the rename: a writer
 // whose lock was broken meanwhile replaces nothing (Occupato).
+// `ancoraMio` is, as a rule, the lock's PrimaDiScrivere: nothing but the
+// rename comes after it. A temporary file that vanished before its rename was
+// removed by a desk that broke this writer's stale lock: Fermato.
 TRiuscita Sostituisci(const QString &percorso, const QByteArray &dati, const std::function<bool()> &ancoraMio = {});
+
+// What a desk breaking the stale lock of `percorso` does first: removes the
+// replacement's temporary files beside it ("<name>.<hex>.tmp"), so that a
+// holder that only stood still finds nothing to rename when it wakes; and,
+// where a holder stood still between the two renames of a replacement that
+// moves the old file aside first ("<name>.<hex>.via.tmp"), puts the old
+// file back when the name is empty.
+void RecintaSostituzioni(const QString &percorso);
+inline const QString SuffissoTemporaneo = QStringLiteral(".tmp");
+inline const QString SuffissoMessoDaParte = QStringLiteral(".via.tmp");
 inline constexpr int TempoScadenzaAvanziMs = 5000;
 inline constexpr int IntervalloAvanziMs = 10 * 60 * 1000;
 

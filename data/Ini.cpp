@@ -25,6 +25,9 @@
 //   writes every other line back as it was.
 
 namespace {
+// Times a change is made again after its writer lost the lock on the way.
+constexpr int GiriModifica = 4;
+
 
 constexpr qsizetype LunghezzaMassimaValore = LunghezzaMassimaIni;
 
@@ -321,26 +324,32 @@ TRiuscita TIniFile::Modifica(const std::function<void(TDocumentoIni &)> &modific
     const auto fallito = [this](TMotivo motivo) {
         return Fallimento(motivo, QStringLiteral("Unable to write to ") + PercorsoCompleto(m_percorso));
     };
-    // A read-only folder refuses the lock, a read-only file the replacement.
-    TBlocco blocco(m_percorso);
-    if (!blocco.Acquisito())
-        return fallito(blocco.Motivo());
+    // A holder that stood still and lost its lock replaced nothing: the
+    // change is made again on what the file holds now (another desk's newer
+    // writes kept), under a new lock.
+    for (int giro = 0; giro < GiriModifica; ++giro) {
+        // A read-only folder refuses the lock, a read-only file the replacement.
+        TBlocco blocco(m_percorso);
+        if (!blocco.Acquisito())
+            return fallito(blocco.Motivo());
 
-    // Under the lock: nobody else replaces the file between this read and
-    // the replacement below, so no other workstation's write is lost. What
-    // cannot be read (or proved whole) is never replaced.
-    const TEsito<FileCondiviso::TLetto> letto =
-        FileCondiviso::LeggiProvato(m_percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco);
-    if (!letto)
-        return fallito(letto.Motivo());
-    TDocumentoIni documento = TDocumentoIni::DaTesto(letto->Dati);
-    modifica(documento);
+        // Under the lock: nobody else replaces the file between this read and
+        // the replacement below, so no other workstation's write is lost. What
+        // cannot be read (or proved whole) is never replaced.
+        const TEsito<FileCondiviso::TLetto> letto =
+            FileCondiviso::LeggiProvato(m_percorso, FileCondiviso::LimiteTesto, FileCondiviso::TContesto::SottoBlocco);
+        if (!letto)
+            return fallito(letto.Motivo());
+        TDocumentoIni documento = TDocumentoIni::DaTesto(letto->Dati);
+        modifica(documento);
 
-    // Readers see the whole old file or the whole new one, never a part; a
-    // holder whose lock was broken while it stood still replaces nothing.
-    if (const TRiuscita sostituito =
-            FileCondiviso::Sostituisci(m_percorso, documento.Testo(), [&] { return blocco.AncoraMio(); });
-        !sostituito)
-        return fallito(sostituito.Motivo());
-    return {};
+        // Readers see the whole old file or the whole new one, never a part.
+        const TRiuscita sostituito =
+            FileCondiviso::Sostituisci(m_percorso, documento.Testo(), [&] { return blocco.PrimaDiScrivere(); });
+        if (sostituito)
+            return {};
+        if (sostituito.Motivo() != TMotivo::Fermato)
+            return fallito(sostituito.Motivo());
+    }
+    return fallito(TMotivo::Fermato);
 }

@@ -65,6 +65,11 @@ int Tronca(int descrittore, qint64 lunghezza);
 // Reads up to `quanti` bytes at `posizione`; -1 on error.
 qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione);
 
+// Writes up to `quanti` bytes at `posizione`, in one system call, leaving the
+// descriptor's position alone: the write itself is the only request between
+// a holder's last check and its bytes. The bytes written, or -1.
+qint64 ScriviDa(int descrittore, const char *dati, qint64 quanti, qint64 posizione);
+
 // The file's bytes on the device, as fsync() answers: 0, or -1 with errno
 // (EINVAL where the file system has nothing to sync).
 int Sincronizza(int descrittore);

@@ -50,6 +50,11 @@ qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione)
     return ::pread(descrittore, dati, size_t(quanti), off_t(posizione));
 }
 
+qint64 ScriviDa(int descrittore, const char *dati, qint64 quanti, qint64 posizione)
+{
+    return ::pwrite(descrittore, dati, size_t(quanti), off_t(posizione));
+}
+
 int Sincronizza(int descrittore)
 {
     return ::fsync(descrittore);

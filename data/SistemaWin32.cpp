@@ -246,6 +246,20 @@ qint64 LeggiDa(int descrittore, char *dati, qint64 quanti, qint64 posizione)
     return qint64(letti);
 }
 
+qint64 ScriviDa(int descrittore, const char *dati, qint64 quanti, qint64 posizione)
+{
+    const HANDLE h = HANDLE(_get_osfhandle(descrittore));
+    OVERLAPPED dove {};
+    dove.Offset = DWORD(quint64(posizione) & 0xffffffffu);
+    dove.OffsetHigh = DWORD(quint64(posizione) >> 32);
+    DWORD scritti = 0;
+    if (!WriteFile(h, dati, DWORD(quanti), &scritti, &dove)) {
+        Fallito(GetLastError());
+        return -1;
+    }
+    return qint64(scritti);
+}
+
 int Sincronizza(int descrittore)
 {
     const HANDLE h = HANDLE(_get_osfhandle(descrittore));
@@ -407,7 +421,7 @@ bool Rinomina(const QString &da, const QString &a)
     // a replacement and wait it out, then the new one takes its place.
     const std::wstring via =
         NomeW(a + QLatin1Char('.') + QString::number(GetTickCount64() ^ GetCurrentProcessId(), 16)
-             + QStringLiteral(".tmp"));
+             + QStringLiteral(".via.tmp"));
     if (!MoveFileExW(nome.c_str(), via.c_str(), MOVEFILE_WRITE_THROUGH))
         return false; // held without FILE_SHARE_DELETE: busy
     if (MoveFileExW(nuovo.c_str(), nome.c_str(), MOVEFILE_WRITE_THROUGH)) {

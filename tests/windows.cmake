@@ -26,7 +26,7 @@ set_tests_properties(wine_prefisso wine_fine PROPERTIES LABELS windows)
 set(sm_supporto_prove smsupporto_base)
 set(sm_ambiente_prove "${SM_WINE_AMBIENTE}")
 sm_add_tests(data LIBRERIE smdata
-  PROVE annunci archivio crypt diario ini lettura partedelgiorno preferenze provacartella statistiche
+  PROVE annunci archivio crypt diario fermo ini lettura partedelgiorno preferenze provacartella statistiche
         statistichericordate tabellone uffici)
 sm_add_tests(windows LIBRERIE smdata PROVE condivisione porta suono)
 get_property(sm_prove DIRECTORY PROPERTY TESTS)

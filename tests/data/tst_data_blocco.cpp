@@ -8,6 +8,7 @@
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
+#include "data/FileCondiviso.h"
 #include "data/Ini.h"
 
 #include <QDir>
@@ -217,38 +218,64 @@ private slots:
     }
 
     // A holder that stands still past the stale limit (a suspended laptop)
-    // loses its lock to a waiter: from then on it commits nothing, neither
-    // a settings write nor a ticket, and leaves the new holder's lock alone.
-    void titolarePersoNonScrive()
+    // loses its lock to a waiter: it never writes on the strength of what it
+    // read before, never touches the new holder's lock, and makes its change
+    // again once that one lets go, on what the file holds then.
+    void titolarePersoRifaSopra()
     {
         const QString ini = m_temporanea->filePath(QStringLiteral("Smistaturni.ini"));
         QVERIFY(FileProva::Scrivi(ini, "[Dati Ente]\r\nDenominazione=Studio\r\n"));
         std::unique_ptr<TBlocco> nuovo;
+        std::thread lascia;
+        std::atomic<bool> nuovoIntatto{false};
+        // The new holder keeps the lock a moment, writes its own key and lets go.
+        const auto ruba = [&](const QString &percorso, const std::function<void()> &suo) {
+            nuovo = std::make_unique<TBlocco>(percorso, TOrologioVeloce());
+            QVERIFY(nuovo->Acquisito());
+            lascia = std::thread([&, suo] {
+                QThread::msleep(1500);
+                nuovoIntatto = nuovo->AncoraMio();
+                suo();
+                nuovo.reset();
+            });
+        };
+        int giri = 0;
         const TRiuscita scritto = TIniFile(ini).Modifica([&](TDocumentoIni &documento) {
             documento.WriteString(QStringLiteral("Dati Ente"), QStringLiteral("Denominazione"), QStringLiteral("Perso"));
             // Here the holder stands still; a waiter finds its lock stale.
-            nuovo = std::make_unique<TBlocco>(ini, TOrologioVeloce());
+            if (giri++ == 0)
+                ruba(ini, [&] {
+                    QVERIFY(FileCondiviso::Sostituisci(
+                        ini, "[Dati Ente]\r\nDenominazione=Studio\r\nIndirizzo=Via Roma 1\r\n"));
+                });
         });
-        QVERIFY(nuovo && nuovo->Acquisito());
-        QVERIFY2(!scritto, "the holder that lost its lock replaced the file");
-        QCOMPARE(int(scritto.Motivo()), int(TMotivo::Occupato));
-        QCOMPARE(FileProva::Leggi(ini), QByteArray("[Dati Ente]\r\nDenominazione=Studio\r\n"));
-        QVERIFY(nuovo->AncoraMio()); // the lost holder left the new lock in place
-        nuovo.reset();
+        lascia.join();
+        QVERIFY2(nuovoIntatto, "the holder that lost its lock touched the new one");
+        QVERIFY(scritto);
+        QCOMPARE(giri, 2);
+        QCOMPARE(FileProva::Leggi(ini),
+                 QByteArray("[Dati Ente]\r\nDenominazione=Perso\r\nIndirizzo=Via Roma 1\r\n"));
         QCOMPARE(Voci(m_temporanea->path()), QStringList{QStringLiteral("Smistaturni.ini")});
 
-        // The same for a ticket: the lost holder appends nothing.
+        // The same for a ticket: the number it had worked out goes to nobody,
+        // the ticket takes the place after the new holder's.
         QVERIFY(TArchivio::AssegnaNumero(Archivio(), Biglietto));
-        std::unique_ptr<TBlocco> ladro;
+        int numeri = 0;
         const auto assegnato = TArchivio::AssegnaNumero(Archivio(), [&](qint64 n) {
-            ladro = std::make_unique<TBlocco>(Archivio(), TOrologioVeloce());
+            if (numeri++ == 0)
+                ruba(Archivio(), [&] {
+                    TArchivio archivio(Archivio());
+                    QVERIFY(archivio.Apri());
+                    QVERIFY(archivio.Accoda(Biglietto(2)));
+                });
             return Biglietto(n);
         });
-        QVERIFY(ladro && ladro->Acquisito());
-        QVERIFY2(!assegnato, "the holder that lost its lock appended a ticket");
-        QCOMPARE(QFileInfo(Archivio()).size(), qint64(DimensioneScheda));
-        QVERIFY(ladro->AncoraMio());
-        ladro.reset();
+        lascia.join();
+        QVERIFY(nuovoIntatto);
+        QVERIFY(assegnato);
+        QCOMPARE(assegnato->Posizione, qint64(3));
+        QCOMPARE(assegnato->Scheda.Numero, QStringLiteral("C3"));
+        QCOMPARE(QFileInfo(Archivio()).size(), qint64(3 * DimensioneScheda));
         QCOMPARE(Voci(m_temporanea->path()),
                  (QStringList{QStringLiteral("2026.ufc"), QStringLiteral("Diario2026.csv"),
                               QStringLiteral("Smistaturni.ini")}));

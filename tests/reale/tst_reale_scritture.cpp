@@ -303,10 +303,16 @@ void TestScritture::discoPieno()
         if (scrittore == QLatin1String("settings") || scrittore == QLatin1String("call")
             || scrittore == QLatin1String("password"))
             QCOMPARE(int(UltimoMotivo), int(TMotivo::DiscoPieno));
-        QVERIFY2(FileProva::Leggi(cartella.File(s.File)) == prima,
-                 qPrintable(QStringLiteral("failure reported, but the old file of %1 bytes now has %2")
-                                .arg(prima.size())
-                                .arg(QFileInfo(cartella.File(s.File)).size())));
+        // An append is never cut back (another desk may have written after
+        // it): a ticket's refused record may leave a part of itself after the
+        // whole records, which the next append writes over at its place.
+        const QByteArray dopoScrittura = FileProva::Leggi(cartella.File(s.File));
+        const bool intatto = scrittore == QLatin1String("ticket")
+                                 ? dopoScrittura.startsWith(prima) && dopoScrittura.size() < prima.size() + DimensioneScheda
+                                 : dopoScrittura == prima;
+        QVERIFY2(intatto, qPrintable(QStringLiteral("failure reported, but the old file of %1 bytes now has %2")
+                                         .arg(prima.size())
+                                         .arg(dopoScrittura.size())));
     }
     // No temporary or lock file left. A ticket's write may also start the
     // year's journal beside the archive: on a full disk it holds whole
