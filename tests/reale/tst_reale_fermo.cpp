@@ -221,6 +221,7 @@ private:
         bool TabelloneIndietro = false;
         QMap<QString, int> ValoriVisti; // key -> highest index seen
         QSet<QString> ChiaviPerse;      // keys seen going back or going away, said once each
+        QStringList Resoconto; // what the server holds, for the log
         QStringList Difetti;
         void Difetto(const QString &testo)
         {
@@ -577,7 +578,7 @@ private:
                     rifiutati += d.Tipo == QLatin1String("rifiutato");
                 conti << QStringLiteral("%1 told %2 (%3 refused)").arg(p.Nome).arg(Azioni(p)).arg(rifiutati);
             }
-            qInfo("%s: %s%s", qPrintable(c->Nome), qPrintable(conti.join(QStringLiteral(", "))),
+            qInfo("%s: %s%s", qPrintable(c->Nome), qPrintable((conti + c->Resoconto).join(QStringLiteral(", "))),
                   c->Difetti.isEmpty() ? "" : qPrintable(QStringLiteral("; %1 defects").arg(c->Difetti.size())));
             if (c->Difetti.isEmpty())
                 continue;
@@ -589,10 +590,22 @@ private:
                 qWarning("%s: and %lld more", qPrintable(c->Nome), qint64(c->Difetti.size() - Detti));
             difetti << c->Nome;
         }
-        // Only a passing case's folder goes: a failing one stays for a look until the share goes.
-        for (auto &c : casi)
-            if (c->Difetti.isEmpty() && !c->Cartella.isEmpty())
+        // Only a passing case's folder goes: a failing one stays for a look
+        // until the share goes, and is copied into SM_CONSERVA_CASI when given.
+        const QString conserva = qEnvironmentVariable("SM_CONSERVA_CASI");
+        for (auto &c : casi) {
+            if (c->Cartella.isEmpty())
+                continue;
+            if (c->Difetti.isEmpty()) {
                 QDir(Server(*c)).removeRecursively();
+            } else if (!conserva.isEmpty()) {
+                const QString copia = QDir(conserva).filePath(NomeClient(m_client) + QLatin1Char('-') + c->Cartella);
+                QDir().mkpath(copia);
+                for (const QString &nome : QDir(Server(*c)).entryList(QDir::Files | QDir::Hidden))
+                    QFile::copy(Server(*c, nome), QDir(copia).filePath(nome));
+                qInfo("%s: its folder is kept in %s", qPrintable(c->Nome), qPrintable(copia));
+            }
+        }
         m_lavoratori.Ferma();
         qInfo("%zu cases side by side in %lld s", casi.size(), qint64(durata.elapsed() / 1000));
         QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1 of %2 cases failed, each defect a warning above: %3")
@@ -703,6 +716,7 @@ private:
             }
             posizioniDi[Trim(schede.last().Numero)] << i + 1;
         }
+        c.Resoconto << QStringLiteral("archive %1 records, %2 empty").arg(conteggio).arg(vuote);
         // At most one where each stop of F could have left a late append's room.
         const qint64 fermate = c.Modo == TModo::Casuale ? c.Fermate.size() : 1;
         if (vuote > fermate)
@@ -813,7 +827,8 @@ private:
             c.Difetto(QStringLiteral("the journal does not begin with its heading"));
             return;
         }
-        QMap<QString, QStringList> trovate; // key -> the whole lines
+        QMap<QString, QList<QPair<qsizetype, QString>>> trovate; // key -> the whole lines, with their numbers
+        int bianche = 0;
         const QList<QByteArray> linee = dati.mid(Diario::Intestazione().size()).split('\n');
         for (qsizetype i = 0; i < linee.size(); ++i) {
             const QByteArray &linea = linee.at(i);
@@ -824,8 +839,10 @@ private:
                 break;
             }
             const QByteArray riga = linea.endsWith('\r') ? linea.chopped(1) : linea;
-            if (riga.count(' ') == riga.size())
-                continue; // room left for a late writer
+            if (riga.count(' ') == riga.size()) {
+                ++bianche; // room left for a late writer
+                continue;
+            }
             const QList<QByteArray> campi = Diario::Campi(riga);
             bool posizione = false;
             if (campi.size() == 8)
@@ -839,8 +856,9 @@ private:
             }
             trovate[ChiaveDiario(QString::fromUtf8(campi.at(0)), QString::fromUtf8(campi.at(2)),
                                  campi.at(3).toLongLong(), QString::fromUtf8(campi.at(4)))]
-                << QString::fromUtf8(riga);
+                << qMakePair(i + 2, QString::fromUtf8(riga));
         }
+        c.Resoconto << QStringLiteral("journal %1 lines, %2 blank").arg(linee.size() - 1).arg(bianche);
         // Two desks told the same action (a ticket served twice) are the
         // archive's defect: here each told action needs its own line.
         QMap<QString, QStringList> dette;  // key -> the desks told it
@@ -859,13 +877,21 @@ private:
                               : QStringLiteral("%1, told written to desks %2, is in the journal only %3 times")
                                     .arg(d.key(), chi)
                                     .arg(volte));
-            else if (volte > d.value().size())
-                c.Difetto(QStringLiteral("%1 (desk %2) is in the journal %3 times").arg(d.key(), chi).arg(volte));
+            else if (volte > d.value().size()) {
+                QStringList dove;
+                for (const auto &riga : trovate.value(d.key()))
+                    dove << QString::number(riga.first);
+                c.Difetto(QStringLiteral("%1 (desk %2) is in the journal %3 times: lines %4")
+                              .arg(d.key(), chi)
+                              .arg(volte)
+                              .arg(dove.join(QStringLiteral(", "))));
+            }
         }
         for (auto t = trovate.cbegin(); t != trovate.cend(); ++t)
             if (!dette.contains(t.key()))
-                c.Difetto(QStringLiteral("journal line \"%1\" is of no action a desk was told done")
-                              .arg(t.value().first()));
+                c.Difetto(QStringLiteral("journal line %1, \"%2\", is of no action a desk was told done")
+                              .arg(t.value().first().first)
+                              .arg(t.value().first().second));
     }
 
     // The board counts every call told made, never fewer, and keeps the latest.
