@@ -11,9 +11,12 @@
 #include "app/kit/Messaggi.h"
 #include "data/Cartella.h"
 #include "data/Installazione.h"
+#include "data/Orologio.h"
+#include "data/ProvaCartella.h"
 #include "lavori/LavoroCartella.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QShowEvent>
 #include <QUrl>
 
@@ -98,13 +101,17 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
         Messaggi::Avviso(this, MessaggioImpostazioniNonValide());
     });
     m_prova = new TLavoroCartella(this);
-    connect(m_prova, &TLavoroCartella::cartellaProvata, this, [this](const QString &messaggio) {
-        if (m_cartellaProvata)
-            return;
-        m_cartellaProvata = true;
-        if (!messaggio.isEmpty())
-            Messaggi::Avviso(this, messaggio);
-    });
+    connect(m_prova, &TLavoroCartella::cartellaProvata, this,
+            [this](const QString &messaggio, const QString &orologio) {
+                if (m_cartellaProvata)
+                    return;
+                m_cartellaProvata = true;
+                MostraOrologio();
+                if (!messaggio.isEmpty())
+                    Messaggi::Avviso(this, messaggio);
+                if (!orologio.isEmpty())
+                    Messaggi::Avviso(this, orologio);
+            });
 
     bkgSfondo = new TRettangolo(c, QRect(4, 4, 986, 684), Colori::Bianco, QColor(0xCD, 0xDF, 0xEE), 1);
     bkgSfondo->setObjectName(QStringLiteral("bkgSfondo"));
@@ -157,6 +164,12 @@ TfrmAvvio::TfrmAvvio(QWidget *padre)
                                        Grafica::Striscia(p, r, QStringLiteral("STATISTICHE"), font);
                                    });
     imgStatistiche->RendiCliccabile(QStringLiteral("Statistiche"));
+    QFont avviso(QStringLiteral("Verdana"));
+    avviso.setPixelSize(12);
+    avviso.setBold(true);
+    lblOrologio = NuovaEtichetta(c, QStringLiteral("lblOrologio"), QString(), QRect(17, 128, 961, 26), avviso,
+                                 QColor(0xDC, 0x14, 0x3C), Qt::AlignCenter);
+    lblOrologio->hide();
 
     imgInfo = NuovaImmagine(c, QStringLiteral("imgInfo"), QRect(14, 14, 30, 30), &Disegni::IconaInfo);
     imgInfo->RendiCliccabile(QStringLiteral("Informazioni"));
@@ -226,9 +239,19 @@ QString TfrmAvvio::MessaggioImpostazioniNonValide()
                           "non possono essere lette né salvate finché il file non viene sostituito o eliminato.");
 }
 
+void TfrmAvvio::MostraOrologio()
+{
+    const std::optional<qint64> scarto = Orologio::ScartoCondivisoMs();
+    lblOrologio->setText(scarto ? ProvaCartella::RigaOrologio(*scarto) : QString());
+    lblOrologio->setVisible(!lblOrologio->text().isEmpty());
+}
+
 void TfrmAvvio::showEvent(QShowEvent *evento)
 {
     TFinestraLavoro::showEvent(evento);
+    // As this desk knows the server's clock now: a later reading than the
+    // start's may have found the clock put right.
+    MostraOrologio();
     // Every window reads the settings and quietly falls back to the defaults
     // when it cannot: a file that will never be readable is said once.
     if (!evento->spontaneous() && !m_impostazioniNonValideDette)

@@ -1,11 +1,13 @@
 #pragma once
 // The start menu: the three jobs (office setup, ticket issuing, customer
 // calling), the guide, information and splash windows, the maker's web site,
-// and the end of the program.
+// and the end of the program; once at start, what the shared folder's file
+// client lacks and how far this desk's clock is off the file server's.
 
 #include "app/kit/Controlli.h"
 #include "app/kit/Finestra.h"
 
+class QLabel;
 class TLavoroCartella;
 
 class TfrmAvvio : public TFinestraLavoro {
@@ -33,6 +35,9 @@ public:
     TImmagine *imgEsci;
     // Opens the statistics window, made afresh at each click.
     TImmagine *imgStatistiche;
+    // While this desk's clock is off the shared folder's: by how much, and
+    // to put it right. Empty otherwise.
+    QLabel *lblOrologio;
 
     void imgImpostaSportelliClick();
     void imgBigliettiClick();
@@ -62,6 +67,8 @@ protected:
 
 private:
     void MostraLavoro(QWidget *finestra);
+    // The clock's line from what this desk learnt last of the shared folder's clock.
+    void MostraOrologio();
 
     bool m_impostazioniNonValideDette = false;
     bool m_cartellaProvata = false;

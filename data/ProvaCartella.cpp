@@ -2,8 +2,10 @@
 
 #include "data/Archivio.h"
 #include "data/FileCondiviso.h"
+#include "data/Orologio.h"
 #include "data/Sistema.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -52,6 +54,7 @@ TProvaCartella ProvaReale(const QString &cartella)
     // A name no desk's file has, nor another desk's probe.
     const QString prova = cartella + QStringLiteral("/.prova-")
                           + QString::number(QRandomGenerator::global()->generate64(), 16);
+    const qint64 locale = QDateTime::currentMSecsSinceEpoch();
     if (!Sistema::CreaCartella(prova)) {
         // A folder that cannot be written, or is not there, is said by the
         // windows that write; anything else is a client that cannot.
@@ -63,6 +66,11 @@ TProvaCartella ProvaReale(const QString &cartella)
         return esito;
     }
     esito.Provata = true;
+    // The server stamps a new folder with its own time: this desk's clock
+    // against the one every desk's journal lines follow. Asked before the
+    // lock's beat below moves that time.
+    if (const std::optional<Sistema::TInfo> creata = Sistema::Info(prova); creata && creata->Secondi > 0)
+        esito.Ora = TOraServer{creata->Secondi * 1000 + creata->Nanosecondi / 1'000'000, locale};
     const QString file = prova + QStringLiteral("/prova");
     const auto pulisci = qScopeGuard([&] {
         FileCondiviso::Rimuovi(file, 2000);
@@ -152,7 +160,10 @@ TProvaCartella Prova(const QString &cartella)
         const QMutexLocker guardia(&Mutex());
         sostituta = Sostituta();
     }
-    return sostituta ? sostituta(cartella) : ProvaReale(cartella);
+    const TProvaCartella esito = sostituta ? sostituta(cartella) : ProvaReale(cartella);
+    if (esito.Ora)
+        Orologio::ImparaOraCondivisa(esito.Ora->ServerMs, esito.Ora->LocaleMs);
+    return esito;
 }
 
 QString Messaggio(const QList<TCapacita> &mancanti)
@@ -168,6 +179,56 @@ QString Messaggio(const QList<TCapacita> &mancanti)
            + QStringLiteral(".\n\nCon questo collegamento più postazioni non possono lavorare insieme sulla "
                             "stessa cartella: i biglietti potrebbero non essere registrati. ")
            + Rimedio();
+}
+
+namespace {
+// "10 minuti", "1 ora e 5 minuti", "3 giorni e 2 ore": to the minute, or to
+// the hour past a day (a wrong date is put right, not its minutes).
+QString DurataInParole(qint64 ms)
+{
+    const auto quanti = [](qint64 n, const char *uno, const char *molti) -> QString {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? uno : molti);
+    };
+    const auto e = [](const QString &prima, const QString &poi) -> QString {
+        return prima + QStringLiteral(" e ") + poi;
+    };
+    const qint64 minuti = (ms + 30'000) / 60'000;
+    if (minuti < 60)
+        return quanti(minuti, "minuto", "minuti");
+    if (minuti < 24 * 60) {
+        const QString ore = quanti(minuti / 60, "ora", "ore");
+        return minuti % 60 ? e(ore, quanti(minuti % 60, "minuto", "minuti")) : ore;
+    }
+    const qint64 ore = (minuti + 30) / 60;
+    const QString giorni = quanti(ore / 24, "giorno", "giorni");
+    return ore % 24 ? e(giorni, quanti(ore % 24, "ora", "ore")) : giorni;
+}
+
+// "è avanti di 10 minuti rispetto a quello della cartella condivisa"
+QString Scarto(qint64 scartoMs)
+{
+    // The server's time less this desk's: below zero this desk runs ahead.
+    return (scartoMs < 0 ? QStringLiteral("è avanti di ") : QStringLiteral("è indietro di "))
+           + DurataInParole(qAbs(scartoMs)) + QStringLiteral(" rispetto a quello della cartella condivisa");
+}
+} // namespace
+
+QString MessaggioOrologio(qint64 scartoMs)
+{
+    if (qAbs(scartoMs) <= ScartoDaDireMs)
+        return {};
+    return QStringLiteral("Attenzione: l'orologio di questo computer ") + Scarto(scartoMs)
+           + QStringLiteral(". Gli orari scritti nel diario dei biglietti seguono l'orologio della cartella "
+                            "condivisa, come quelli delle altre postazioni.\n\nCorreggere la data e l'ora di "
+                            "questo computer.");
+}
+
+QString RigaOrologio(qint64 scartoMs)
+{
+    if (qAbs(scartoMs) <= ScartoDaDireMs)
+        return {};
+    return QStringLiteral("L'orologio di questo computer ") + Scarto(scartoMs)
+           + QStringLiteral(": correggere la data e l'ora.");
 }
 
 void Imposta(std::function<TProvaCartella(const QString &)> prova)

@@ -875,8 +875,10 @@ struct TRaccolta {
                                              : (r.Stato != TStato::Servito && r.Secondi >= 0 ? r.Secondi / 3600 : -1);
             if (ora >= 0)
                 ++Conteggi.PerOra[size_t(ora)];
-            if (m.Emesso >= 0 && m.PrimaChiamata >= m.Emesso) {
-                if (GiornoDi(m.PrimaChiamata) == giorno) {
+            if (m.Emesso >= 0 && m.PrimaChiamata >= 0) {
+                if (m.PrimaChiamata < m.Emesso) {
+                    ++Conteggi.AtteseNonValide;
+                } else if (GiornoDi(m.PrimaChiamata) == giorno) {
                     const auto attesa = qint32(m.PrimaChiamata - m.Emesso);
                     Attese.push_back(attesa);
                     ++oggi.Attese;
@@ -900,8 +902,11 @@ struct TRaccolta {
         TRaccoltaOperatore *o = di(m.ChiServito);
         if (o)
             ++o->Serviti;
-        if (m.UltimaChiamata >= 0 && m.Servito >= m.UltimaChiamata
-            && GiornoDi(m.UltimaChiamata) == GiornoDi(m.Servito)) {
+        if (m.UltimaChiamata < 0 || m.Servito < 0)
+            return;
+        if (m.Servito < m.UltimaChiamata) {
+            ++Conteggi.ServiziNonValidi;
+        } else if (GiornoDi(m.UltimaChiamata) == GiornoDi(m.Servito)) {
             const auto servizio = qint32(m.Servito - m.UltimaChiamata);
             Servizi.push_back(servizio);
             if (o)
@@ -917,6 +922,8 @@ void Somma(TConteggi &totale, const TConteggi &parte)
     totale.Assenti += parte.Assenti;
     totale.InAttesa += parte.InAttesa;
     totale.ChiamatiDopo += parte.ChiamatiDopo;
+    totale.AtteseNonValide += parte.AtteseNonValide;
+    totale.ServiziNonValidi += parte.ServiziNonValidi;
     for (size_t i = 0; i < totale.PerOra.size(); ++i)
         totale.PerOra[i] += parte.PerOra[i];
     for (auto g = parte.PerGiorno.cbegin(); g != parte.PerGiorno.cend(); ++g) {

@@ -8,7 +8,11 @@
 // Times the journal lacks are left out of the waits, never guessed; so is a
 // wait that ran past midnight (a ticket called on a later day than it was
 // issued): it would move both days' figures by hours. Such tickets are
-// counted apart.
+// counted apart. So are the waits and service times the journal's own times
+// make impossible, a call before its issue or a service before its call:
+// lines of desks whose clocks disagree. A wait that stays within its day
+// can never be longer than the day; what a clock set wrong leaves is a wait
+// below zero (one merely lengthened cannot be told from a real one).
 //
 // Everything is read in blocks; what is kept is a few numbers per ticket.
 // This desk remembers what it read of each archive and journal (in this
@@ -57,6 +61,12 @@ struct TConteggi {
     qint64 Assenti = 0;
     qint64 InAttesa = 0;
     qint64 ChiamatiDopo = 0; // issued in the period, first called on a later day: no wait counted
+    // Issued in the period, first called before their issue by the journal's
+    // times (desks whose clocks disagree): no wait counted.
+    qint64 AtteseNonValide = 0;
+    // Served in the period, served before their last call by the journal's
+    // times: no service time counted.
+    qint64 ServiziNonValidi = 0;
     TTempi Attesa;   // from issue to the first call, on the day of issue
     TTempi Servizio; // from the last call to served, on the day of service (only the mean is shown)
     std::array<qint64, 24> PerOra{}; // issued per hour of the day, where the hour is known

@@ -94,6 +94,40 @@ QString NotaChiamatiDopo(const TStatistiche &statistiche)
     return QStringLiteral("Chiamati in un giorno successivo: %1 (la loro attesa non è contata nei tempi).").arg(n);
 }
 
+namespace {
+// " (A 3, B 2)": the offices that have any of the figure, when more than one
+// office was asked.
+QString PerUfficio(const TStatistiche &statistiche, qint64 TConteggi::*figura)
+{
+    if (statistiche.Uffici.size() < 2)
+        return QString();
+    QStringList parti;
+    for (const TStatisticheUfficio &u : statistiche.Uffici) {
+        const TUfficio *ufficio = Uffici::PerPosizione(u.Posizione);
+        if (const qint64 n = u.Conteggi.*figura; n > 0)
+            parti << (ufficio ? QString(ufficio->Lettera) : QString::number(u.Posizione)) + QLatin1Char(' ')
+                         + QString::number(n);
+    }
+    return QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+} // namespace
+
+QStringList NoteNonValidi(const TStatistiche &statistiche)
+{
+    QStringList note;
+    if (const qint64 n = statistiche.Totale.AtteseNonValide; n > 0)
+        note << QStringLiteral("Attese non valide (orologi non allineati): %1%2, con la chiamata prima della stampa "
+                               "del biglietto: non sono contate nei tempi.")
+                    .arg(n)
+                    .arg(PerUfficio(statistiche, &TConteggi::AtteseNonValide));
+    if (const qint64 n = statistiche.Totale.ServiziNonValidi; n > 0)
+        note << QStringLiteral("Tempi di servizio non validi (orologi non allineati): %1%2, con il servizio prima "
+                               "della chiamata: non sono contati nei tempi.")
+                    .arg(n)
+                    .arg(PerUfficio(statistiche, &TConteggi::ServiziNonValidi));
+    return note;
+}
+
 QList<QStringList> Righe(const TStatistiche &statistiche)
 {
     QList<QStringList> righe;
@@ -124,12 +158,24 @@ QByteArray Csv(const TStatistiche &statistiche, const QDate &dal, const QDate &a
 {
     QByteArray csv("\xEF\xBB\xBF");
     csv += RigaCsv({QStringLiteral("Periodo"), TestoData(dal), TestoData(al)});
-    csv += RigaCsv(Intestazione());
-    for (const QStringList &riga : Righe(statistiche))
-        csv += RigaCsv(riga);
+    const QString nonValide = QStringLiteral("Attese non valide (orologi non allineati)");
+    const QString serviziNonValidi = QStringLiteral("Tempi di servizio non validi (orologi non allineati)");
+    csv += RigaCsv(Intestazione() << QStringLiteral("Chiamati in un giorno successivo") << nonValide
+                                  << serviziNonValidi);
+    const QList<QStringList> righe = Righe(statistiche);
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const TConteggi &c = i < statistiche.Uffici.size() ? statistiche.Uffici.at(i).Conteggi : statistiche.Totale;
+        csv += RigaCsv(QStringList(righe.at(i)) << QString::number(c.ChiamatiDopo)
+                                                << QString::number(c.AtteseNonValide)
+                                                << QString::number(c.ServiziNonValidi));
+    }
     csv += "\r\n";
     csv += RigaCsv({QStringLiteral("Chiamati in un giorno successivo (attesa non contata)"),
                     QString::number(statistiche.Totale.ChiamatiDopo)});
+    csv += RigaCsv({QStringLiteral("Attese non valide (orologi non allineati, attesa non contata)"),
+                    QString::number(statistiche.Totale.AtteseNonValide)});
+    csv += RigaCsv({QStringLiteral("Tempi di servizio non validi (orologi non allineati, servizio non contato)"),
+                    QString::number(statistiche.Totale.ServiziNonValidi)});
     csv += "\r\n";
     csv += RigaCsv(IntestazioneOperatori());
     for (const QStringList &riga : RigheOperatori(statistiche))
@@ -166,14 +212,38 @@ QStringList InColonne(const QList<QStringList> &righe)
     }
     return testo;
 }
+
+// `frase` in lines no longer than `larghezza`, broken between words.
+QStringList AVaCapo(const QString &frase, qsizetype larghezza)
+{
+    QStringList righe;
+    QString riga;
+    for (const QString &parola : frase.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!riga.isEmpty() && riga.size() + 1 + parola.size() > larghezza) {
+            righe << riga;
+            riga.clear();
+        }
+        riga += (riga.isEmpty() ? QString() : QStringLiteral(" ")) + parola;
+    }
+    if (!riga.isEmpty())
+        righe << riga;
+    return righe;
+}
 } // namespace
 
 QStringList RigheInColonne(const TStatistiche &statistiche)
 {
     QStringList testo = InColonne(QList<QStringList>{Intestazione()} + Righe(statistiche));
-    const QString nota = NotaChiamatiDopo(statistiche);
-    if (!nota.isEmpty())
-        testo << QString() << nota;
+    // The notes no wider than the table, whose width the page is laid out for.
+    const qsizetype larghezza = testo.value(0).size();
+    QStringList note;
+    if (const QString dopo = NotaChiamatiDopo(statistiche); !dopo.isEmpty())
+        note << dopo;
+    note << NoteNonValidi(statistiche);
+    if (!note.isEmpty())
+        testo << QString();
+    for (const QString &nota : std::as_const(note))
+        testo << AVaCapo(nota, larghezza);
     if (!statistiche.Operatori.isEmpty())
         testo << QString() << InColonne(QList<QStringList>{IntestazioneOperatori()} + RigheOperatori(statistiche));
     return testo;

@@ -41,11 +41,18 @@ QList<QStringList> RigheOperatori(const TStatistiche &statistiche);
 // The note under the tables: tickets whose wait is left out because they
 // were called on a later day. Empty when there are none.
 QString NotaChiamatiDopo(const TStatistiche &statistiche);
+// The notes that follow it: waits and service times left out as impossible
+// by the journal's times (desks whose clocks disagree), in total and, when
+// more than one office was asked, by office letter. One sentence for each
+// figure that is not zero.
+QStringList NoteNonValidi(const TStatistiche &statistiche);
 
 // The tables as a CSV file a spreadsheet on an Italian system opens as it
 // is: UTF-8 with a BOM, ';' between fields, CRLF; the period on the first
-// line, then the offices, the tickets called on a later day, the operators,
-// and the figures behind the charts (per day of the period, per hour).
+// line, then the offices (the table's columns, then per office what the
+// times leave out: called on a later day, invalid waits, invalid service
+// times), the same left out in total, the operators, and the figures
+// behind the charts (per day of the period, per hour).
 QByteArray Csv(const TStatistiche &statistiche, const QDate &dal, const QDate &al);
 
 // The tables in fixed columns, for a monospaced printout: the offices, then

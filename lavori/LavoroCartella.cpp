@@ -12,6 +12,16 @@ bool TLavoroCartella::Verifica(const TCartella &cartella)
 
 bool TLavoroCartella::ProvaCartella(const TCartella &cartella)
 {
-    return Avvia<QString>([cartella] { return ProvaCartella::Messaggio(ProvaCartella::Prova(cartella.Percorso()).Mancanti); },
-                          [this](QString messaggio) { emit cartellaProvata(messaggio); });
+    struct TAvvisi {
+        QString Cartella;
+        QString Orologio;
+    };
+    return Avvia<TAvvisi>(
+        [cartella] {
+            const TProvaCartella esito = ProvaCartella::Prova(cartella.Percorso());
+            return TAvvisi{ProvaCartella::Messaggio(esito.Mancanti),
+                           esito.Ora ? ProvaCartella::MessaggioOrologio(esito.Ora->ServerMs - esito.Ora->LocaleMs)
+                                     : QString()};
+        },
+        [this](TAvvisi avvisi) { emit cartellaProvata(avvisi.Cartella, avvisi.Orologio); });
 }

@@ -46,9 +46,11 @@ bool TLavoroSportello::ChiamaVolta(const TChiamata &chiamata)
                                                                chiamata.Servizi, chiamata.Numero)
                                             : PubblicaChiamata(chiamata.Cartella, chiamata.Ufficio, chiamata.Operatore,
                                                                chiamata.Servizi, chiamata.Numero);
-            // Only a call that reached the board is one.
+            // Only a call that reached the board is one. Its line is on the
+            // shared folder's clock, as every desk's lines are: a desk whose
+            // own clock is off would otherwise put calls before their issue.
             if (esito.Prima && chiamata.NelDiario) {
-                const QDateTime adesso = Orologio::Adesso();
+                const QDateTime adesso = Orologio::AdessoCondiviso();
                 esito.DiarioScritto = Diario::Scrivi(
                     Diario::PercorsoPerArchivio(chiamata.Percorso),
                     TVoceDiario{TEvento::Chiamato, Trim(chiamata.Ufficio), Trim(chiamata.Numero), chiamata.Posizione,

@@ -157,11 +157,13 @@ TfrmStatistiche::TfrmStatistiche(QWidget *padre)
                            StatisticheTesti::IntestazioneOperatori());
 
     chtOre = NuovoGrafico(this, QStringLiteral("chtOre"), QStringLiteral("Biglietti per ora del giorno"),
-                          QRect(10, 398, 475, 212));
+                          QRect(10, 398, 475, 193));
     chtGiorni = NuovoGrafico(this, QStringLiteral("chtGiorni"), QStringLiteral("Biglietti per giorno"),
-                             QRect(495, 398, 475, 212));
-    lblNota = NuovaEtichetta(this, QStringLiteral("lblNota"), QString(), QRect(10, 611, 960, 30), FontVerdana(8),
-                             QColor(0xDC, 0x14, 0x3C));
+                             QRect(495, 398, 475, 193));
+    // Four lines: every figure left out of the times, with a letter for each
+    // office, and what "n.d." means or that a file was not read whole.
+    lblNota = NuovaEtichetta(this, QStringLiteral("lblNota"), QString(), QRect(10, 592, 960, 52), FontVerdana(8),
+                             QColor(0xDC, 0x14, 0x3C), Qt::AlignLeft | Qt::AlignTop);
     lblNota->setWordWrap(true);
 
     btnChiudi = NuovoPulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(10, 644, 150, 34),
@@ -313,10 +315,11 @@ void TfrmStatistiche::Calcolate(const TStatistiche &statistiche)
                                         "tengono, o non ancora chiamati).")
                        : QStringLiteral("Attenzione: un archivio o un diario non si è potuto leggere per intero; "
                                         "i numeri non lo contano.");
-    const QString dopo = StatisticheTesti::NotaChiamatiDopo(statistiche);
-    if (!dopo.isEmpty())
-        nota = dopo + QLatin1Char(' ') + nota;
-    lblNota->setText(nota);
+    // What the times leave out first, then what "n.d." means.
+    QStringList note = StatisticheTesti::NoteNonValidi(statistiche);
+    if (const QString dopo = StatisticheTesti::NotaChiamatiDopo(statistiche); !dopo.isEmpty())
+        note.prepend(dopo);
+    lblNota->setText((note << nota).join(QLatin1Char(' ')));
     DisegnaGrafici();
 }
 

@@ -26,8 +26,8 @@ set_tests_properties(wine_prefisso wine_fine PROPERTIES LABELS windows)
 set(sm_supporto_prove smsupporto_base)
 set(sm_ambiente_prove "${SM_WINE_AMBIENTE}")
 sm_add_tests(data LIBRERIE smdata
-  PROVE annunci archivio crypt diario fermo ini lettura partedelgiorno preferenze provacartella statistiche
-        statistichericordate tabellone uffici)
+  PROVE annunci archivio crypt diario fermo ini lettura orologio partedelgiorno preferenze provacartella
+        statistiche statistichericordate tabellone uffici)
 sm_add_tests(windows LIBRERIE smdata PROVE condivisione porta suono)
 get_property(sm_prove DIRECTORY PROPERTY TESTS)
 list(REMOVE_ITEM sm_prove wine_prefisso wine_fine)

@@ -138,6 +138,7 @@ private slots:
             << QStringList{QStringLiteral("\"STATISTICHE\""), QStringLiteral("\"Periodo:\""),
                            QStringLiteral("Dal … al …"), QStringLiteral("\"Uffici:\""), QStringLiteral("\"Calcola\""),
                            QStringLiteral("mediana"), QStringLiteral("90%"), QStringLiteral("operatore"), QStringLiteral("giorno successivo"),
+                           QStringLiteral("orologio della cartella condivisa"), QStringLiteral("non erano allineati"),
                            QStringLiteral("grafici")};
         QTest::newRow("esporta e stampa")
             << 23

@@ -11,9 +11,15 @@
 #include "app/frmSplash.h"
 #include "supporto/Principale.h"
 #include "app/kit/Finestre.h"
+#include "supporto/Lavori.h"
 #include "supporto/Schermate.h"
+#include "data/Orologio.h"
+#include "data/ProvaCartella.h"
 
+#include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -34,6 +40,43 @@ private slots:
         avvio.resize(1280, 800);
         QCoreApplication::processEvents();
         QVERIFY(Fotografa(&avvio, Cartella(), QStringLiteral("app_avvio_1280x800")));
+    }
+
+    // This desk's clock off the file server's: the notice at start, over
+    // the menu, then the menu with its line.
+    void avvioOrologio_data()
+    {
+        QTest::addColumn<qint64>("scarto"); // the server's time less this desk's
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("avanti") << qint64(-600'000) << QStringLiteral("app_avvio_orologio_avanti");
+        QTest::newRow("indietro") << qint64(3 * 86'400'000 + 23 * 3'600'000)
+                                  << QStringLiteral("app_avvio_orologio_indietro");
+    }
+    void avvioOrologio()
+    {
+        QFETCH(qint64, scarto);
+        QFETCH(QString, nome);
+        TCartellaProva cartella;
+        const qint64 locale = QDateTime::currentMSecsSinceEpoch();
+        ProvaCartella::Imposta([=](const QString &) {
+            return TProvaCartella{true, {}, TOraServer{locale + scarto, locale}};
+        });
+        const auto ripristina = qScopeGuard([] {
+            ProvaCartella::Ripristina();
+            Orologio::DimenticaOraCondivisa();
+        });
+        const auto avviso = QuandoModale([&](QWidget *finestra) {
+            QVERIFY(Fotografa(finestra, Cartella(), nome + QStringLiteral("_avviso")));
+            finestra->close();
+        });
+        TfrmAvvio avvio;
+        avvio.resize(1016, 713);
+        avvio.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&avvio));
+        QVERIFY(AttendiLavori());
+        QTRY_VERIFY(avviso->Eseguita);
+        QVERIFY(avvio.lblOrologio->isVisible());
+        QVERIFY(Fotografa(&avvio, Cartella(), nome));
     }
 
     void password()

@@ -1,6 +1,7 @@
 // Statistics of a planted year against figures worked out by hand: counts,
 // waits and their percentiles, a day whose tickets a copy without journal
-// wrote, journal lines that belong to an archive since reset, a cut last line.
+// wrote, journal lines that belong to an archive since reset, a cut last line,
+// and the times of desks whose clocks disagree.
 
 #include "supporto/CartellaTemporanea.h"
 #include "supporto/FileProva.h"
@@ -463,6 +464,274 @@ private slots:
         }
         // The draw did put tickets called the next morning in the periods tried.
         QVERIFY(chiamatiDopoVisti > 0);
+    }
+
+    // Times the journal's lines make impossible, one ticket of office A at
+    // a time: a call before its issue (even dated the day before) leaves its
+    // wait out and counts it as invalid on the day of issue, a service before
+    // its last call the same for the service; a call at the issue's very
+    // second is a wait of nothing, one on the next day is called later.
+    void tempiImpossibili_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("righe"); // "event date time", in the journal's order
+        QTest::addColumn<QDate>("giorno");            // the period
+        // Issued, waits, invalid waits, called later, services, invalid services.
+        QTest::addColumn<QList<qint64>>("atteso");
+        const QDate dieci(2026, 12, 10), undici(2026, 12, 11);
+        QTest::newRow("call before its issue")
+            << QList<QByteArray>{"EMESSO 10/12/2026 09:10:00", "CHIAMATO 10/12/2026 09:05:00"} << dieci
+            << QList<qint64>{1, 0, 1, 0, 0, 0};
+        QTest::newRow("call at its issue's second")
+            << QList<QByteArray>{"EMESSO 10/12/2026 09:10:00", "CHIAMATO 10/12/2026 09:10:00"} << dieci
+            << QList<qint64>{1, 1, 0, 0, 0, 0};
+        QTest::newRow("call dated the day before, the issue's day")
+            << QList<QByteArray>{"EMESSO 11/12/2026 00:05:00", "CHIAMATO 10/12/2026 23:58:00"} << undici
+            << QList<qint64>{1, 0, 1, 0, 0, 0};
+        QTest::newRow("call dated the day before, the call's day")
+            << QList<QByteArray>{"EMESSO 11/12/2026 00:05:00", "CHIAMATO 10/12/2026 23:58:00"} << dieci
+            << QList<qint64>{0, 0, 0, 0, 0, 0};
+        QTest::newRow("call on the next day")
+            << QList<QByteArray>{"EMESSO 10/12/2026 23:55:00", "CHIAMATO 11/12/2026 00:02:00"} << dieci
+            << QList<qint64>{1, 0, 0, 1, 0, 0};
+        QTest::newRow("service before its call")
+            << QList<QByteArray>{"EMESSO 10/12/2026 09:00:00", "CHIAMATO 10/12/2026 09:20:00",
+                                 "SERVITO 10/12/2026 09:15:00"}
+            << dieci << QList<qint64>{1, 1, 0, 0, 0, 1};
+        QTest::newRow("service at its call's second")
+            << QList<QByteArray>{"EMESSO 10/12/2026 09:00:00", "CHIAMATO 10/12/2026 09:20:00",
+                                 "SERVITO 10/12/2026 09:20:00"}
+            << dieci << QList<qint64>{1, 1, 0, 0, 1, 0};
+        // The wait ends at the first call, the service starts at the last.
+        QTest::newRow("first call before its issue, then called again")
+            << QList<QByteArray>{"EMESSO 10/12/2026 09:10:00", "CHIAMATO 10/12/2026 09:05:00",
+                                 "CHIAMATO 10/12/2026 09:12:00", "SERVITO 10/12/2026 09:20:00"}
+            << dieci << QList<qint64>{1, 0, 1, 0, 1, 0};
+    }
+    void tempiImpossibili()
+    {
+        QFETCH(QList<QByteArray>, righe);
+        QFETCH(QDate, giorno);
+        QFETCH(QList<qint64>, atteso);
+        TCartellaTemporanea cartella;
+        const char *a = "UFFICIO A";
+        QByteArray diario = Diario::Intestazione();
+        QByteArray data, ora;
+        bool servito = false;
+        for (const QByteArray &riga : righe) {
+            const QList<QByteArray> parti = riga.split(' ');
+            diario += Riga(parti.at(0).constData(), a, "A1", 1, parti.at(1).constData(), parti.at(2).constData());
+            // The record holds the issue, or the service once served.
+            if (parti.at(0) == "EMESSO" || parti.at(0) == "SERVITO") {
+                data = parti.at(1);
+                ora = parti.at(2);
+                servito = parti.at(0) == "SERVITO";
+            }
+        }
+        QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("2026.ufa")),
+                                  Scheda("A1", a, data.constData(), ora.constData(),
+                                         servito ? StatoServito : StatoPrenotato)
+                                      .Codifica()));
+        QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("Diario2026.csv")), diario));
+        const TStatistiche s = Statistiche::Calcola(cartella.path(), giorno, giorno, {1});
+        const TConteggi &t = s.Totale;
+        QCOMPARE((QList<qint64>{t.Emessi, t.Attesa.Campioni, t.AtteseNonValide, t.ChiamatiDopo, t.Servizio.Campioni,
+                                t.ServiziNonValidi}),
+                 atteso);
+        QCOMPARE(s.Uffici.at(0).Conteggi.AtteseNonValide, t.AtteseNonValide);
+        QCOMPARE(s.Uffici.at(0).Conteggi.ServiziNonValidi, t.ServiziNonValidi);
+        // No time left out is in the day's figures either.
+        const TGiornata g = t.PerGiorno.value(giorno);
+        QCOMPARE(g.Attese, t.Attesa.Campioni);
+        QCOMPARE(g.SommaAttese, qint64(t.Attesa.Media.value_or(0) * double(t.Attesa.Campioni)));
+    }
+
+    // A week on which one desk's clock ran 10 minutes ahead of the others:
+    // it was the reception of office B (B's waits come out 10 minutes short,
+    // those under 10 minutes below zero) and the counter of office A (A's
+    // waits 10 minutes long, which nothing can tell from real ones); office
+    // C's counter ran ahead each morning until its clock was put right in
+    // the middle of a service (which comes out 10 minutes short). The
+    // journal as the desks wrote it, against the figures worked out from it
+    // straight, and the invalid ones against the real times.
+    void orologioAvanti()
+    {
+        TCartellaTemporanea cartella;
+        QRandomGenerator caso(20261207);
+        constexpr qint64 Avanti = 600;
+        qint64 corretto[7] = {}; // when office C's counter was put right, each day
+        struct TReale {
+            int Ufficio = 0; // 0..2
+            int Posizione = 0;
+            qint64 Emesso = 0, Chiamato = 0, Servito = -1; // real seconds since 07/12 00:00
+            qint64 ScrittoEmesso = 0, ScrittoChiamato = 0, ScrittoServito = -1; // as the journal has them
+        };
+        const auto scarto = [&](int ufficio, bool sportello, qint64 quando) -> qint64 {
+            if (!sportello)
+                return ufficio == 1 ? Avanti : 0;
+            if (ufficio == 0)
+                return Avanti;
+            return ufficio == 2 && quando < corretto[quando / Giorno] ? Avanti : 0;
+        };
+        const QDateTime inizio(QDate(2026, 12, 7), QTime(0, 0));
+        QList<TReale> biglietti;
+        int posizioni[3] = {0, 0, 0};
+        for (int g = 0; g < 7; ++g) {
+            for (int u = 0; u < 3; ++u) {
+                const int quanti = caso.bounded(10, 20);
+                QList<qint64> emissioni;
+                for (int i = 0; i < quanti; ++i)
+                    emissioni << g * Giorno + 8 * 3600 + caso.bounded(8 * 3600);
+                std::sort(emissioni.begin(), emissioni.end());
+                for (const qint64 e : emissioni) {
+                    TReale b;
+                    b.Ufficio = u;
+                    b.Posizione = ++posizioni[u];
+                    b.Emesso = e;
+                    b.Chiamato = e + 30 + caso.bounded(1800);
+                    if (caso.bounded(10) < 8)
+                        b.Servito = b.Chiamato + 60 + caso.bounded(1200);
+                    biglietti.append(b);
+                }
+            }
+            QList<const TReale *> serviziC;
+            for (const TReale &b : std::as_const(biglietti))
+                if (b.Ufficio == 2 && b.Servito >= 0 && b.Emesso / Giorno == g)
+                    serviziC << &b;
+            if (serviziC.isEmpty())
+                continue;
+            const TReale *servizio = serviziC.at(caso.bounded(int(serviziC.size())));
+            corretto[g] = servizio->Chiamato + 1 + caso.bounded(servizio->Servito - servizio->Chiamato);
+        }
+        for (TReale &b : biglietti) {
+            b.ScrittoEmesso = b.Emesso + scarto(b.Ufficio, false, b.Emesso);
+            b.ScrittoChiamato = b.Chiamato + scarto(b.Ufficio, true, b.Chiamato);
+            if (b.Servito >= 0)
+                b.ScrittoServito = b.Servito + scarto(b.Ufficio, true, b.Servito);
+        }
+        const char *nomi[3] = {"UFFICIO A", "UFFICIO B", "UFFICIO C"};
+        const char *lettere = "ABC";
+        const auto testo = [&](qint64 t, bool data) {
+            const QDateTime m = inizio.addSecs(t);
+            return (data ? TestoData(m.date()) : TestoOra(m.time())).toLatin1();
+        };
+        // The archives: a served record holds the service as its desk wrote
+        // it, any other the issue. The journal in the order the lines were
+        // written, each with its desk's time.
+        QByteArray archivi[3];
+        QList<std::pair<qint64, QByteArray>> righe;
+        for (const TReale &b : std::as_const(biglietti)) {
+            const QByteArray numero = QByteArray(1, lettere[b.Ufficio]) + QByteArray::number(b.Posizione);
+            const qint64 record = b.Servito >= 0 ? b.ScrittoServito : b.ScrittoEmesso;
+            archivi[b.Ufficio] += Scheda(numero.constData(), nomi[b.Ufficio], testo(record, true).constData(),
+                                         testo(record, false).constData(),
+                                         b.Servito >= 0 ? StatoServito : StatoPrenotato)
+                                      .Codifica();
+            const auto riga = [&](const char *evento, qint64 reale, qint64 scritto) {
+                righe.append({reale, Riga(evento, nomi[b.Ufficio], numero.constData(), b.Posizione,
+                                          testo(scritto, true).constData(), testo(scritto, false).constData())});
+            };
+            riga("EMESSO", b.Emesso, b.ScrittoEmesso);
+            riga("CHIAMATO", b.Chiamato, b.ScrittoChiamato);
+            if (b.Servito >= 0)
+                riga("SERVITO", b.Servito, b.ScrittoServito);
+        }
+        std::stable_sort(righe.begin(), righe.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        QByteArray diario = Diario::Intestazione();
+        for (const auto &r : std::as_const(righe))
+            diario += r.second;
+        for (int u = 0; u < 3; ++u)
+            QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("2026.uf") + QChar::fromLatin1("abc"[u])),
+                                      archivi[u]));
+        QVERIFY(FileProva::Scrivi(cartella.filePath(QStringLiteral("Diario2026.csv")), diario));
+
+        const struct {
+            int Dal, Al; // days of December
+            QList<int> Uffici;
+        } casi[] = {{7, 13, {1, 2, 3}}, {7, 13, {2}}, {9, 9, {1, 2, 3}}, {10, 12, {1, 3}}, {13, 13, {3}}};
+        qint64 nonValideViste = 0, serviziNonValidiVisti = 0;
+        for (const auto &caso : casi) {
+            const auto giornoDi = [](qint64 t) { return int(t / Giorno) + 7; };
+            const auto dentro = [&](qint64 t) { return giornoDi(t) >= caso.Dal && giornoDi(t) <= caso.Al; };
+            const QByteArray dove = QStringLiteral("%1-%2/12 uffici %3")
+                                        .arg(caso.Dal)
+                                        .arg(caso.Al)
+                                        .arg(caso.Uffici.size())
+                                        .toLatin1();
+            const TStatistiche s = Statistiche::Calcola(cartella.path(), QDate(2026, 12, caso.Dal),
+                                                        QDate(2026, 12, caso.Al), caso.Uffici);
+            QVERIFY2(s.Completa, dove.constData());
+            QList<qint64> tutteAttese, tuttiServizi;
+            qint64 tutteNonValide = 0, tuttiNonValidi = 0;
+            for (qsizetype i = 0; i < caso.Uffici.size(); ++i) {
+                const int u = caso.Uffici.at(i) - 1;
+                // From the journal's times, by the rules: a wait within its
+                // day of issue, a service within its day of service, and
+                // neither below zero.
+                QList<qint64> attese, servizi;
+                qint64 nonValide = 0, serviziNonValidi = 0, corte = 0, serviziCorti = 0;
+                for (const TReale &b : std::as_const(biglietti)) {
+                    if (b.Ufficio != u)
+                        continue;
+                    if (dentro(b.ScrittoEmesso)) {
+                        if (b.ScrittoChiamato < b.ScrittoEmesso)
+                            ++nonValide;
+                        else if (giornoDi(b.ScrittoChiamato) == giornoDi(b.ScrittoEmesso))
+                            attese << b.ScrittoChiamato - b.ScrittoEmesso;
+                        // And from the real times: the reception 10 minutes
+                        // ahead of the counter, a wait under 10 minutes.
+                        corte += scarto(u, false, b.Emesso) - scarto(u, true, b.Chiamato) > b.Chiamato - b.Emesso;
+                    }
+                    if (b.Servito >= 0 && dentro(b.ScrittoServito)) {
+                        if (b.ScrittoServito < b.ScrittoChiamato)
+                            ++serviziNonValidi;
+                        else if (giornoDi(b.ScrittoServito) == giornoDi(b.ScrittoChiamato))
+                            servizi << b.ScrittoServito - b.ScrittoChiamato;
+                        serviziCorti +=
+                            scarto(u, true, b.Chiamato) - scarto(u, true, b.Servito) > b.Servito - b.Chiamato;
+                    }
+                }
+                const QByteArray qui = dove + ' ' + lettere[u];
+                const TConteggi &c = s.Uffici.at(i).Conteggi;
+                QVERIFY2(c.AtteseNonValide == nonValide && nonValide == corte, qui.constData());
+                QVERIFY2(c.ServiziNonValidi == serviziNonValidi && serviziNonValidi == serviziCorti, qui.constData());
+                QVERIFY2(c.ChiamatiDopo == 0, qui.constData());
+                const TAttese misurate = Attese(attese);
+                QVERIFY2(c.Attesa.Campioni == misurate.Quante, qui.constData());
+                if (misurate.Quante > 0)
+                    QVERIFY2(qFuzzyCompare(*c.Attesa.Media, misurate.Media) && *c.Attesa.Mediana == misurate.Mediana
+                                 && *c.Attesa.Percentile90 == misurate.Novanta,
+                             qui.constData());
+                QVERIFY2(c.Servizio.Campioni == servizi.size()
+                             && (servizi.isEmpty() || qFuzzyCompare(*c.Servizio.Media, Attese(servizi).Media)),
+                         qui.constData());
+                // Office A's waits all came out 10 minutes long, none below zero.
+                if (u == 0)
+                    QVERIFY2(nonValide == 0
+                                 && std::all_of(attese.begin(), attese.end(), [](qint64 a) { return a >= 630; }),
+                             qui.constData());
+                tutteAttese << attese;
+                tuttiServizi << servizi;
+                tutteNonValide += nonValide;
+                tuttiNonValidi += serviziNonValidi;
+            }
+            const TConteggi &t = s.Totale;
+            QVERIFY2(t.AtteseNonValide == tutteNonValide && t.ServiziNonValidi == tuttiNonValidi, dove.constData());
+            QVERIFY2(t.Attesa.Campioni == tutteAttese.size()
+                         && (tutteAttese.isEmpty() || qFuzzyCompare(*t.Attesa.Media, Attese(tutteAttese).Media)),
+                     dove.constData());
+            QVERIFY2(t.Servizio.Campioni == tuttiServizi.size(), dove.constData());
+            // Every issue either has its wait counted or is counted apart.
+            QVERIFY2(t.Emessi == t.Attesa.Campioni + t.AtteseNonValide, dove.constData());
+            qint64 perGiorno = 0;
+            for (const TGiornata &g : t.PerGiorno)
+                perGiorno += g.Attese;
+            QVERIFY2(perGiorno == t.Attesa.Campioni, dove.constData());
+            nonValideViste += t.AtteseNonValide;
+            serviziNonValidiVisti += t.ServiziNonValidi;
+        }
+        // The draw did put waits and services below zero in the periods tried.
+        QVERIFY(nonValideViste > 0);
+        QVERIFY(serviziNonValidiVisti > 0);
     }
 
     void periodoVuoto()

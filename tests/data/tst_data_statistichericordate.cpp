@@ -44,12 +44,15 @@ QString Testo(const TTempi &t)
 
 QString Testo(const TConteggi &c)
 {
-    QString t = QStringLiteral("emessi %1 serviti %2 assenti %3 attesa %4 dopo %5 attese %6 servizi %7 ore")
+    QString t = QStringLiteral("emessi %1 serviti %2 assenti %3 attesa %4 dopo %5 non valide %6 %7 attese %8 "
+                               "servizi %9 ore")
                     .arg(c.Emessi)
                     .arg(c.Serviti)
                     .arg(c.Assenti)
                     .arg(c.InAttesa)
                     .arg(c.ChiamatiDopo)
+                    .arg(c.AtteseNonValide)
+                    .arg(c.ServiziNonValidi)
                     .arg(Testo(c.Attesa), Testo(c.Servizio));
     for (const qint64 o : c.PerOra)
         t += QLatin1Char(' ') + QString::number(o);

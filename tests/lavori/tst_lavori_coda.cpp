@@ -12,6 +12,7 @@
 #include "data/Blocco.h"
 #include "data/Cartella.h"
 #include "data/Diario.h"
+#include "data/PuntiDiProva.h"
 #include "data/Orologio.h"
 #include "data/Errori.h"
 #include "data/Impostazioni.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -116,6 +118,8 @@ private slots:
     void eccezioneConsegnataComeFallimento();
     void fallimentoSenzaDestinatarioAlRapporto();
     void chiamataEServizio();
+    void chiamataInOraCondivisa_data();
+    void chiamataInOraCondivisa();
     void suonoCercatoSoloAlCambio();
     void impostazioniEPassword();
     void listaAttesaModello();
@@ -335,6 +339,57 @@ void TestLavori::chiamataEServizio()
 // The display's read every second asks the share for the alert sound only
 // when the board changed since the last read: a new call, or a recall of
 // the same one.
+// The call's journal line is on the shared folder's clock once this desk
+// has learnt it (date included, past midnight), on its own clock before.
+void TestLavori::chiamataInOraCondivisa_data()
+{
+    QTest::addColumn<std::optional<qint64>>("server"); // the server's time less this desk's
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("ora");
+    QTest::newRow("nothing learnt") << std::optional<qint64>() << QByteArray("16/12/2026") << QByteArray("00:05:00");
+    QTest::newRow("the same clock") << std::optional<qint64>(800) << QByteArray("16/12/2026") << QByteArray("00:05:00");
+    QTest::newRow("desk 10 minutes ahead") << std::optional<qint64>(-600'000) << QByteArray("15/12/2026")
+                                           << QByteArray("23:55:00");
+    QTest::newRow("desk 2 minutes behind") << std::optional<qint64>(120'000) << QByteArray("16/12/2026")
+                                           << QByteArray("00:07:00");
+}
+
+void TestLavori::chiamataInOraCondivisa()
+{
+    QFETCH(std::optional<qint64>, server);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, ora);
+    TOrologioProva orologio(QDateTime(QDate(2026, 12, 16), QTime(0, 5)));
+    // Every lock taken stamps the server's time, here this machine's: the
+    // sample learnt at each take is the planted server's instead.
+    static std::optional<qint64> scarto;
+    scarto = server;
+    const auto dimentica = qScopeGuard([] {
+        PuntiDiProva::Imposta(nullptr);
+        Orologio::DimenticaOraCondivisa();
+    });
+    PuntiDiProva::Imposta([](const char *punto, const QString &) {
+        if (scarto && qstrcmp(punto, "preso") == 0) {
+            const qint64 locale = QDateTime::currentMSecsSinceEpoch();
+            Orologio::ImparaOraCondivisa(locale + *scarto, locale);
+        }
+    });
+    if (!server)
+        Orologio::DimenticaOraCondivisa();
+    TLavoroSportello lavoro;
+    QSignalSpy chiamati(&lavoro, &TLavoroSportello::chiamato);
+    QVERIFY(lavoro.Chiama(Cartella(), QStringLiteral("UFFICIO A"), QStringLiteral("Rossi"), QStringLiteral("Paghe"),
+                          QStringLiteral("A1"), Archivio(), 1));
+    QTRY_COMPARE(chiamati.size(), 1);
+    QFile diario(Diario::PercorsoPerArchivio(Archivio()));
+    QVERIFY(diario.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = diario.readAll().split('\n');
+    QCOMPARE(righe.size(), 3); // the heading, the call, nothing after the last line's end
+    const QList<QByteArray> campi = Diario::Campi(righe.at(1).trimmed());
+    QCOMPARE(campi.value(0), QByteArray("CHIAMATO"));
+    QCOMPARE(campi.mid(6), (QList<QByteArray>{data, ora}));
+}
+
 void TestLavori::suonoCercatoSoloAlCambio()
 {
     const TCartella cartella = Cartella();

@@ -16,6 +16,7 @@
 #include "data/Cartella.h"
 #include "data/Annunci.h"
 #include "data/Installazione.h"
+#include "data/Orologio.h"
 #include "data/Password.h"
 #include "data/ProvaCartella.h"
 #include "data/TestiGuida.h"
@@ -334,6 +335,89 @@ private slots:
         AttendiLavori();
         QCOMPARE(prove, 1);
         QCOMPARE(m_messaggi.size(), mancanti.isEmpty() ? 0 : 1);
+        QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
+        AttendiLavori();
+        QVERIFY(TerminazioneRichiesta());
+    }
+
+    // This desk's clock off the file server's by more than a minute: said
+    // once, with the start menu, and on the menu for as long as it holds;
+    // the clock put right (as the next reading of the server's time learns
+    // it) takes the line away. A few seconds are no difference.
+    void orologioFuoriPosto_data()
+    {
+        QTest::addColumn<qint64>("scarto");  // the server's time less this desk's
+        QTest::addColumn<QString>("quanto"); // empty: nothing said
+        QTest::newRow("10 minutes ahead") << qint64(-600'000) << QStringLiteral("è avanti di 10 minuti");
+        QTest::newRow("2 hours 5 minutes behind") << qint64(7'500'000)
+                                                  << QStringLiteral("è indietro di 2 ore e 5 minuti");
+        QTest::newRow("3 days 23 hours ahead") << qint64(-342'000'000)
+                                               << QStringLiteral("è avanti di 3 giorni e 23 ore");
+        QTest::newRow("a few seconds ahead") << qint64(-4'000) << QString();
+        QTest::newRow("a minute behind") << qint64(60'000) << QString();
+    }
+    void orologioFuoriPosto()
+    {
+        QFETCH(qint64, scarto);
+        QFETCH(QString, quanto);
+        const qint64 locale = QDateTime::currentMSecsSinceEpoch();
+        ProvaCartella::Imposta([=](const QString &) {
+            return TProvaCartella{true, {}, TOraServer{locale + scarto, locale}};
+        });
+        const auto ripristina = qScopeGuard([] {
+            ProvaCartella::Ripristina();
+            Orologio::DimenticaOraCondivisa();
+        });
+        auto *login = qobject_cast<TfrmPassword *>(Finestre().frmPassword);
+        auto *avvio = qobject_cast<TfrmAvvio *>(Finestre().frmAvvio);
+        login->show();
+        AttendiLavori();
+        QTest::keyClicks(login->txtPassword, QStringLiteral("segreta"));
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        AttendiLavori();
+        QVERIFY(avvio->isVisible());
+        QVERIFY(avvio->CartellaProvata());
+        const QLabel *riga = avvio->lblOrologio;
+        const auto rigaMostrata = [&] {
+            QVERIFY(riga->isVisible());
+            QVERIFY2(riga->text().contains(quanto + QStringLiteral(" rispetto a quello della cartella condivisa")),
+                     qPrintable(riga->text()));
+            // One line, never wrapped: it must fit whole.
+            QVERIFY2(riga->fontMetrics().horizontalAdvance(riga->text()) <= riga->contentsRect().width(),
+                     qPrintable(riga->text()));
+        };
+        if (quanto.isEmpty()) {
+            QCOMPARE(m_messaggi, QStringList{});
+            QVERIFY(!riga->isVisible());
+        } else {
+            QCOMPARE(m_messaggi.size(), 1);
+            const QString testo = Normalizza(m_messaggi.first());
+            QVERIFY2(testo.contains(QStringLiteral("l'orologio di questo computer ") + quanto), qPrintable(testo));
+            QVERIFY2(testo.contains(QStringLiteral("Correggere la data e l'ora di questo computer.")),
+                     qPrintable(testo));
+            rigaMostrata();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Back from a job window: the line stays, nothing is said again.
+        avvio->hide();
+        avvio->show();
+        AttendiLavori();
+        QCOMPARE(m_messaggi.size(), quanto.isEmpty() ? 0 : 1);
+        if (quanto.isEmpty())
+            QVERIFY(!riga->isVisible());
+        else
+            rigaMostrata();
+        if (QTest::currentTestFailed())
+            return;
+        // The clock put right.
+        const qint64 poi = QDateTime::currentMSecsSinceEpoch();
+        Orologio::ImparaOraCondivisa(poi + 300, poi);
+        avvio->hide();
+        avvio->show();
+        AttendiLavori();
+        QVERIFY(!riga->isVisible());
+        QCOMPARE(m_messaggi.size(), quanto.isEmpty() ? 0 : 1);
         QTest::mouseClick(avvio->imgEsci, Qt::LeftButton);
         AttendiLavori();
         QVERIFY(TerminazioneRichiesta());

@@ -12,6 +12,7 @@
 #include "data/Archivio.h"
 #include "data/Diario.h"
 #include "data/StatisticheTesti.h"
+#include "data/Uffici.h"
 #include "reports/DialogoStampa.h"
 #include "setup/DialogoFile.h"
 #include "statistiche/frmStatistiche.h"
@@ -221,6 +222,156 @@ private slots:
 
         if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
             finestra->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE"));
+    }
+
+    // A day on which the desks' clocks disagreed: the waits and service
+    // times that come out below zero are left out and said under the
+    // table, per office and in total, and in the export and the printout.
+    void tempiNonValidi()
+    {
+        const char *a = "UFFICIO A";
+        const char *b = "UFFICIO B";
+        // A7, A8, B3 called before their issue; A9 served before its call.
+        // The lines in the order the desks wrote them.
+        const QByteArray archivioA = Scheda("A7", a, "12/03/2026", "09:05:00", StatoServito).Codifica()
+                                     + Scheda("A8", a, "12/03/2026", "09:16:00", StatoServito).Codifica()
+                                     + Scheda("A9", a, "12/03/2026", "09:25:00", StatoServito).Codifica();
+        const QByteArray archivioB = Scheda("B3", b, "12/03/2026", "10:08:00", StatoServito).Codifica()
+                                     + Scheda("B4", b, "12/03/2026", "10:25:00", StatoServito).Codifica();
+        const QByteArray diario = Riga("EMESSO", a, "A7", 7, "12/03/2026", "09:00:00")
+                                  + Riga("CHIAMATO", a, "A7", 7, "12/03/2026", "08:55:00")
+                                  + Riga("SERVITO", a, "A7", 7, "12/03/2026", "09:05:00")
+                                  + Riga("EMESSO", a, "A8", 8, "12/03/2026", "09:10:00")
+                                  + Riga("CHIAMATO", a, "A8", 8, "12/03/2026", "09:06:00")
+                                  + Riga("SERVITO", a, "A8", 8, "12/03/2026", "09:16:00")
+                                  + Riga("EMESSO", a, "A9", 9, "12/03/2026", "09:20:00")
+                                  + Riga("CHIAMATO", a, "A9", 9, "12/03/2026", "09:30:00")
+                                  + Riga("SERVITO", a, "A9", 9, "12/03/2026", "09:25:00")
+                                  + Riga("EMESSO", b, "B3", 3, "12/03/2026", "10:00:00")
+                                  + Riga("CHIAMATO", b, "B3", 3, "12/03/2026", "09:58:00")
+                                  + Riga("EMESSO", b, "B4", 4, "12/03/2026", "10:05:00")
+                                  + Riga("SERVITO", b, "B3", 3, "12/03/2026", "10:08:00")
+                                  + Riga("CHIAMATO", b, "B4", 4, "12/03/2026", "10:15:00")
+                                  + Riga("SERVITO", b, "B4", 4, "12/03/2026", "10:25:00");
+        for (const auto &[nome, dati] : {std::pair{"2026.ufa", archivioA}, std::pair{"2026.ufb", archivioB},
+                                         std::pair{"Diario2026.csv", diario}}) {
+            QFile file(m_cartella->File(QLatin1String(nome)));
+            QVERIFY(file.open(QIODevice::Append) && file.write(dati) == dati.size());
+        }
+        m_cartella->ImpostaAdesso(QDateTime(QDate(2026, 3, 12), QTime(17, 0)));
+        auto finestra = std::make_unique<TfrmStatistiche>();
+        finestra->show();
+        AttendiLavori();
+        QCOMPARE(finestra->lblPeriodo->text(), QStringLiteral("Giorno 12/03/2026"));
+
+        // A's times: A9's wait, A7's and A8's services; in total B4's
+        // wait and B3's and B4's services too.
+        QCOMPARE(RigaTabella(finestra->tblRisultati, 0).mid(1),
+                 (QStringList{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral("0:10:00"), QStringLiteral("0:10:00"), QStringLiteral("0:10:00"),
+                              QStringLiteral("0:10:00")}));
+        QCOMPARE(RigaTabella(finestra->tblRisultati, 10).mid(1),
+                 (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral("0:10:00"), QStringLiteral("0:10:00"), QStringLiteral("0:10:00"),
+                              QStringLiteral("0:10:00")}));
+        const QString attese = QStringLiteral("Attese non valide (orologi non allineati): 3 (A 2, B 1), con la "
+                                              "chiamata prima della stampa del biglietto: non sono contate nei "
+                                              "tempi.");
+        const QString servizi = QStringLiteral("Tempi di servizio non validi (orologi non allineati): 1 (A 1), con "
+                                               "il servizio prima della chiamata: non sono contati nei tempi.");
+        const QString nota = finestra->lblNota->text();
+        QVERIFY2(nota.startsWith(attese + QLatin1Char(' ') + servizi + QLatin1Char(' ')), qPrintable(nota));
+        // Shown whole: the label's lines all fit in it.
+        QVERIFY2(finestra->lblNota->heightForWidth(finestra->lblNota->width()) <= finestra->lblNota->height(),
+                 qPrintable(nota));
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            finestra->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".nonvalidi.png"));
+
+        // The printout: the notes under the table, no wider than it.
+        const QStringList stampa = StatisticheTesti::RigheInColonne(finestra->Statistiche());
+        for (const QString &riga : stampa)
+            QVERIFY2(riga.size() <= stampa.first().size(), qPrintable(riga));
+        QVERIFY(stampa.join(QLatin1Char(' ')).simplified().contains(attese + QLatin1Char(' ') + servizi));
+
+        // The export: per office after the table's columns, then in total.
+        QTemporaryDir documenti;
+        const QString percorso = documenti.filePath(QStringLiteral("nonvalidi.csv"));
+        DialogoFile::ImpostaRisponditore([&](const DialogoFile::TRichiesta &) { return std::optional<QString>(percorso); });
+        QTest::mouseClick(finestra->btnEsporta, Qt::LeftButton);
+        AttendiLavori();
+        const QList<QByteArray> righe = TCartellaProgramma::Leggi(percorso).split('\n');
+        QCOMPARE(righe.value(1), QByteArray("Ufficio;Emessi;Serviti;Non presenti;In attesa;Attesa media;Attesa mediana;"
+                                            "Attesa 90%;Servizio medio;Chiamati in un giorno successivo;Attese non "
+                                            "valide (orologi non allineati);Tempi di servizio non validi (orologi non "
+                                            "allineati)\r"));
+        const auto coda = [&](const QByteArray &primo) {
+            for (const QByteArray &riga : righe)
+                if (riga.startsWith(QByteArray(primo + ';')))
+                    return riga.split(';').mid(1).join(';').trimmed();
+            return QByteArray();
+        };
+        QVERIFY(coda("UFFICIO A").endsWith(";0;2;1"));
+        QVERIFY(coda("UFFICIO B").endsWith(";0;1;0"));
+        QVERIFY(coda("UFFICIO C").endsWith(";0;0;0"));
+        QVERIFY(coda("Totale").endsWith(";0;3;1"));
+        QCOMPARE(coda("Attese non valide (orologi non allineati, attesa non contata)"), QByteArray("3"));
+        QCOMPARE(coda("Tempi di servizio non validi (orologi non allineati, servizio non contato)"), QByteArray("1"));
+    }
+
+    // However many offices have times left out, the note under the table
+    // shows them all: every office with a dozen waits and services below
+    // zero, and tickets called the next day.
+    void notaDiOgniUfficio()
+    {
+        QByteArray diario = Diario::Intestazione();
+        for (const TUfficio &ufficio : Uffici::Tutti()) {
+            const QByteArray nome = ufficio.NomeVisualizzato.toLatin1();
+            QByteArray archivio;
+            for (int i = 1; i <= 13; ++i) {
+                const QByteArray numero = QByteArray(1, char(ufficio.Lettera.unicode())) + QByteArray::number(i);
+                const auto ora = [](int minuti) {
+                    return QStringLiteral("09:%1:00").arg(minuti, 2, 10, QLatin1Char('0')).toLatin1();
+                };
+                const QByteArray emesso = ora(i + 10), chiamato = ora(i + 5), servito = ora(i);
+                if (i == 13) {
+                    archivio += Scheda(numero.constData(), nome.constData(), "13/03/2026", "17:00:00",
+                                       StatoPrenotato)
+                                    .Codifica();
+                    diario += Riga("EMESSO", nome.constData(), numero.constData(), i, "13/03/2026", "17:00:00")
+                              + Riga("CHIAMATO", nome.constData(), numero.constData(), i, "14/03/2026", "08:00:00");
+                    continue;
+                }
+                archivio += Scheda(numero.constData(), nome.constData(), "13/03/2026", servito.constData(),
+                                   StatoServito)
+                                .Codifica();
+                diario += Riga("EMESSO", nome.constData(), numero.constData(), i, "13/03/2026", emesso.constData())
+                          + Riga("CHIAMATO", nome.constData(), numero.constData(), i, "13/03/2026",
+                                 chiamato.constData())
+                          + Riga("SERVITO", nome.constData(), numero.constData(), i, "13/03/2026",
+                                 servito.constData());
+            }
+            QFile file(m_cartella->File(QStringLiteral("2026") + ufficio.Estensione));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(archivio) == archivio.size());
+        }
+        QFile file(m_cartella->File(QStringLiteral("Diario2026.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(diario) == diario.size());
+        file.close();
+        m_cartella->ImpostaAdesso(QDateTime(QDate(2026, 3, 13), QTime(18, 0)));
+        auto finestra = std::make_unique<TfrmStatistiche>();
+        finestra->show();
+        AttendiLavori();
+        const QString nota = finestra->lblNota->text();
+        for (const char *parte : {"Chiamati in un giorno successivo: 10 ",
+                                  "Attese non valide (orologi non allineati): 120 (A 12, B 12, C 12, D 12, E 12, F 12, "
+                                  "G 12, H 12, I 12, L 12)",
+                                  "Tempi di servizio non validi (orologi non allineati): 120 (A 12, B 12, C 12, D 12, "
+                                  "E 12, F 12, G 12, H 12, I 12, L 12)",
+                                  "I tempi \"n.d.\""})
+            QVERIFY2(nota.contains(QString::fromUtf8(parte)), qPrintable(nota));
+        QVERIFY2(finestra->lblNota->heightForWidth(finestra->lblNota->width()) <= finestra->lblNota->height(),
+                 qPrintable(nota));
+        if (qEnvironmentVariableIsSet("SM_SCHERMATE_STATISTICHE"))
+            finestra->grab().save(qEnvironmentVariable("SM_SCHERMATE_STATISTICHE") + QStringLiteral(".ogniufficio.png"));
     }
 
     // Only the offices chosen, and their own total.

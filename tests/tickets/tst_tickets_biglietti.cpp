@@ -5,7 +5,10 @@
 #include "tickets/supporto/Ambiente.h"
 
 #include "supporto/Principale.h"
+#include "data/Archivio.h"
+#include "data/Blocco.h"
 #include "data/Cartella.h"
+#include "data/PuntiDiProva.h"
 #include "data/Impostazioni.h"
 #include "data/Uffici.h"
 #include "reports/DialogoStampa.h"
@@ -107,6 +110,7 @@ private slots:
     void stampaFallita();
     void assegnazioneFallita_data();
     void assegnazioneFallita();
+    void postazioneFerma();
     void azzeramento_data();
     void azzeramento();
     void operatoreLungo();
@@ -381,6 +385,62 @@ void TestBiglietti::assegnazioneFallita()
     QCOMPARE(b->lblNumero->text(), dopoRiparazione);
     QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
     QCOMPARE(ambiente.Messaggi().size(), 1);
+}
+
+namespace {
+// Another desk that finds this one's archive lock stale each time it is
+// taken (a reception laptop that sleeps at every press), as a waiter whose
+// watch has seen it stand still past the limit.
+QString g_archivioRubato;
+void RubaBlocco(const char *punto, const QString &percorso)
+{
+    static bool dentro = false; // the breaker's own take calls the point too
+    if (dentro || qstrcmp(punto, "preso") != 0 || percorso != g_archivioRubato)
+        return;
+    dentro = true;
+    auto ora = std::make_shared<qint64>(0);
+    {
+        TBlocco ladro(percorso, &TArchivio::Recinto, TBlocco::TCartella::DaProvare, [ora] { return *ora += 250; });
+        QVERIFY(ladro.Acquisito());
+    }
+    dentro = false;
+}
+} // namespace
+
+// A desk that loses its lock at every round says what was not stored, in
+// Italian, and shows no number; once it stands still no more, it issues.
+void TestBiglietti::postazioneFerma()
+{
+    TAmbiente ambiente;
+    const QString archivio = ambiente.Archivio(u'C');
+    CreaArchivio(archivio, 3, u'C');
+    auto b = Apri(archivio, u'C');
+    g_archivioRubato = QFileInfo(archivio).absoluteFilePath();
+    PuntiDiProva::Imposta(&RubaBlocco);
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
+    PuntiDiProva::Imposta(nullptr);
+    QCOMPARE(Stato(*b), QStringLiteral("Pronto"));
+    QCOMPARE(ambiente.Messaggi().size(), 1);
+    QCOMPARE(ambiente.Messaggi().at(0).Testo,
+             QStringLiteral("Attenzione: non è stato possibile assegnare un numero al biglietto, perché "
+                            "l'archivio dei biglietti non può essere scritto. Questa postazione è rimasta ferma a "
+                            "lungo durante il lavoro (computer sospeso o rete assente) e nel frattempo un'altra "
+                            "postazione ha preso il suo turno. Nessun numero è stato assegnato e nessun biglietto "
+                            "è stato registrato: premere di nuovo \"Assegna numero\" tra qualche istante."));
+    // No ticket was stored: past the three, only the places left empty by
+    // the desk that broke the lock each time.
+    TArchivio letto(archivio);
+    QVERIFY(letto.ApriInLettura());
+    const auto schede = letto.LeggiTutte();
+    QVERIFY(schede && schede->size() > 3);
+    for (qsizetype i = 3; i < schede->size(); ++i)
+        QCOMPARE(schede->at(i).Scheda.Codifica(), TScheda().Codifica());
+
+    QTest::mouseClick(b->btnAssegna, Qt::LeftButton);
+    AttendiLavori();
+    QCOMPARE(Stato(*b), QStringLiteral("Assegnato"));
+    QCOMPARE(b->lblNumero->text(), QStringLiteral("C") + QString::number(schede->size() + 1));
 }
 
 void TestBiglietti::azzeramento_data()
