@@ -321,7 +321,8 @@ int Chiama(const TCartella &cartella, int quante, const TUfficio *ufficio)
             turno.Pausa();
             continue;
         }
-        const QDateTime adesso = Orologio::Adesso();
+        // On the shared folder's clock, as every desk's lines are.
+        const QDateTime adesso = Orologio::AdessoCondiviso();
         const bool scritto = Diario::Scrivi(diario, TVoceDiario{TEvento::Chiamato, ufficio->NomeVisualizzato, numero, i,
                                                                  operatore, Diario::Postazione(),
                                                                  TestoData(adesso.date()), TestoOra(adesso.time())});
