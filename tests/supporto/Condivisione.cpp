@@ -466,6 +466,8 @@ bool TCondivisione::MontaGvfs(int n)
 
 void TCondivisione::Smonta(int n)
 {
+    // A stopped client would neither unmount nor hear the end.
+    RiprendiClient(n);
     if (m_tipo == TClientSmb::Gvfs) {
         if (!m_cartella)
             return;
@@ -514,6 +516,29 @@ bool Segnala(const TServizio &server, int segnale)
 } // namespace
 
 bool TCondivisione::Sospendi() { return Segnala(m_server, SIGSTOP); }
+
+bool TCondivisione::FermaClient(int n)
+{
+    if (n < 0 || n > 1 || !m_client[n])
+        return false;
+    // The bridge first, so that no request reaches a backend on the way.
+    bool fermato = Segnala(*m_client[n], SIGSTOP);
+    if (m_tipo == TClientSmb::Gvfs && m_gvfsd[n])
+        for (qint64 pid : TServizio::Discendenti(m_gvfsd[n]->Pid()))
+            fermato = ::kill(pid_t(pid), SIGSTOP) == 0 && fermato;
+    return fermato;
+}
+
+bool TCondivisione::RiprendiClient(int n)
+{
+    if (n < 0 || n > 1 || !m_client[n])
+        return false;
+    bool ripreso = true;
+    if (m_tipo == TClientSmb::Gvfs && m_gvfsd[n])
+        for (qint64 pid : TServizio::Discendenti(m_gvfsd[n]->Pid()))
+            ripreso = ::kill(pid_t(pid), SIGCONT) == 0 && ripreso;
+    return Segnala(*m_client[n], SIGCONT) && ripreso;
+}
 
 bool TCondivisione::Riprendi() { return Segnala(m_server, SIGCONT); }
 

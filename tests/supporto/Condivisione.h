@@ -57,6 +57,14 @@ public:
     bool Sospendi();
     bool Riprendi();
 
+    // Workstation n's SMB client stopped (SIGSTOP) and let go on (SIGCONT):
+    // what a desk of that workstation asks of the share waits in its client,
+    // as a write does when the Wi-Fi drops in the middle of it. For gvfs, the
+    // FUSE bridge with the backends serving the mount. The destructor lets a
+    // stopped client go on before it unmounts it.
+    bool FermaClient(int n);
+    bool RiprendiClient(int n);
+
     // The end of the server's log, for a failure message.
     QString CodaRegistro() const;
 

@@ -2,9 +2,15 @@
 //   lavoratore biglietti <archive> <count> <start file> [<office letter>]
 //       issues <count> tickets of that office (A when not given)
 //   lavoratore scrivi <ini file> <key> <count> <start file>
+//       writes <key>=<key>-<i> in [Prova], i = 1..<count>; a key holding
+//       "%1" is a new key at each write (<key> with i in place of "%1")
 //   lavoratore servi <archive> <count> <start file>
 //       serves <count> waiting tickets, each time the first one still
 //       waiting (another desk may serve the same one meanwhile: then the next)
+//   lavoratore chiama <folder> <count> <start file> [<office letter>]
+//       calls <count> tickets of that office (A when not given), numbers
+//       <letter>1, <letter>2...: each published on the folder's call board
+//       and written in this year's journal, as a counter's call is
 //   lavoratore blocca-e-muori <archive>
 //   lavoratore tieni <archive> <ms> <number>
 //       takes the archive's lock, says "preso", holds it <ms> milliseconds,
@@ -25,16 +31,42 @@
 //       not make this time,
 //       and of plain opens that found no file; after its first read it makes
 //       "<start file>.letto", which a writer can take as its own start file
-// Each waits for <start file> to exist so that all begin together; the exit
-// code is 0 only when every operation succeeded.
+// Each waits for <start file> to exist so that all begin together.
+//
+// biglietti, servi, scrivi and chiama print on standard output, one line
+// each as soon as it is known, what their user would have been told of each
+// action: "detto <number> <position>", "servito <number> <position>",
+// "cambiato <number> <position>" (served elsewhere meanwhile: the next one is
+// taken), "scritto <value>", "chiamato <call counter> <number>", or
+// "rifiutato <reason>"; after an action whose journal line is missing,
+// "diario no". A refused action is not the end: the desk goes on to the next
+// one, and ends with code 1 instead of 0.
+//
+// Read from the environment, for the tests of a desk that stands still:
+//   SM_POSTAZIONE  the desk's name in what it writes ("Operatore <name>",
+//                  "Postazione <name>"), so no two desks write the same bytes;
+//                  its pid when not given
+//   SM_PAUSA_MS    a pause after each action
+//   SM_FINO        a file: the desk stops once it exists; a count of 0
+//                  then means as many actions as it takes
+//   SM_FERMA       "<point>:<path suffix>[:<n>]": at the n-th (1st) call of
+//                  that named point (data/PuntiDiProva.h) for a path ending
+//                  so, prints "fermo <point> <path>" and stops the whole
+//                  process (SIGSTOP) until the test lets it go on (SIGCONT)
+//   SM_VIA_LIBERA  with SM_FERMA: instead of stopping, waits there until
+//                  this file exists
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
 #include "data/Errori.h"
 #include "data/FileCondiviso.h"
 #include "data/Cartella.h"
+#include "data/Diario.h"
 #include "data/Ini.h"
+#include "data/Orologio.h"
 #include "data/Password.h"
+#include "data/PuntiDiProva.h"
+#include "data/Tabellone.h"
 #include "data/Uffici.h"
 #include "setup/FileLogo.h"
 
@@ -44,7 +76,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QThread>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -66,31 +100,141 @@ void Segna(const QString &file)
     segno.open(QIODevice::WriteOnly);
 }
 
-int Biglietti(const QString &archivio, int quanti, const TUfficio *ufficio)
+// One line of what the user was told, out at once: the test reads it while
+// the desk may be stopped a moment later.
+void Dici(const QString &riga)
 {
-    for (int i = 0; i < quanti; ++i) {
+    std::fputs(qPrintable(riga + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString NomePostazione()
+{
+    const QString nome = qEnvironmentVariable("SM_POSTAZIONE");
+    return nome.isEmpty() ? QString::number(QCoreApplication::applicationPid()) : nome;
+}
+
+// How long a desk goes on: its count, or until the stop file exists.
+class TTurno {
+public:
+    explicit TTurno(int quante)
+        : m_quante(quante), m_fino(qEnvironmentVariable("SM_FINO")),
+          m_pausaMs(qEnvironmentVariableIntValue("SM_PAUSA_MS"))
+    {
+    }
+    bool Continua(int fatte) const
+    {
+        if (!m_fino.isEmpty() && QFile::exists(m_fino))
+            return false;
+        return m_quante > 0 ? fatte < m_quante : !m_fino.isEmpty();
+    }
+    bool FinoAlSegnale() const { return !m_fino.isEmpty(); }
+    void Pausa() const
+    {
+        if (m_pausaMs > 0)
+            QThread::msleep(m_pausaMs);
+    }
+
+private:
+    int m_quante;
+    QString m_fino;
+    int m_pausaMs;
+};
+
+// SM_FERMA: the desk stands still at one named point, as a laptop put to
+// sleep in the middle of its locked work.
+struct TFermata {
+    QByteArray Punto;
+    QString Suffisso;
+    int Volta = 1;
+    QString ViaLibera;
+    std::atomic<int> Viste{0};
+};
+TFermata *Fermata = nullptr;
+
+void AllaFermata(const char *punto, const QString &percorso)
+{
+    if (Fermata->Punto != punto || !percorso.endsWith(Fermata->Suffisso))
+        return;
+    if (Fermata->Viste.fetch_add(1) + 1 != Fermata->Volta)
+        return;
+    Dici(QStringLiteral("fermo %1 %2").arg(QLatin1String(punto), percorso));
+    if (!Fermata->ViaLibera.isEmpty()) {
+        AttendiVia(Fermata->ViaLibera);
+        return;
+    }
+#ifdef Q_OS_WIN
+    std::fprintf(stderr, "SM_FERMA stops a Windows desk only with SM_VIA_LIBERA\n");
+    std::_Exit(2);
+#else
+    // Every thread at once, the lock's beat too.
+    ::kill(::getpid(), SIGSTOP);
+#endif
+}
+
+bool ImpostaFermata()
+{
+    const QString testo = qEnvironmentVariable("SM_FERMA");
+    if (testo.isEmpty())
+        return true;
+    const QStringList parti = testo.split(QLatin1Char(':'));
+    if (parti.size() < 2 || parti.size() > 3 || parti[0].isEmpty() || parti[1].isEmpty())
+        return false;
+    static TFermata fermata;
+    fermata.Punto = parti[0].toLatin1();
+    fermata.Suffisso = parti[1];
+    fermata.Volta = parti.size() == 3 ? parti[2].toInt() : 1;
+    fermata.ViaLibera = qEnvironmentVariable("SM_VIA_LIBERA");
+    if (fermata.Volta < 1)
+        return false;
+    Fermata = &fermata;
+    PuntiDiProva::Imposta(AllaFermata);
+    return true;
+}
+
+void DiciDiario(bool scritto)
+{
+    if (!scritto)
+        Dici(QStringLiteral("diario no"));
+}
+
+int Biglietti(const QString &archivio, int quante, const TUfficio *ufficio)
+{
+    const QString postazione = NomePostazione();
+    const TTurno turno(quante);
+    int rifiutati = 0;
+    for (int i = 0; turno.Continua(i); ++i) {
         QElapsedTimer durata;
         durata.start();
         const auto assegnazione = TArchivio::AssegnaNumero(
             archivio,
             [&](qint64 contatore) {
-                return TScheda{QStringLiteral("Operatore"), QStringLiteral("Servizi"),
+                // The real moment of issue: two desks never write the same bytes.
+                const QDateTime adesso = QDateTime::currentDateTime();
+                return TScheda{QStringLiteral("Operatore ") + postazione, QStringLiteral("Postazione ") + postazione,
                                QString(ufficio->Lettera) + QString::number(contatore), ufficio->NomeVisualizzato,
-                               QStringLiteral("01/01/2022"), QStringLiteral("09:00:00"), StatoPrenotato};
+                               TestoData(adesso.date()), TestoOra(adesso.time()), StatoPrenotato};
             });
         if (!assegnazione) {
             const int errore = errno;
             std::fprintf(stderr, "ticket %d failed after %lld ms: %s (last error: %s)\n", i,
                          qint64(durata.elapsed()), qPrintable(FraseMotivo(assegnazione.Motivo())), std::strerror(errore));
-            return 1;
+            Dici(QStringLiteral("rifiutato ") + FraseMotivo(assegnazione.Motivo()));
+            ++rifiutati;
+        } else {
+            Dici(QStringLiteral("detto %1 %2").arg(Trim(assegnazione->Scheda.Numero)).arg(assegnazione->Posizione));
+            DiciDiario(assegnazione->DiarioScritto);
         }
+        turno.Pausa();
     }
-    return 0;
+    return rifiutati > 0 ? 1 : 0;
 }
 
-int Servi(const QString &archivio, int quanti)
+int Servi(const QString &archivio, int quante)
 {
-    for (int servite = 0; servite < quanti;) {
+    const TTurno turno(quante);
+    int rifiutati = 0;
+    for (int fatte = 0; turno.Continua(fatte);) {
         std::optional<TSchedaPosizionata> scelta;
         {
             TArchivio a(archivio);
@@ -102,38 +246,91 @@ int Servi(const QString &archivio, int quanti)
             });
         }
         if (!scelta) {
-            std::fprintf(stderr, "no waiting ticket left after %d served\n", servite);
+            // Until told to stop, a desk waits for the next customer.
+            if (turno.FinoAlSegnale()) {
+                QThread::msleep(50);
+                continue;
+            }
+            std::fprintf(stderr, "no waiting ticket left after %d served\n", fatte);
             return 1;
         }
+        const QDateTime adesso = QDateTime::currentDateTime();
         const TEsito<TSegnato> esito = TArchivio::SegnaServito(archivio, scelta->Posizione, scelta->Scheda,
-                                                                QStringLiteral("01/01/2022"), QStringLiteral("10:00:00"));
+                                                                TestoData(adesso.date()), TestoOra(adesso.time()));
+        const QString numero = Trim(scelta->Scheda.Numero);
         if (esito && esito->Esito == TEsitoServito::Servito) {
-            ++servite;
+            Dici(QStringLiteral("servito %1 %2").arg(numero).arg(scelta->Posizione));
+            DiciDiario(esito->DiarioScritto);
+            ++fatte;
+            turno.Pausa();
             continue;
         }
-        if (esito && esito->Esito == TEsitoServito::Cambiato)
+        if (esito && esito->Esito == TEsitoServito::Cambiato) {
+            Dici(QStringLiteral("cambiato %1 %2").arg(numero).arg(scelta->Posizione));
             continue; // served by another desk meanwhile
-        std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(scelta->Scheda.Numero), int(esito.Motivo()));
-        return 1;
+        }
+        std::fprintf(stderr, "serving %s failed (%d)\n", qPrintable(numero), int(esito.Motivo()));
+        Dici(QStringLiteral("rifiutato ") + FraseMotivo(esito.Motivo()));
+        ++rifiutati;
+        ++fatte;
+        turno.Pausa();
     }
-    return 0;
+    return rifiutati > 0 ? 1 : 0;
 }
 
 int Scrivi(const QString &ini, const QString &chiave, int quante)
 {
     TIniFile file(ini);
-    for (int i = 1; i <= quante; ++i) {
+    const TTurno turno(quante);
+    int rifiutati = 0;
+    for (int i = 1; turno.Continua(i - 1); ++i) {
         QElapsedTimer durata;
         durata.start();
-        if (const TRiuscita scritto =
-                file.WriteString(QStringLiteral("Prova"), chiave, chiave + QLatin1Char('-') + QString::number(i));
-            !scritto) {
+        const QString nome = chiave.contains(QLatin1String("%1")) ? chiave.arg(i) : chiave;
+        const QString valore = nome + QLatin1Char('-') + QString::number(i);
+        if (const TRiuscita scritto = file.WriteString(QStringLiteral("Prova"), nome, valore); !scritto) {
             std::fprintf(stderr, "write %d: %s, after %lld ms\n", i, qPrintable(scritto.Errore().Testo),
                          qint64(durata.elapsed()));
-            return 1;
+            Dici(QStringLiteral("rifiutato ") + scritto.Errore().Testo);
+            ++rifiutati;
+        } else {
+            Dici(QStringLiteral("scritto ") + valore);
         }
+        turno.Pausa();
     }
-    return 0;
+    return rifiutati > 0 ? 1 : 0;
+}
+
+// As the counter's job calls: the board first, then, only for a call that
+// reached it, the journal's line.
+int Chiama(const TCartella &cartella, int quante, const TUfficio *ufficio)
+{
+    const QString postazione = NomePostazione();
+    const QString operatore = QStringLiteral("Operatore ") + postazione;
+    const QString servizi = QStringLiteral("Postazione ") + postazione;
+    const QString diario = Diario::PercorsoPerArchivio(cartella.ArchivioOggi(*ufficio));
+    const TTurno turno(quante);
+    int rifiutati = 0;
+    for (int i = 1; turno.Continua(i - 1); ++i) {
+        const QString numero = QString(ufficio->Lettera) + QString::number(i);
+        const TEsito<TTabellone> prima =
+            PubblicaChiamata(cartella, ufficio->NomeVisualizzato, operatore, servizi, numero);
+        if (!prima) {
+            Dici(QStringLiteral("rifiutato ") + prima.Errore().Testo);
+            ++rifiutati;
+            turno.Pausa();
+            continue;
+        }
+        // On the shared folder's clock, as every desk's lines are.
+        const QDateTime adesso = Orologio::AdessoCondiviso();
+        const bool scritto = Diario::Scrivi(diario, TVoceDiario{TEvento::Chiamato, ufficio->NomeVisualizzato, numero, i,
+                                                                 operatore, Diario::Postazione(),
+                                                                 TestoData(adesso.date()), TestoOra(adesso.time())});
+        Dici(QStringLiteral("chiamato %1 %2").arg(prima->Progressivo + 1).arg(numero));
+        DiciDiario(scritto);
+        turno.Pausa();
+    }
+    return rifiutati > 0 ? 1 : 0;
 }
 
 // The file a kind names, and one replacement of it (the i-th).
@@ -266,6 +463,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication applicazione(argc, argv);
     const QStringList a = applicazione.arguments();
+    if (!ImpostaFermata()) {
+        std::fprintf(stderr, "bad SM_FERMA\n");
+        return 2;
+    }
     if ((a.size() == 5 || a.size() == 6) && a[1] == QLatin1String("biglietti")) {
         const TUfficio *ufficio = Uffici::PerLettera(a.size() == 6 ? a[5].at(0) : QLatin1Char('A'));
         if (!ufficio)
@@ -280,6 +481,13 @@ int main(int argc, char **argv)
     if (a.size() == 6 && a[1] == QLatin1String("scrivi")) {
         AttendiVia(a[5]);
         return Scrivi(a[2], a[3], a[4].toInt());
+    }
+    if ((a.size() == 5 || a.size() == 6) && a[1] == QLatin1String("chiama")) {
+        const TUfficio *ufficio = Uffici::PerLettera(a.size() == 6 ? a[5].at(0) : QLatin1Char('A'));
+        if (!ufficio)
+            return 2;
+        AttendiVia(a[4]);
+        return Chiama(TCartella(a[2]), a[3].toInt(), ufficio);
     }
     if (a.size() == 3 && a[1] == QLatin1String("blocca-e-muori")) {
         TBlocco blocco(a[2]);
