@@ -40,6 +40,19 @@ std::optional<TInizioAttesa> InizioProvato(QFile &file, const QString &chiave,
     return ricordato;
 }
 
+// All of `dati` appended through the append-only open `d`, on the device,
+// and `d` closed, as such a client may send the bytes only then: 0, or the
+// system's error.
+int AccodaEChiudi(int d, const QByteArray &dati)
+{
+    int errore = 0;
+    if (!FileCondiviso::ScriviTutto(d, dati.constData(), dati.size()) || !FileCondiviso::SuDisco(d))
+        errore = errno ? errno : EIO;
+    if (::close(d) != 0 && errore == 0)
+        errore = errno ? errno : EIO;
+    return errore;
+}
+
 } // namespace
 
 TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
@@ -192,12 +205,8 @@ TEsito<qint64> TArchivio::Accoda(const TScheda &scheda, std::optional<qint64> di
     const QByteArray riempimento(*dimensione == inizio ? 0 : int(inizio + DimensioneScheda - *dimensione), '\0');
     const QByteArray tutto = riempimento + dati;
     PuntiDiProva::Punto("scrittura", m_percorso);
-    bool scritto = FileCondiviso::ScriviTutto(d, tutto.constData(), tutto.size()) && FileCondiviso::SuDisco(d);
-    int errore = errno;
-    if (::close(d) != 0 && scritto) {
-        scritto = false;
-        errore = errno;
-    }
+    int errore = AccodaEChiudi(d, tutto);
+    const bool scritto = errore == 0;
     if (scritto) {
         // Where it landed, as the server has it now.
         const std::optional<qint64> dopo = Dimensione();
@@ -279,17 +288,11 @@ TEsito<bool> TArchivio::ScriviSottoBlocco(qint64 posizione, const TScheda &sched
         return Fallimento(TMotivo::Fermato);
     }
     PuntiDiProva::Punto("scrittura", m_percorso);
-    bool scritto = FileCondiviso::ScriviTutto(d, tutto.constData(), tutto.size()) && FileCondiviso::SuDisco(d);
-    int errore = errno;
-    if (::close(d) != 0 && scritto) {
-        scritto = false;
-        errore = errno;
-    }
-    if (!scritto) {
+    if (const int errore = AccodaEChiudi(d, tutto)) {
         // Some of it may be there: the caller looks, as for a late write.
         if (FileCondiviso::Passeggero(errore))
             return false;
-        return FileCondiviso::FallimentoDiSistema(errore ? errore : EIO);
+        return FileCondiviso::FallimentoDiSistema(errore);
     }
     PuntiDiProva::Punto("scritto", m_percorso);
     if (!blocco.RimastoMio())

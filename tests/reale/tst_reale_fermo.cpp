@@ -460,22 +460,19 @@ private:
     void Campiona(TCaso &c)
     {
         // A file not there for the instant of a replacement is no shorter one.
-        const QFileInfo archivio(Server(c, NomeArchivio));
-        if (archivio.exists()) {
-            if (archivio.size() < c.ArchivioMassimo)
-                c.Difetto(QStringLiteral("the archive shrank from %1 to %2 bytes")
-                              .arg(c.ArchivioMassimo)
-                              .arg(archivio.size()));
-            c.ArchivioMassimo = qMax(c.ArchivioMassimo, archivio.size());
-        }
-        const QFileInfo diario(Diario(c));
-        if (diario.exists()) {
-            if (diario.size() < c.DiarioMassimo)
-                c.Difetto(QStringLiteral("the journal shrank from %1 to %2 bytes")
-                              .arg(c.DiarioMassimo)
-                              .arg(diario.size()));
-            c.DiarioMassimo = qMax(c.DiarioMassimo, diario.size());
-        }
+        const auto mai = [&c](const QString &percorso, const char *nome, qint64 &massimo) {
+            const QFileInfo file(percorso);
+            if (!file.exists())
+                return;
+            if (file.size() < massimo)
+                c.Difetto(QStringLiteral("the %1 shrank from %2 to %3 bytes")
+                              .arg(QLatin1String(nome))
+                              .arg(massimo)
+                              .arg(file.size()));
+            massimo = qMax(massimo, file.size());
+        };
+        mai(Server(c, NomeArchivio), "archive", c.ArchivioMassimo);
+        mai(Diario(c), "journal", c.DiarioMassimo);
         if (c.Lavoro != TLavoro::Chiamata && c.Lavoro != TLavoro::Impostazioni)
             return;
         // Replaced by renames: every plain read is one whole version.
