@@ -478,9 +478,22 @@ bool TArchivio::Elimina(const QString &percorso)
     // is being removed. A read-only archive is refused, as on the
     // workstations' own systems.
     TBlocco blocco(percorso);
-    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso) || !blocco.PrimaDiScrivere())
+    if (!blocco.Acquisito() || FileCondiviso::InSolaLettura(percorso))
         return false;
     // A waiting list reading it at this moment holds it open, and a share
-    // refuses to delete an open file: try again for a while.
-    return FileCondiviso::Rimuovi(percorso) && !QFileInfo::exists(percorso);
+    // refuses to delete an open file: try again for a while, each time right
+    // after a look at the watch (a desk that stood still meanwhile deletes
+    // nothing: tickets issued since would go with it).
+    const QDeadlineTimer scadenza(FileCondiviso::AttesaRimozioneMs);
+    FileCondiviso::TPausa pausa;
+    for (;;) {
+        if (!blocco.PrimaDiScrivere())
+            return false;
+        PuntiDiProva::Punto("scrittura", percorso);
+        if (FileCondiviso::Rimuovi(percorso, 0))
+            return !QFileInfo::exists(percorso);
+        if (FileCondiviso::MotivoErrore(errno) != TMotivo::Occupato || scadenza.hasExpired())
+            return false;
+        pausa();
+    }
 }
