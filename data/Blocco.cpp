@@ -410,7 +410,9 @@ void TBlocco::Battito()
             m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
             m_cambiatoAlle = prima;
             m_cambiatoAlleSospensione = primaSospensione;
-            m_confermato = false;
+            // Its reading of the new time, asked of the server, proves it
+            // ours as a check would: a write right after needs no other.
+            m_confermato = m_ultimoBattito.has_value();
         }
     }
 }
