@@ -1,9 +1,9 @@
 # The tests' support, in two floors, each a library:
 #   smsupporto_base   QtCore only: the temporary folder, the clock, file
-#                     helpers, the planted year, the worker processes, the wait
-#                     for jobs and, on Linux, the private servers (Samba, CUPS,
-#                     PulseAudio, Wine prefixes). The data and job tests link
-#                     only this one.
+#                     helpers, the planted year, the worker processes and the
+#                     checks of what they were told, the wait for jobs and,
+#                     on Linux, the private servers (Samba, CUPS, PulseAudio,
+#                     Wine prefixes). The data and job tests link only this one.
 #   smsupportoprove   on top, with Widgets: the program-folder fixture with
 #                     message boxes, modal answers, the windows' pictures,
 #                     the tests' main(), and on
@@ -21,6 +21,7 @@ set(SM_SUPPORTO_BASE
   ${sm_supporto}/Lavori.cpp ${sm_supporto}/Lavori.h
   ${sm_supporto}/OrologioProva.cpp ${sm_supporto}/OrologioProva.h
   ${sm_supporto}/Piantagione.h
+  ${sm_supporto}/Riscontro.cpp ${sm_supporto}/Riscontro.h
   ${sm_supporto}/Voci.h)
 set(SM_SUPPORTO_BASE_LINUX
   ${sm_supporto}/Collegamento.cpp ${sm_supporto}/Collegamento.h
