@@ -1,8 +1,12 @@
 #include "supporto/PrefissoWine.h"
 
+#include "supporto/Servizio.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #ifndef SM_DLL_QT_WINDOWS
 #define SM_DLL_QT_WINDOWS ""
@@ -59,4 +63,23 @@ bool TPrefissoWine::Esegui(const QString &programma, const QStringList &argoment
 QString TPrefissoWine::DaWine(const QString &percorso)
 {
     return QStringLiteral("Z:") + QDir::toNativeSeparators(percorso);
+}
+
+qint64 TPrefissoWine::Processo(qint64 avviato, const QString &eseguibile) const
+{
+    const QByteArray prefisso = "WINEPREFIX=" + QFile::encodeName(m_percorso);
+    for (const qint64 pid : QList<qint64>{avviato} + TServizio::Discendenti(avviato)) {
+        // Wine names the program in the command line's first word, a Linux
+        // path or a Windows one; the prefix's own services (services.exe,
+        // winedevice.exe...) are not it.
+        QFile riga(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile ambiente(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!riga.open(QIODevice::ReadOnly) || !ambiente.open(QIODevice::ReadOnly))
+            continue;
+        const QString programma = QString::fromLocal8Bit(riga.readAll().split('\0').value(0));
+        const QString nome = programma.mid(programma.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\]"))) + 1);
+        if (nome.compare(eseguibile, Qt::CaseInsensitive) == 0 && ambiente.readAll().split('\0').contains(prefisso))
+            return pid;
+    }
+    return 0;
 }

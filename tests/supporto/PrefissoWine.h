@@ -24,6 +24,13 @@ public:
     // Runs `programma` in the prefix; true when it ended by itself within `ms`.
     bool Esegui(const QString &programma, const QStringList &argomenti, int ms = 120000) const;
 
+    // The Linux process that runs the Windows program `eseguibile` (its file
+    // name, e.g. "data_lavoratore.exe") in this prefix, started as `avviato`
+    // (the pid of "wine ..."): that process, or one below it should the
+    // launcher have forked; 0 when there is none. What a test stops from
+    // Linux to stop that program whole, as Windows itself has no SIGSTOP.
+    qint64 Processo(qint64 avviato, const QString &eseguibile) const;
+
     QProcessEnvironment Ambiente() const { return m_ambiente; }
     QString Percorso() const { return m_percorso; }
 

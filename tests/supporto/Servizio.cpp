@@ -111,3 +111,20 @@ QList<qint64> TServizio::Discendenti(qint64 radice)
     }
     return tutti;
 }
+
+bool TServizio::Fermo(qint64 pid)
+{
+    const QString compiti = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList voci = QDir(compiti).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &voce : voci) {
+        QFile stat(compiti + QLatin1Char('/') + voce + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "tid (name) state ...": the name may hold spaces and brackets.
+        const QByteArray riga = stat.readAll();
+        const qsizetype chiusa = riga.lastIndexOf(')');
+        if (chiusa < 0 || riga.mid(chiusa + 2, 1) != "T")
+            return false;
+    }
+    return !voci.isEmpty();
+}

@@ -51,6 +51,8 @@ public:
     static QString Trova(const QString &programma);
     // Every process below `radice`, found through /proc; deepest last.
     static QList<qint64> Discendenti(qint64 radice);
+    // Whether every thread of the process is stopped (a SIGSTOP has landed).
+    static bool Fermo(qint64 pid);
 
 private:
     QProcess m_processo;

@@ -54,7 +54,10 @@
 //                  so, prints "fermo <point> <path>" and stops the whole
 //                  process (SIGSTOP) until the test lets it go on (SIGCONT)
 //   SM_VIA_LIBERA  with SM_FERMA: instead of stopping, waits there until
-//                  this file exists
+//                  this file exists. On Windows, which has no SIGSTOP of its
+//                  own, SM_FERMA needs it: the test stops the desk's whole
+//                  Wine process from Linux during that wait and makes the
+//                  file once it has let the process go on
 
 #include "data/Archivio.h"
 #include "data/Blocco.h"
@@ -164,7 +167,7 @@ void AllaFermata(const char *punto, const QString &percorso)
         return;
     }
 #ifdef Q_OS_WIN
-    std::fprintf(stderr, "SM_FERMA stops a Windows desk only with SM_VIA_LIBERA\n");
+    std::fprintf(stderr, "SM_FERMA needs SM_VIA_LIBERA on Windows: the test stops the desk while it waits\n");
     std::_Exit(2);
 #else
     // Every thread at once, the lock's beat too.
