@@ -402,10 +402,17 @@ void TBlocco::Battito()
     while (!m_sveglia.wait_for(attesa, std::chrono::milliseconds(BattitoMs), [this] { return m_fine; })) {
         // A lock that is no longer ours is never touched: that would keep
         // another desk's lock, or a stranger's, looking alive.
+        const qint64 controlloSospensione = Sistema::OrologioConSospensioneMs();
         if (!AncoraMioSottoMutex())
             return;
         const qint64 prima = m_orologio();
         const qint64 primaSospensione = Sistema::OrologioConSospensioneMs();
+        // The beat is a write too: a thread that stood still since its check
+        // (the desk stopped there) would set the time of the lock another desk
+        // has taken meanwhile, which that desk then takes for lost. Checked
+        // again at the next turn instead.
+        if (primaSospensione - controlloSospensione > BattitoMs)
+            continue;
         if (Sistema::ImpostaTempo(m_percorso, qint64(TempoBattito()->tv_sec))) {
             m_ultimoBattito = Tempo(ImprontaDelTitolare(m_percorso));
             m_cambiatoAlle = prima;
